@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/UCanvas.h"
+#include "platform/UColor.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+struct TFileDialogOptions {
+  std::string Title;
+  std::string InitialDir;
+  std::string Filter;      // "Description|*.ext", several pairs joined by "|"
+  std::string DefaultExt;  // with its leading ".", e.g. ".doorlist"
+  std::string FileName;    // suggested file name
+};
+
+// Every message, question and choice a flow puts to the user goes through here, so
+// the window answers with real dialogs and the tests with scripted ones.
+class TDialogs {
+public:
+  virtual ~TDialogs() = default;
+
+  // A modal box with one text and an OK button.
+  virtual void ShowMessage(const std::string &text) = 0;
+  // A modal box with a caption, an error or information text and an OK button.
+  virtual void ShowError(const std::string &caption, const std::string &text) = 0;
+  // A confirmation box with the question icon and Yes and No; true for Yes.
+  virtual bool Confirm(const std::string &caption, const std::string &text) = 0;
+  // An input box: caption, prompt, one text field starting with value, OK and Cancel.
+  // True when OK was pressed; value then holds the text typed.
+  virtual bool InputQuery(const std::string &caption, const std::string &prompt,
+                          std::string &value) = 0;
+  // File dialogs; empty when cancelled.
+  virtual std::optional<std::string> OpenFileName(const TFileDialogOptions &options) = 0;
+  virtual std::optional<std::string> SaveFileName(const TFileDialogOptions &options) = 0;
+  // The print dialog; a job on the chosen printer, or null when cancelled.
+  virtual std::unique_ptr<TPrintJob> PrintDialog() = 0;
+  // The colour dialog starting at initial; empty when cancelled.
+  virtual std::optional<TColor> ChooseColor(TColor initial) = 0;
+};

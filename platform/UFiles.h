@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Files of the program: UTF-8 without byte-order mark, CR LF after every line;
+// readers accept CR LF, LF and CR. Every failure throws EFileError naming the file.
+
+bool FileExists(const std::string &path);
+bool DirectoryExists(const std::string &path);
+// Creates the folder and its missing parents.
+void ForceDirectories(const std::string &path);
+void DeleteFileIfExists(const std::string &path);
+
+std::string ReadWholeFile(const std::string &path);
+// A leading UTF-8 byte-order mark is dropped.
+std::vector<std::string> ReadLines(const std::string &path);
+// Splits at CR LF, LF or CR; a final line break does not give an empty last line.
+std::vector<std::string> SplitLines(const std::string &text);
+// Every line followed by CR LF.
+std::string JoinLinesCRLF(const std::vector<std::string> &lines);
+
+// Writes to a temporary file in the same folder and renames it over the target,
+// so a failed write never leaves a half file or loses the old one.
+void WriteFileAtomic(const std::string &path, const std::string &content);
+
+// Names (not paths) of the files in folder whose name ends with suffix (e.g. ".list"),
+// sorted by name so every machine lists in the same order.
+std::vector<std::string> ListFiles(const std::string &folder, const std::string &suffix);
+
+// The file-name part of a path, and a path joined from folder and name.
+std::string ExtractFileName(const std::string &path);
+std::string IncludeTrailingPathDelimiter(const std::string &folder);
+std::string CurrentFolder();

@@ -1,0 +1,78 @@
+#include "platform/UErrors.h"
+#include "platform/UFiles.h"
+#include "platform/UPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+class FilesTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Folder = fs::temp_directory_path() /
+             ("corvanta-files-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+              "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(Folder);
+    fs::create_directories(Folder);
+  }
+  void TearDown() override { fs::remove_all(Folder); }
+  std::string Path(const std::string &name) const { return (Folder / name).string(); }
+  fs::path Folder;
+};
+}  // namespace
+
+TEST(SplitLinesTest, AcceptsEveryLineBreak) {
+  EXPECT_EQ(SplitLines("a\r\nb\nc\rd"), (std::vector<std::string>{"a", "b", "c", "d"}));
+  EXPECT_EQ(SplitLines("a\r\n"), (std::vector<std::string>{"a"}));
+  EXPECT_EQ(SplitLines("a\r\n\r\n"), (std::vector<std::string>{"a", ""}));
+  EXPECT_TRUE(SplitLines("").empty());
+}
+
+TEST_F(FilesTest, AtomicWriteReplacesAndLeavesNoTemporaryFile) {
+  WriteFileAtomic(Path("list.txt"), "old\r\n");
+  WriteFileAtomic(Path("list.txt"), "new\r\n");
+  EXPECT_EQ(ReadWholeFile(Path("list.txt")), "new\r\n");
+  EXPECT_EQ(ListFiles(Folder.string(), ""), std::vector<std::string>{"list.txt"});
+}
+
+TEST_F(FilesTest, FailedWriteKeepsTheOldFileAndNamesIt) {
+  WriteFileAtomic(Path("keep.txt"), "kept");
+  const std::string missingFolder = Path("no such folder/keep.txt");
+  try {
+    WriteFileAtomic(missingFolder, "x");
+    FAIL() << "no error";
+  } catch (const EFileError &e) {
+    EXPECT_NE(std::string(e.what()).find(missingFolder), std::string::npos);
+  }
+  EXPECT_EQ(ReadWholeFile(Path("keep.txt")), "kept");
+  EXPECT_THROW(ReadWholeFile(Path("missing.txt")), EFileError);
+}
+
+TEST_F(FilesTest, ListsBySuffixInNameOrder) {
+  for (const char *name : {"b.list", "a.list", "c.txt", "A.list"})
+    WriteFileAtomic(Path(name), "");
+  fs::create_directories(Folder / "d.list");
+  EXPECT_EQ(ListFiles(Folder.string(), ".list"),
+            (std::vector<std::string>{"A.list", "a.list", "b.list"}));
+}
+
+TEST(PathsTest, DataFolderFollowsXdgDataHome) {
+  const char *old = std::getenv("XDG_DATA_HOME");
+  const std::string saved = old ? old : "";
+  ::setenv("XDG_DATA_HOME", "/tmp/xdg", 1);
+  EXPECT_EQ(DefaultDataFolder(), "/tmp/xdg/Corvanta/");
+  ::setenv("XDG_DATA_HOME", "", 1);
+  ::setenv("HOME", "/home/maker", 1);
+  EXPECT_EQ(DefaultDataFolder(), "/home/maker/.local/share/Corvanta/");
+  if (old)
+    ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+  else
+    ::unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(DoorStyleFolder("/d"), "/d/Door Styles/");
+  EXPECT_EQ(SettingsFileName("/d/"), "/d/Settings.txt");
+  EXPECT_EQ(FinishListFileName("/d/"), "/d/Finish List.txt");
+}
