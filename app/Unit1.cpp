@@ -1,0 +1,1066 @@
+#include "app/Unit1.h"
+
+#include "app/UAboutDialog.h"
+#include "app/UErrorForm.h"
+#include "app/UFractionForm.h"
+#include "app/UQtGrid.h"
+#include "app/UUserTerms.h"
+#include "doorlist/UDoorListFile.h"
+#include "doorlist/UDoorListGrid.h"
+#include "doorlist/ULineOperations.h"
+#include "doorlist/USave.h"
+#include "measure/UMeasure.h"
+#include "output/UCsvExport.h"
+#include "output/UPrintGrid.h"
+#include "platform/UErrors.h"
+#include "platform/UFiles.h"
+#include "platform/UNumbers.h"
+#include "platform/UPaths.h"
+#include "store/USettings.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+QString Q(const std::string &text) { return QString::fromStdString(text); }
+
+const char *const FitRestLines = "If there are any problems with printing \n"
+                                 "exporting the lists to .csv and printing \n"
+                                 "them from another program.";
+
+QPushButton *MakeButton(QWidget *parent, const char *caption) {
+  auto *button = new QPushButton(QString::fromUtf8(caption), parent);
+  return button;
+}
+
+} // namespace
+
+static void CreateDefaultFiles(const std::string &, const std::string &);
+static void ImportDoorStyleTextFiles(const std::string &);
+
+void TAnchoredPage::resizeEvent(QResizeEvent *event) {
+  QWidget::resizeEvent(event);
+  if (OnResize)
+    OnResize(width(), height());
+}
+
+TForm1::TForm1(const std::string &dataFolder, TDialogs &dialogs, QWidget *parent)
+    : QMainWindow(parent), FDialogs(dialogs) {
+  // FormCreate: only the paths; no file is touched before the terms are accepted.
+  FirstActivation = true;
+  DataFolder = IncludeTrailingPathDelimiter(dataFolder);
+  DoorStyleFolder = ::DoorStyleFolder(DataFolder);
+  SettingsFileName = ::SettingsFileName(DataFolder);
+  FinishListFileName = ::FinishListFileName(DataFolder);
+  StartFolder = CurrentFolder();
+  setWindowTitle("Corvanta");
+
+  SetUpGrids();
+  BuildPages();
+  BuildMenu();
+
+  resize(769, 579);
+  if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+    const QRect desk = screen->availableGeometry();
+    move(desk.center() - QPoint(width() / 2, height() / 2));
+  }
+}
+
+TForm1::~TForm1() = default;
+
+// ---------------------------------------------------------------------------
+// Window layout
+
+void TForm1::SetUpGrids() {
+  auto titles = [](TStringGrid &grid, int firstCol,
+                   std::initializer_list<std::pair<const char *, int>> columns) {
+    int col = firstCol;
+    for (const auto &[title, width] : columns) {
+      grid.Column(col).Title = title;
+      grid.Column(col).Width = width;
+      ++col;
+    }
+    grid.ColumnsChanged();
+  };
+  titles(DoorListGrid, 0,
+         {{"#", 36},
+          {"Width", 63},
+          {"Height", 63},
+          {"Door Type", 163},
+          {"Finish Type", 135},
+          {"Glass", 41},
+          {"Add Rails", 61},
+          {"Add Stiles", 66}});
+  titles(CutListGrid, 0,
+         {{"#", 40},
+          {"Top Rail", 113},
+          {"Bottom Rail", 117},
+          {"Added Rails", 115},
+          {"Stiles", 112},
+          {"Added Stiles", 108},
+          {"Panels", 107}});
+  titles(PriceListGrid, 0,
+         {{"#", 45},
+          {"Size\xC2\xB2", 85},
+          {"Raw Price", 81},
+          {"Finishing Price", 103},
+          {"Total Price", 85}});
+  titles(FinishListGrid, 0, {{"Finish Name", 217}, {"Price", 75}});
+
+  // Row 0 also stores the header texts that the printed lists show.
+  const char *doorHeads[] = {"#",      "Width", "Height",    "Door Type",
+                             "Finish", "Glass", "Add Rails", "Add Stiles"};
+  for (int c = 0; c < 8; ++c)
+    DoorListGrid.SetCell(c, 0, doorHeads[c]);
+  for (int c = 0; c < CutListGrid.ColCount(); ++c)
+    CutListGrid.SetCell(c, 0, CutListGrid.Column(c).Title);
+  for (int c = 0; c < PriceListGrid.ColCount(); ++c)
+    PriceListGrid.SetCell(c, 0, PriceListGrid.Column(c).Title);
+  for (int c = 0; c < FinishListGrid.ColCount(); ++c)
+    FinishListGrid.SetCell(c, 0, FinishListGrid.Column(c).Title);
+
+  CutListGrid.Editable = false;
+  PriceListGrid.Editable = false;
+  DoorListGrid.Editable = true;
+  FinishListGrid.Editable = true;
+}
+
+void TForm1::BuildPages() {
+  PageControl = new QTabWidget(this);
+  setCentralWidget(PageControl);
+  BuildDoorListTab();
+  BuildCutListTab();
+  BuildPriceTab();
+  DoorStyleEditorTab = new QWidget();
+  DoorStyleEditorTab->setObjectName("DoorStyleEditorTab");
+  PageControl->addTab(DoorStyleEditorTab, "Door Style Editor");
+  PageControl->setCurrentIndex(0);
+  connect(PageControl, &QTabWidget::currentChanged, this, &TForm1::TabChanged);
+}
+
+void TForm1::BuildDoorListTab() {
+  auto *page = new TAnchoredPage();
+  DoorListTab = page;
+  DoorListTab->setObjectName("DoorListTab");
+
+  DoorListSplitter = new QSplitter(Qt::Vertical, page);
+  DoorListSplitter->setChildrenCollapsible(false);
+  DoorListGridView = new TStringGridView(DoorListGrid, DoorListSplitter);
+  DoorListGridView->setObjectName("DoorListGrid");
+  PaintBox1 = new TPaintBox(DoorListSplitter);
+  PaintBox1->setObjectName("PaintBox1");
+  DoorListSplitter->addWidget(DoorListGridView);
+  DoorListSplitter->addWidget(PaintBox1);
+
+  struct TButtonSpec {
+    QPushButton **Button;
+    const char *Caption;
+    const char *Name;
+    int Top;
+    void (TForm1::*Handler)();
+  };
+  const TButtonSpec buttons[] = {
+      {&MoveUpBtn, "Move &Up", "MoveUpBtn", 8, &TForm1::MoveUpBtnClick},
+      {&MoveDownBtn, "Move &Down", "MoveDownBtn", 48, &TForm1::MoveDownBtnClick},
+      {&MoveToBtn, "Move &to...", "MoveToBtn", 88, &TForm1::MoveToBtnClick},
+      {&CopyBtn, "&Copy", "CopyBtn", 128, &TForm1::CopyBtnClick},
+      {&CopyToBtn, "Cop&y to...", "CopyToBtn", 168, &TForm1::CopyToBtnClick},
+      {&CopiesBtn, "Copie&s...", "CopiesBtn", 208, &TForm1::CopiesBtnClick},
+      {&InsertBtn, "&Insert", "InsertBtn", 248, &TForm1::InsertBtnClick},
+      {&ClearBtn, "Cle&ar", "ClearBtn", 288, &TForm1::ClearBtnClick},
+      {&DeleteBtn, "De&lete", "DeleteBtn", 328, &TForm1::DeleteBtnClick},
+      {&ViewDoorBtn, "Draw Door", "ViewDoorBtn", 400, &TForm1::ViewDoorBtnClick},
+      {&PrintDoorListBtn, "Print List", "PrintDoorListBtn", 440, &TForm1::MenuPrintDoorListClick},
+      {&ExportDoorListBtn, "Export List", "ExportDoorListBtn", 480,
+       &TForm1::MenuFileExportDoorListClick},
+  };
+  std::vector<std::pair<QPushButton *, int>> placed;
+  for (const auto &spec : buttons) {
+    QPushButton *button = MakeButton(page, spec.Caption);
+    button->setObjectName(spec.Name);
+    button->resize(89, 25);
+    *spec.Button = button;
+    placed.emplace_back(button, spec.Top);
+    const auto handler = spec.Handler;
+    connect(button, &QPushButton::clicked, this,
+            [this, handler] { Guard([&] { (this->*handler)(); }); });
+  }
+
+  // Designed on a page 761 wide: the pane takes the left 652 pixels and the buttons
+  // stand at x 660, both following the right edge.
+  page->OnResize = [this, placed](int width, int height) {
+    DoorListSplitter->setGeometry(0, 0, std::max(100, width - 109), height);
+    for (const auto &[button, top] : placed)
+      button->move(width - 101, top);
+  };
+  DoorListSplitter->setSizes({300, 250});
+  PageControl->addTab(DoorListTab, "Door List");
+}
+
+void TForm1::BuildCutListTab() {
+  auto *page = new TAnchoredPage();
+  DoorCutListTab = page;
+  DoorCutListTab->setObjectName("DoorCutListTab");
+  CutListGridView = new TStringGridView(CutListGrid, page);
+  CutListGridView->setObjectName("CutListGrid");
+  PrintCutListBtn = MakeButton(page, "Print List");
+  PrintCutListBtn->setObjectName("PrintCutListBtn");
+  PrintCutListBtn->resize(96, 30);
+  ExportCutListBtn = MakeButton(page, "Export List");
+  ExportCutListBtn->setObjectName("ExportCutListBtn");
+  ExportCutListBtn->resize(96, 30);
+  connect(PrintCutListBtn, &QPushButton::clicked, this,
+          [this] { Guard([this] { MenuPrintCutListClick(); }); });
+  connect(ExportCutListBtn, &QPushButton::clicked, this,
+          [this] { Guard([this] { MenuFileExportCutListClick(); }); });
+  page->OnResize = [this](int width, int height) {
+    constexpr int strip = 42;
+    CutListGridView->setGeometry(0, 0, width, std::max(50, height - strip));
+    PrintCutListBtn->move(8, height - strip + 6);
+    ExportCutListBtn->move(120, height - strip + 6);
+  };
+  PageControl->addTab(DoorCutListTab, "Door Cut List");
+}
+
+void TForm1::BuildPriceTab() {
+  auto *page = new TAnchoredPage();
+  PriceTab = page;
+  PriceTab->setObjectName("PriceTab");
+  PriceListGridView = new TStringGridView(PriceListGrid, page);
+  PriceListGridView->setObjectName("PriceListGrid");
+  FinishListGridView = new TStringGridView(FinishListGrid, page);
+  FinishListGridView->setObjectName("FinishListGrid");
+
+  PrintPriceListBtn = MakeButton(page, "Print List");
+  PrintPriceListBtn->setObjectName("PrintPriceListBtn");
+  PrintPriceListBtn->resize(88, 29);
+  ExportPriceListBtn = MakeButton(page, "Export List");
+  ExportPriceListBtn->setObjectName("ExportPriceListBtn");
+  ExportPriceListBtn->resize(88, 29);
+  PricingInfoBtn = MakeButton(page, "Pricing Info");
+  PricingInfoBtn->setObjectName("PricingInfoBtn");
+  PricingInfoBtn->resize(91, 29);
+  SaveFinishBtn = MakeButton(page, "Save Finish Prices");
+  SaveFinishBtn->setObjectName("SaveFinishBtn");
+  SaveFinishBtn->resize(296, 29);
+  connect(PrintPriceListBtn, &QPushButton::clicked, this,
+          [this] { Guard([this] { MenuPrintPriceListClick(); }); });
+  connect(ExportPriceListBtn, &QPushButton::clicked, this,
+          [this] { Guard([this] { MenuFileExportPriceListClick(); }); });
+  connect(PricingInfoBtn, &QPushButton::clicked, this,
+          [this] { Guard([this] { PricingInfoBtnClick(); }); });
+  connect(SaveFinishBtn, &QPushButton::clicked, this,
+          [this] { Guard([this] { SaveFinishBtnClick(); }); });
+
+  // Designed on a page 761 wide: the price list on the left, the finish list and its
+  // save button kept at the right edge, the buttons in a strip at the bottom.
+  page->OnResize = [this](int width, int height) {
+    constexpr int strip = 41;
+    const int gridHeight = std::max(50, height - strip);
+    PriceListGridView->setGeometry(0, 0, 424, gridHeight);
+    FinishListGridView->setGeometry(width - 312, 0, 312, gridHeight);
+    const int top = height - strip + 6;
+    PrintPriceListBtn->move(8, top);
+    ExportPriceListBtn->move(112, top);
+    PricingInfoBtn->move(320, top);
+    SaveFinishBtn->move(width - 307, top);
+  };
+  PageControl->addTab(PriceTab, "Price List");
+}
+
+void TForm1::BuildMenu() {
+  QMenuBar *bar = menuBar();
+  auto item = [this](QMenu *menu, const char *caption, const char *hint = nullptr) {
+    QAction *action = menu->addAction(QString::fromUtf8(caption));
+    if (hint != nullptr) {
+      action->setStatusTip(QString::fromUtf8(hint));
+      action->setToolTip(QString::fromUtf8(hint));
+    }
+    return action;
+  };
+  auto submenu = [](QMenu *menu, const char *caption, const char *hint = nullptr) {
+    QMenu *sub = menu->addMenu(QString::fromUtf8(caption));
+    sub->setToolTipsVisible(true);
+    if (hint != nullptr) {
+      sub->menuAction()->setStatusTip(QString::fromUtf8(hint));
+      sub->menuAction()->setToolTip(QString::fromUtf8(hint));
+    }
+    return sub;
+  };
+  auto guarded = [this](QAction *action, void (TForm1::*handler)()) {
+    connect(action, &QAction::triggered, this,
+            [this, handler] { Guard([&] { (this->*handler)(); }); });
+  };
+  auto radioGroup = [this](std::initializer_list<QAction *> actions) {
+    auto *group = new QActionGroup(this);
+    group->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
+    for (QAction *action : actions) {
+      action->setCheckable(true);
+      group->addAction(action);
+    }
+    return group;
+  };
+
+  MenuFile = bar->addMenu("File");
+  MenuFile->setToolTipsVisible(true);
+  MenuFileNew = item(MenuFile, "New", "Start a new list.");
+  MenuFileNew->setShortcut(QKeySequence("Ctrl+N"));
+  guarded(MenuFileNew, &TForm1::MenuFileNewClick);
+  MenuFileOpen = item(MenuFile, "Open...", "Open a previously saved list.");
+  MenuFileOpen->setShortcut(QKeySequence("Ctrl+O"));
+  guarded(MenuFileOpen, &TForm1::MenuFileOpenClick);
+  MenuFileSave = item(MenuFile, "Save", "Save the list.");
+  MenuFileSave->setShortcut(QKeySequence("Ctrl+S"));
+  guarded(MenuFileSave, &TForm1::MenuFileSaveClick);
+  MenuFileSaveAs = item(MenuFile, "Save as...", "Save the list as a new list.");
+  MenuFileSaveAs->setShortcut(QKeySequence("Ctrl+Shift+S"));
+  guarded(MenuFileSaveAs, &TForm1::MenuFileSaveAsClick);
+
+  MenuFileExportToCSV =
+      submenu(MenuFile, "Export to .csv",
+              "Export to .csv to be open in Microsoft Excel, LibreOffice Calc etc.");
+  MenuFileExportDoorList =
+      item(MenuFileExportToCSV, "Export Door List",
+           "Export the door list to .csv to be open in Microsoft Excel, LibreOffice Calc etc.");
+  guarded(MenuFileExportDoorList, &TForm1::MenuFileExportDoorListClick);
+  MenuFileExportCutList =
+      item(MenuFileExportToCSV, "Export Cut List",
+           "Export the cut list to .csv to be open in Microsoft Excel, LibreOffice Calc etc.");
+  guarded(MenuFileExportCutList, &TForm1::MenuFileExportCutListClick);
+  MenuFileExportPriceList = item(MenuFileExportToCSV, "Export Price List");
+  guarded(MenuFileExportPriceList, &TForm1::MenuFileExportPriceListClick);
+  MenuFileExportAllLists = item(MenuFileExportToCSV, "Export All Lists",
+                                "Export both the cut list and door list to .csv to be open in "
+                                "Microsoft Excel, LibreOffice Calc etc.");
+  MenuFileExportAllLists->setShortcut(QKeySequence("Ctrl+E"));
+  guarded(MenuFileExportAllLists, &TForm1::MenuFileExportAllListsClick);
+
+  MenuFilePrint = submenu(MenuFile, "Print", "Print the current lists.");
+  MenuPrintDoorList = item(MenuFilePrint, "Print Door List...", "Print Door List.");
+  guarded(MenuPrintDoorList, &TForm1::MenuPrintDoorListClick);
+  MenuPrintCutList = item(MenuFilePrint, "Print Cut List...", "Print Cut List.");
+  guarded(MenuPrintCutList, &TForm1::MenuPrintCutListClick);
+  MenuPrintPriceList = item(MenuFilePrint, "Price List...");
+  guarded(MenuPrintPriceList, &TForm1::MenuPrintPriceListClick);
+  MenuPrintAllLists =
+      item(MenuFilePrint, "Print All Lists...", "Print both the cut list and door list.");
+  MenuPrintAllLists->setShortcut(QKeySequence("Ctrl+P"));
+  guarded(MenuPrintAllLists, &TForm1::MenuPrintAllListsClick);
+  MenuPrintSetup = submenu(MenuFilePrint, "Print Settings...", "Print settings.");
+  const std::string widthHint =
+      std::string("Will try fit the list to the width of a page.\n") + FitRestLines;
+  const std::string pageHint =
+      std::string("Will try fit the whole list to one page.\n") + FitRestLines;
+  const std::string heightHint = std::string("Will try fit the list to the height of a page.\n"
+                                             "Part of the lists maybe be cut off using \n"
+                                             "this option. \n") +
+                                 FitRestLines;
+  MenuPrintFitWidth =
+      item(MenuPrintSetup, "Fit Lists to Page Width (recommended)", widthHint.c_str());
+  MenuPrintFitPage = item(MenuPrintSetup, "Fit Lists to Single Page", pageHint.c_str());
+  MenuPrintFitHeight =
+      item(MenuPrintSetup, "Fit Lists to Page Height (not recommended)", heightHint.c_str());
+  radioGroup({MenuPrintFitWidth, MenuPrintFitPage, MenuPrintFitHeight});
+  MenuPrintFitPage->setChecked(true);
+
+  MenuFileQuit = item(MenuFile, "Quit");
+  MenuFileQuit->setShortcut(QKeySequence("Ctrl+Q"));
+  guarded(MenuFileQuit, &TForm1::MenuFileQuitClick);
+
+  MenuUnits = bar->addMenu("Units");
+  MenuUnits->setToolTipsVisible(true);
+  MenuUnits->menuAction()->setStatusTip("Select to output Fractions or Decimal units.");
+  MenuUnits->menuAction()->setToolTip("Select to output Fractions or Decimal units.");
+  MenuUnitsFractions = item(MenuUnits, "Fractions", "Output cut list value in Fractional units.");
+  MenuUnitsDecimal = item(MenuUnits, "Decimal", "Output cut list value in Decimal units.");
+  // Neither is checked until the settings choose one.
+  radioGroup({MenuUnitsFractions, MenuUnitsDecimal});
+  guarded(MenuUnitsFractions, &TForm1::MenuUnitsClick);
+  guarded(MenuUnitsDecimal, &TForm1::MenuUnitsClick);
+
+  MenuSettings = bar->addMenu("Settings");
+  MenuSettings->setToolTipsVisible(true);
+  MenuSettingsFractionsHelper =
+      item(MenuSettings, "Fractions Helper on/off", "May be helpful if you don't like typing.");
+  MenuSettingsFractionsHelper->setCheckable(true);
+  MenuSettingsFractionsHelper->setChecked(true);
+  MenuSmallestFraction = submenu(MenuSettings, "Smallest Fraction");
+  MenuSmallestFraction16 = item(MenuSmallestFraction, "1/16");
+  MenuSmallestFraction32 = item(MenuSmallestFraction, "1/32");
+  MenuSmallestFraction64 = item(MenuSmallestFraction, "1/64");
+  MenuSmallestFraction128 = item(MenuSmallestFraction, "1/128");
+  radioGroup({MenuSmallestFraction16, MenuSmallestFraction32, MenuSmallestFraction64,
+              MenuSmallestFraction128});
+  MenuSmallestFraction32->setChecked(true);
+  for (QAction *action : {MenuSmallestFraction16, MenuSmallestFraction32, MenuSmallestFraction64,
+                          MenuSmallestFraction128})
+    guarded(action, &TForm1::MenuSetSmallestFraction);
+
+  auto colorMenu = [&](const char *caption, const char *hint,
+                       std::initializer_list<const char *> columns) {
+    QMenu *menu = submenu(MenuSettings, caption, hint);
+    for (const char *column : columns) {
+      QAction *action = item(menu, column);
+      connect(action, &QAction::triggered, this,
+              [this, action] { Guard([&] { ColorSelect(action); }); });
+    }
+    return menu;
+  };
+  MenuDoorListColors = colorMenu(
+      "Door List Colors", "Select a color for each column in the Door List.",
+      {"Width", "Height", "Door Type", "Finish Type", "Glass", "Add Rails", "Add Stiles"});
+  MenuCutListColors =
+      colorMenu("Cut List Colors", "Select a color for each column in the Cut List.",
+                {"Top Rail", "Bottom Rail", "Added Rails", "Stiles", "Added Stiles", "Panels"});
+  MenuPriceListColors = colorMenu("Price List Colors", nullptr,
+                                  {"Size\xC2\xB2", "Raw Price", "Finishing Price", "Total Price"});
+  MenuFinishListColors = colorMenu("Finish List Colors", nullptr, {"Finish Name", "Price"});
+
+  // A top-level item that runs a command, as the menu bar allows.
+  MenuAbout = bar->addAction("About");
+  guarded(MenuAbout, &TForm1::MenuAboutClick);
+}
+
+void TForm1::TabChanged(int index) {
+  const int previous = FCurrentTab;
+  FCurrentTab = index;
+  if (!FSetUp)
+    return;
+  (void)previous;
+  QWidget *page = PageControl->widget(index);
+  Guard([&] {
+    if (page == DoorListTab)
+      DoorListTabShow();
+    else if (page == DoorCutListTab)
+      DoorCutListTabShow();
+    else if (page == PriceTab)
+      PriceTabShow();
+  });
+}
+
+// ---------------------------------------------------------------------------
+// Events
+
+void TForm1::showEvent(QShowEvent *event) {
+  QMainWindow::showEvent(event);
+  // The set-up runs once the window stands on the screen, behind the terms dialog.
+  if (FirstActivation)
+    QTimer::singleShot(0, this, [this] { FormActivate(); });
+}
+
+void TForm1::changeEvent(QEvent *event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && FirstActivation)
+    QTimer::singleShot(0, this, [this] { FormActivate(); });
+}
+
+void TForm1::closeEvent(QCloseEvent *event) {
+  Guard([this] { FormClose(); });
+  event->accept();
+}
+
+void TForm1::Guard(const std::function<void()> &handler) {
+  try {
+    handler();
+  } catch (const EFileError &e) {
+    FDialogs.ShowError("Error", e.what());
+  } catch (const EDocumentError &e) {
+    FDialogs.ShowError("Error", e.what());
+  } catch (const EConvertError &e) {
+    FDialogs.ShowError("Error", e.what());
+  } catch (const std::exception &e) {
+    FDialogs.ShowError("Error", e.what());
+  }
+}
+
+void TForm1::MarkModified() {
+  if (DoorListSave)
+    DoorListSave->MarkModified();
+}
+
+bool TForm1::UnitsFractions() const { return MenuUnitsFractions->isChecked(); }
+bool TForm1::UnitsDecimal() const { return MenuUnitsDecimal->isChecked(); }
+
+// ---------------------------------------------------------------------------
+// Start-up and closing
+
+void TForm1::FormActivate() {
+  if (!FirstActivation)
+    return;
+  FirstActivation = false;
+  bool agreed = false;
+  Guard([&] { agreed = UserAgrees(); });
+  if (!agreed) {
+    // Nothing has been created: the next start asks again.
+    close();
+    return;
+  }
+  Guard([this] { StartUp(); });
+}
+
+bool TForm1::UserAgrees() {
+  if (SettingsFileSaysUserAgrees(SettingsFileName))
+    return true;
+  return AskTermsAccepted();
+}
+
+bool TForm1::AskTermsAccepted() {
+  TUserTermsForm form(this);
+  return form.exec() == QDialog::Accepted;
+}
+
+void TForm1::StartUp() {
+  try {
+    ForceDirectories(DataFolder);
+  } catch (const EFileError &) {
+    // Not reported here: the file operations that follow report their own failures.
+  }
+
+  DoorListSave = std::make_unique<TSave>(FDialogs);
+  DoorListSave->SetInitialDir(StartFolder);
+  DoorListSave->SetDefaultExt(".doorlist");
+  DoorListSave->SetFilter("Door List|*.doorlist");
+  DoorListSave->SetAppTitle("Corvanta");
+  DoorListSave->OnTitleChange = [this](TSave &) { UpdateFormTitle(); };
+  DoorListSave->OnSave = [this](TSave &) { SaveDoorList(); };
+  DoorListSave->OnOpen = [this](TSave &) { LoadDoorList(); };
+  DoorListSave->OnNew = [this](TSave &) { ClearDoorList(); };
+
+  CreateDefaultFiles(DoorStyleFolder, SettingsFileName);
+  ImportDoorStyleTextFiles(DoorStyleFolder);
+
+  Settings = std::make_unique<TSettings>(SettingsFileName, FDialogs);
+  // A settings value that cannot be read stops the loading at that key; the rest of
+  // the start-up still runs so the window is usable.
+  Guard([this] { LoadSettings(); });
+  Settings->SetValue("UserAgrees", "True");
+
+  BuildDoorGrid();
+  ::SetCheckValues("Glass", " ");
+
+  CutListGrid.BeginUpdate();
+  CutListGrid.SetRowCount(CutListGrid.FixedRows() + DoorListLength);
+  for (int r = CutListGrid.FixedRows(); r < CutListGrid.RowCount(); ++r)
+    CutListGrid.SetCell(0, r, IntToStr(r));
+  CutListGrid.EndUpdate();
+  // The extra line takes the totals.
+  PriceListGrid.SetRowCount(PriceListGrid.FixedRows() + DoorListLength + 1);
+
+  LoadDoorListCombos();
+  FSetUp = true;
+  MenuSetSmallestFraction();
+}
+
+void TForm1::BuildDoorGrid() {
+  ::BuildDoorGrid(DoorListGrid);
+  DoorListGrid.Column(0).Title = "#";
+  DoorListGrid.ColumnsChanged();
+  LoadDoorListCombos();
+}
+
+void TForm1::UpdateFormTitle() {
+  if (DoorListSave)
+    setWindowTitle(Q(DoorListSave->Title()));
+}
+
+void TForm1::FormClose() {
+  // Each step on its own, so a document that cannot be written still lets the
+  // settings reach their file.
+  if (DoorListSave) {
+    Guard([this] { DoorListSave->CloseDocument(); });
+    DoorListSave.reset();
+  }
+  if (Settings) {
+    Guard([this] { SaveSettings(); });
+    Settings.reset();
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Settings
+
+namespace {
+
+TStringGrid &GridOf(TForm1 &form, TSettingsGrid which) {
+  switch (which) {
+  case TSettingsGrid::DoorList:
+    return form.DoorListGrid;
+  case TSettingsGrid::CutList:
+    return form.CutListGrid;
+  case TSettingsGrid::PriceList:
+    return form.PriceListGrid;
+  case TSettingsGrid::FinishList:
+    break;
+  }
+  return form.FinishListGrid;
+}
+
+} // namespace
+
+void TForm1::LoadSettings() {
+  TSettingsState state;
+  state.Units = TUnitsChoice::None;
+  state.FractionsHelper = MenuSettingsFractionsHelper->isChecked();
+  // Apply what was read even when a later key stops the loading.
+  auto apply = [&] {
+    if (state.Units == TUnitsChoice::Fractions)
+      MenuUnitsFractions->setChecked(true);
+    else if (state.Units == TUnitsChoice::Decimal)
+      MenuUnitsDecimal->setChecked(true);
+    MenuSettingsFractionsHelper->setChecked(state.FractionsHelper);
+    switch (state.SmallestFraction) {
+    case 16:
+      MenuSmallestFraction16->setChecked(true);
+      break;
+    case 64:
+      MenuSmallestFraction64->setChecked(true);
+      break;
+    case 128:
+      MenuSmallestFraction128->setChecked(true);
+      break;
+    default:
+      MenuSmallestFraction32->setChecked(true);
+      break;
+    }
+    resize(state.FormWidth, state.FormHeight);
+    switch (state.PrinterFit) {
+    case TPrinterFit::FitToPage:
+      MenuPrintFitPage->setChecked(true);
+      break;
+    case TPrinterFit::FitToWidth:
+      MenuPrintFitWidth->setChecked(true);
+      break;
+    case TPrinterFit::FitToHeight:
+      MenuPrintFitHeight->setChecked(true);
+      break;
+    }
+    const auto &keys = ColumnColorKeys();
+    for (size_t i = 0; i < keys.size(); ++i) {
+      TStringGrid &grid = GridOf(*this, keys[i].Grid);
+      grid.Column(keys[i].GridColumn).Color = state.ColumnColors[i];
+    }
+    for (TStringGrid *grid : {&DoorListGrid, &CutListGrid, &PriceListGrid, &FinishListGrid})
+      grid->ColumnsChanged();
+  };
+  state.FormWidth = width();
+  state.FormHeight = height();
+  state.PrinterFit = MenuPrintFitWidth->isChecked()    ? TPrinterFit::FitToWidth
+                     : MenuPrintFitHeight->isChecked() ? TPrinterFit::FitToHeight
+                                                       : TPrinterFit::FitToPage;
+  const auto &keys = ColumnColorKeys();
+  for (size_t i = 0; i < keys.size(); ++i)
+    state.ColumnColors[i] = GridOf(*this, keys[i].Grid).Column(keys[i].GridColumn).Color;
+  try {
+    ::LoadSettings(*Settings, state);
+  } catch (...) {
+    apply();
+    throw;
+  }
+  apply();
+}
+
+void TForm1::SaveSettings() {
+  TSettingsState state;
+  state.Units = UnitsFractions() ? TUnitsChoice::Fractions
+                : UnitsDecimal() ? TUnitsChoice::Decimal
+                                 : TUnitsChoice::None;
+  state.FractionsHelper = MenuSettingsFractionsHelper->isChecked();
+  state.SmallestFraction = MenuSmallestFraction16->isChecked()    ? 16
+                           : MenuSmallestFraction32->isChecked()  ? 32
+                           : MenuSmallestFraction64->isChecked()  ? 64
+                           : MenuSmallestFraction128->isChecked() ? 128
+                                                                  : 32;
+  state.FormWidth = width();
+  state.FormHeight = height();
+  state.PrinterFit = MenuPrintFitPage->isChecked()     ? TPrinterFit::FitToPage
+                     : MenuPrintFitWidth->isChecked()  ? TPrinterFit::FitToWidth
+                     : MenuPrintFitHeight->isChecked() ? TPrinterFit::FitToHeight
+                                                       : TPrinterFit::FitToPage;
+  const auto &keys = ColumnColorKeys();
+  for (size_t i = 0; i < keys.size(); ++i)
+    state.ColumnColors[i] = GridOf(*this, keys[i].Grid).Column(keys[i].GridColumn).Color;
+  ::SaveSettings(*Settings, state);
+}
+
+// ---------------------------------------------------------------------------
+// Door list editing
+
+bool TForm1::GridKeyPress(QChar key) {
+  const char16_t c = key.unicode();
+  bool letThrough = true;
+  switch (DoorListGrid.Col()) {
+  case DoorListWidthCol:
+  case DoorListHeightCol:
+    letThrough = c == 8 || c == 10 || c == 13 || c == u' ' || c == u'-' || c == u'.' || c == u'/' ||
+                 (c >= u'0' && c <= u'9');
+    break;
+  case DoorListDoorTypeCol:
+  case DoorListFinishCol:
+  case DoorListAddRailsCol:
+  case DoorListAddStilesCol:
+    letThrough = c == 10 || c == 13;
+    break;
+  case DoorListGlassCol:
+    letThrough = c == 10 || c == 13 || c == u' ';
+    break;
+  default:
+    break;
+  }
+  if (letThrough)
+    DoorListEdited();
+  return letThrough;
+}
+
+void TForm1::DoorListEdited() { MarkModified(); }
+
+void TForm1::DoorListClick() {
+  if (IgnoreNextGridClick) {
+    IgnoreNextGridClick = false;
+    return;
+  }
+  const int col = DoorListGrid.Col();
+  if (col == DoorListGlassCol)
+    MarkModified(); // the click may have switched the box
+  if (MenuSettingsFractionsHelper->isChecked() &&
+      (col == DoorListWidthCol || col == DoorListHeightCol)) {
+    const int row = DoorListGrid.Row();
+    if (const auto result = RunFractionHelper()) {
+      if (UnitsDecimal())
+        DoorListGrid.SetCell(col, row, result->DecimalResult);
+      else if (UnitsFractions())
+        DoorListGrid.SetCell(col, row, result->FractionResult);
+      MarkModified();
+    }
+  }
+}
+
+std::optional<TFractionHelperResult> TForm1::RunFractionHelper() {
+  TFractionInput helper(this);
+  if (helper.exec() != QDialog::Accepted)
+    return std::nullopt;
+  return TFractionHelperResult{helper.FractionResult.toStdString(),
+                               helper.DecimalResult.toStdString()};
+}
+
+void TForm1::DoorListTabShow() { LoadDoorListCombos(); }
+
+void TForm1::LineOperation(const std::function<void()> &operation, bool movesCurrentLine) {
+  const int before = DoorListGrid.Row();
+  try {
+    operation();
+  } catch (...) {
+    MarkModified();
+    throw;
+  }
+  // The grid reports a change of current row made here as a click; that is no user
+  // click, so the click handler lets it pass once.
+  if (movesCurrentLine && DoorListGrid.Row() != before)
+    IgnoreNextGridClick = true;
+  MarkModified();
+}
+
+void TForm1::MoveUpBtnClick() {
+  LineOperation([this] { MoveLineUp(DoorListGrid, FDialogs); }, true);
+}
+void TForm1::MoveDownBtnClick() {
+  LineOperation([this] { MoveLineDown(DoorListGrid, FDialogs); }, true);
+}
+void TForm1::MoveToBtnClick() {
+  LineOperation([this] { MoveLineTo(DoorListGrid, FDialogs); }, true);
+}
+void TForm1::CopyBtnClick() {
+  LineOperation([this] { CopyLine(DoorListGrid, FDialogs); }, false);
+}
+void TForm1::CopyToBtnClick() {
+  LineOperation([this] { CopyLineTo(DoorListGrid, FDialogs); }, false);
+}
+void TForm1::CopiesBtnClick() {
+  LineOperation([this] { MultipleCopy(DoorListGrid, FDialogs); }, false);
+}
+void TForm1::InsertBtnClick() {
+  LineOperation([this] { InsertLine(DoorListGrid, FDialogs); }, false);
+}
+void TForm1::ClearBtnClick() {
+  LineOperation([this] { ClearLine(DoorListGrid, FDialogs); }, false);
+}
+void TForm1::DeleteBtnClick() {
+  LineOperation([this] { DeleteLine(DoorListGrid, FDialogs); }, false);
+}
+
+// Sketching a door belongs to the door preview, which is not part of the window yet.
+void TForm1::ViewDoorBtnClick() {}
+
+// ---------------------------------------------------------------------------
+// Boxes of the door style editor
+
+bool TForm1::EditValueLimitKeyPress(QChar key) {
+  const char16_t c = key.unicode();
+  return c == 8 || c == u'.' || (c >= u'0' && c <= u'9');
+}
+
+bool TForm1::SignedEditValueLimitKeyPress(QChar key) {
+  return key.unicode() == u'-' || EditValueLimitKeyPress(key);
+}
+
+void TForm1::EditKeyDown(const QKeyEvent &event) {
+  // Backspace, and the digits and decimal point of the numeric keypad only: the same
+  // keys of the main keyboard do not count as a change of the style.
+  const int key = event.key();
+  const bool keypad = event.modifiers().testFlag(Qt::KeypadModifier);
+  if (key == Qt::Key_Backspace || (keypad && key >= Qt::Key_0 && key <= Qt::Key_9) ||
+      (keypad && (key == Qt::Key_Period || key == Qt::Key_Comma)))
+    DoorStyleSaved = false;
+}
+
+void TForm1::FractionEdit(QObject *sender) {
+  auto *box = qobject_cast<QLineEdit *>(sender);
+  if (!MenuSettingsFractionsHelper->isChecked() || box == nullptr)
+    return;
+  if (const auto result = RunFractionHelper()) {
+    // Decimal whatever the units: the editor's boxes take no "/" or blank.
+    box->setText(Q(result->DecimalResult));
+    DoorStyleSaved = false;
+  }
+}
+
+namespace {
+const char *const KeyFilterProperty = "corvantaKeyFilter"; // 0 none, 1 unsigned, 2 signed
+const char *const KeyDownProperty = "corvantaKeyDown";
+const char *const HelperProperty = "corvantaFractionHelper";
+} // namespace
+
+void TForm1::WireStyleEditBox(QLineEdit *box, bool signedValues, bool countKeyDown, bool helper) {
+  box->setProperty(KeyFilterProperty, signedValues ? 2 : 1);
+  box->setProperty(KeyDownProperty, countKeyDown);
+  box->setProperty(HelperProperty, helper);
+  box->installEventFilter(this);
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event) {
+  auto *box = qobject_cast<QLineEdit *>(watched);
+  if (box == nullptr || !box->property(KeyFilterProperty).isValid())
+    return QMainWindow::eventFilter(watched, event);
+  if (event->type() == QEvent::KeyPress) {
+    auto *keyEvent = static_cast<QKeyEvent *>(event);
+    if (box->property(KeyDownProperty).toBool())
+      EditKeyDown(*keyEvent);
+    const QString text = keyEvent->text();
+    if (!text.isEmpty() && !(keyEvent->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+      const QChar key = keyEvent->key() == Qt::Key_Backspace ? QChar(8) : text.at(0);
+      const bool isSigned = box->property(KeyFilterProperty).toInt() == 2;
+      const bool accepted =
+          isSigned ? SignedEditValueLimitKeyPress(key) : EditValueLimitKeyPress(key);
+      if (!accepted)
+        return true;
+    }
+  } else if (event->type() == QEvent::MouseButtonRelease &&
+             box->property(HelperProperty).toBool()) {
+    QTimer::singleShot(0, this, [this, box] { Guard([&] { FractionEdit(box); }); });
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------
+// The document
+
+void TForm1::MenuFileNewClick() {
+  if (DoorListSave)
+    DoorListSave->NewDocument();
+}
+void TForm1::MenuFileOpenClick() {
+  if (DoorListSave)
+    DoorListSave->OpenDocument();
+}
+void TForm1::MenuFileSaveClick() {
+  if (DoorListSave)
+    DoorListSave->SaveDocument();
+}
+void TForm1::MenuFileSaveAsClick() {
+  if (DoorListSave)
+    DoorListSave->SaveDocumentAs();
+}
+
+void TForm1::SaveDoorList() { SaveDoorListFile(DoorListGrid, DoorListSave->FileName()); }
+
+void TForm1::LoadDoorList() {
+  if (::LoadDoorList(DoorListGrid, DoorListSave->FileName(), FDialogs))
+    CalculateDoorCutList();
+}
+
+void TForm1::ClearDoorList() { ::ClearDoorList(DoorListGrid, CutListGrid); }
+
+// ---------------------------------------------------------------------------
+// Export and printing: every one brings the cut list and price list up to date first.
+
+void TForm1::MenuFileExportDoorListClick() {
+  CalculateDoorCutList();
+  TotalPriceList();
+  ExportGridFlow(DoorListGrid, StartFolder, DoorListExportName, FDialogs);
+}
+
+void TForm1::MenuFileExportCutListClick() {
+  CalculateDoorCutList();
+  TotalPriceList();
+  ExportGridFlow(CutListGrid, StartFolder, CutListExportName, FDialogs);
+}
+
+void TForm1::MenuFileExportPriceListClick() {
+  CalculateDoorCutList();
+  TotalPriceList();
+  ExportGridFlow(PriceListGrid, StartFolder, PriceListExportName, FDialogs);
+}
+
+void TForm1::MenuFileExportAllListsClick() {
+  CalculateDoorCutList();
+  TotalPriceList();
+  ExportAllListsFlow(DoorListGrid, CutListGrid, PriceListGrid, FDialogs);
+}
+
+namespace {
+TPrintFit FitOf(const TForm1 &form) {
+  return PrintFitFromChecks(form.MenuPrintFitPage->isChecked(), form.MenuPrintFitWidth->isChecked(),
+                            form.MenuPrintFitHeight->isChecked());
+}
+} // namespace
+
+void TForm1::MenuPrintDoorListClick() {
+  CalculateDoorCutList();
+  TotalPriceList();
+  PrintGrid(DoorListGrid, "Door List", FitOf(*this), TRowSelection::UsedRows, FDialogs);
+}
+
+void TForm1::MenuPrintCutListClick() {
+  CalculateDoorCutList();
+  TotalPriceList();
+  PrintGrid(CutListGrid, "Cut List", FitOf(*this), TRowSelection::UsedRows, FDialogs);
+}
+
+void TForm1::MenuPrintPriceListClick() {
+  CalculateDoorCutList();
+  TotalPriceList();
+  PrintGrid(PriceListGrid, "Price List", FitOf(*this), TRowSelection::UsedRows, FDialogs);
+}
+
+void TForm1::MenuPrintAllListsClick() {
+  CalculateDoorCutList();
+  TotalPriceList();
+  const TPrintFit fit = FitOf(*this);
+  PrintGrid(CutListGrid, "Cut List", fit, TRowSelection::UsedRows, FDialogs);
+  PrintGrid(DoorListGrid, "Door List", fit, TRowSelection::UsedRows, FDialogs);
+  PrintGrid(PriceListGrid, "Price List", fit, TRowSelection::UsedRows, FDialogs);
+}
+
+// ---------------------------------------------------------------------------
+// Menu commands
+
+void TForm1::MenuFileQuitClick() { close(); }
+
+void TForm1::MenuUnitsClick() {
+  CalculateDoorCutList();
+  TotalPriceList();
+}
+
+void TForm1::MenuSetSmallestFraction() {
+  int denominator = 32;
+  if (MenuSmallestFraction16->isChecked())
+    denominator = 16;
+  else if (MenuSmallestFraction32->isChecked())
+    denominator = 32;
+  else if (MenuSmallestFraction64->isChecked())
+    denominator = 64;
+  else if (MenuSmallestFraction128->isChecked())
+    denominator = 128;
+  SetSmallestFraction(denominator);
+  CalculateDoorCutList();
+  TotalPriceList();
+}
+
+void TForm1::ColorSelect(QAction *item) {
+  const std::optional<TColor> chosen = FDialogs.ChooseColor(LastChosenColor);
+  if (!chosen)
+    return;
+  LastChosenColor = *chosen;
+  auto *parentMenu = qobject_cast<QMenu *>(item->parent());
+  if (parentMenu == nullptr)
+    return;
+  const std::string parentCaption = parentMenu->title().toStdString();
+  const std::string caption = item->text().toStdString();
+  struct TColorMenu {
+    const char *Parent;
+    TStringGrid *Grid;
+    int FirstColumn; // the titled columns start after the "#" column
+  };
+  const TColorMenu menus[] = {{"Door List Colors", &DoorListGrid, 1},
+                              {"Cut List Colors", &CutListGrid, 1},
+                              {"Price List Colors", &PriceListGrid, 1},
+                              {"Finish List Colors", &FinishListGrid, 0}};
+  for (const auto &menu : menus) {
+    if (parentCaption != menu.Parent)
+      continue;
+    for (int c = menu.FirstColumn; c < menu.Grid->ColCount(); ++c) {
+      if (menu.Grid->Column(c).Title == caption) {
+        menu.Grid->Column(c).Color = *chosen;
+        menu.Grid->ColumnsChanged();
+        return;
+      }
+    }
+  }
+}
+
+void TForm1::MenuAboutClick() {
+  ShowAbout("Corvanta", CorvantaAboutText().toStdString(), CorvantaWebAddress().toStdString());
+}
+
+void TForm1::ShowAbout(const std::string &title, const std::string &text,
+                       const std::string &address) {
+  TAboutDialog dialog(Q(title), Q(text), Q(address), this);
+  dialog.exec();
+}
+
+void TForm1::ShowErrorList(int width, int height, const std::string &text) {
+  TErrorForm form(width, height, Q(text), this);
+  form.exec();
+}
+
+// ---------------------------------------------------------------------------
+// Derived lists
+
+void TForm1::DoorCutListTabShow() { CalculateDoorCutList(); }
+
+void TForm1::PriceTabShow() {
+  CalculateDoorCutList();
+  TotalPriceList();
+  ClearGridCells(FinishListGrid, false);
+  LoadFinishList();
+}
+
+void TForm1::PricingInfoBtnClick() {
+  FDialogs.ShowMessage("All values are rounded and may not be perfectly accurate. If Fractions "
+                       "are selected in the menubar (under Units), additional rounding may "
+                       "occur.");
+}
+
+// ---------------------------------------------------------------------------
+// Pieces that join as their modules land.
+
+void TForm1::CalculateDoorCutList() {}
+void TForm1::TotalPriceList() {}
+void TForm1::SaveFinishBtnClick() {}
+void TForm1::LoadFinishList() {}
+void TForm1::LoadDoorListCombos() {}
+static void CreateDefaultFiles(const std::string &, const std::string &) {}
+static void ImportDoorStyleTextFiles(const std::string &) {}

@@ -1,0 +1,220 @@
+#pragma once
+
+#include "platform/UDialogs.h"
+#include "platform/UStringGrid.h"
+
+#include <QMainWindow>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+class QAction;
+class QActionGroup;
+class QKeyEvent;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QSplitter;
+class QTabWidget;
+class TStringGridView;
+class TSave;
+class TSettings;
+
+// What the fraction helper hands back when it was closed with OK.
+struct TFractionHelperResult {
+  std::string FractionResult;
+  std::string DecimalResult;
+};
+
+// A page whose children are placed by hand on every resize, so each control keeps
+// the position and anchoring the window was designed with.
+class TAnchoredPage : public QWidget {
+public:
+  using QWidget::QWidget;
+  std::function<void(int width, int height)> OnResize;
+
+protected:
+  void resizeEvent(QResizeEvent *event) override;
+};
+
+// The area under the door list where a door is sketched.
+class TPaintBox : public QWidget {
+public:
+  using QWidget::QWidget;
+};
+
+class TForm1 : public QMainWindow {
+  Q_OBJECT
+
+public:
+  // dataFolder is the per-user folder of the program's own files; every message,
+  // question and file choice goes through dialogs.
+  TForm1(const std::string &dataFolder, TDialogs &dialogs, QWidget *parent = nullptr);
+  ~TForm1() override;
+
+  // Start-up and closing.
+  void FormActivate();
+  bool UserAgrees();
+  void UpdateFormTitle();
+  void FormClose();
+
+  // Settings to and from menus, window size and column colours.
+  void LoadSettings();
+  void SaveSettings();
+
+  // Door list editing.
+  bool GridKeyPress(QChar key);
+  void DoorListEdited();
+  void DoorListClick();
+  void DoorListTabShow();
+  void MoveUpBtnClick();
+  void MoveDownBtnClick();
+  void MoveToBtnClick();
+  void CopyBtnClick();
+  void CopyToBtnClick();
+  void CopiesBtnClick();
+  void InsertBtnClick();
+  void ClearBtnClick();
+  void DeleteBtnClick();
+  void ViewDoorBtnClick();
+
+  // Boxes of the door style editor: key filters, key-down and the fraction helper.
+  static bool EditValueLimitKeyPress(QChar key);
+  static bool SignedEditValueLimitKeyPress(QChar key);
+  void EditKeyDown(const QKeyEvent &event);
+  void FractionEdit(QObject *sender);
+  // Hooks a box up to the handlers above, as the editor's table of boxes says.
+  void WireStyleEditBox(QLineEdit *box, bool signedValues, bool countKeyDown, bool helper);
+
+  // The document.
+  void MenuFileNewClick();
+  void MenuFileOpenClick();
+  void MenuFileSaveClick();
+  void MenuFileSaveAsClick();
+  void SaveDoorList();
+  void LoadDoorList();
+  void ClearDoorList();
+
+  // Derived lists.
+  void CalculateDoorCutList();
+  void TotalPriceList();
+  void DoorCutListTabShow();
+  void PriceTabShow();
+  void SaveFinishBtnClick();
+  void PricingInfoBtnClick();
+
+  // Export and printing.
+  void MenuFileExportDoorListClick();
+  void MenuFileExportCutListClick();
+  void MenuFileExportPriceListClick();
+  void MenuFileExportAllListsClick();
+  void MenuPrintDoorListClick();
+  void MenuPrintCutListClick();
+  void MenuPrintPriceListClick();
+  void MenuPrintAllListsClick();
+
+  // Menu commands.
+  void MenuFileQuitClick();
+  void MenuUnitsClick();
+  void MenuSetSmallestFraction();
+  void ColorSelect(QAction *item);
+  void MenuAboutClick();
+
+  // Dialogs that are Qt forms, overridable so tests answer them without a modal loop.
+  virtual bool AskTermsAccepted();
+  virtual std::optional<TFractionHelperResult> RunFractionHelper();
+  virtual void ShowErrorList(int width, int height, const std::string &text);
+  virtual void ShowAbout(const std::string &title, const std::string &text,
+                         const std::string &address);
+
+  // Paths and state.
+  bool FirstActivation = true;
+  std::string DataFolder;
+  std::string DoorStyleFolder;
+  std::string SettingsFileName;
+  std::string FinishListFileName;
+  std::string StartFolder;
+  std::unique_ptr<TSave> DoorListSave;
+  std::unique_ptr<TSettings> Settings;
+  bool IgnoreNextGridClick = false;
+  bool DoorStyleSaved = true; // the door style editor's unsaved-change flag
+  TColor LastChosenColor = 15521495;
+
+  // The four lists; the views below show them.
+  TStringGrid DoorListGrid{8, 2};
+  TStringGrid CutListGrid{7, 2};
+  TStringGrid PriceListGrid{5, 2};
+  TStringGrid FinishListGrid{2, 100, 0, 1};
+
+  // Controls.
+  QTabWidget *PageControl = nullptr;
+  QWidget *DoorListTab = nullptr;
+  QWidget *DoorCutListTab = nullptr;
+  QWidget *PriceTab = nullptr;
+  QWidget *DoorStyleEditorTab = nullptr; // filled by the door style editor
+  QSplitter *DoorListSplitter = nullptr;
+  TStringGridView *DoorListGridView = nullptr;
+  TStringGridView *CutListGridView = nullptr;
+  TStringGridView *PriceListGridView = nullptr;
+  TStringGridView *FinishListGridView = nullptr;
+  TPaintBox *PaintBox1 = nullptr;
+
+  QPushButton *MoveUpBtn = nullptr, *MoveDownBtn = nullptr, *MoveToBtn = nullptr,
+              *CopyBtn = nullptr, *CopyToBtn = nullptr, *CopiesBtn = nullptr, *InsertBtn = nullptr,
+              *ClearBtn = nullptr, *DeleteBtn = nullptr, *ViewDoorBtn = nullptr,
+              *PrintDoorListBtn = nullptr, *ExportDoorListBtn = nullptr;
+  QPushButton *PrintCutListBtn = nullptr, *ExportCutListBtn = nullptr;
+  QPushButton *PrintPriceListBtn = nullptr, *ExportPriceListBtn = nullptr,
+              *PricingInfoBtn = nullptr, *SaveFinishBtn = nullptr;
+
+  // Menu.
+  QMenu *MenuFile = nullptr, *MenuFileExportToCSV = nullptr, *MenuFilePrint = nullptr,
+        *MenuPrintSetup = nullptr, *MenuUnits = nullptr, *MenuSettings = nullptr,
+        *MenuSmallestFraction = nullptr, *MenuDoorListColors = nullptr,
+        *MenuCutListColors = nullptr, *MenuPriceListColors = nullptr,
+        *MenuFinishListColors = nullptr;
+  QAction *MenuFileNew = nullptr, *MenuFileOpen = nullptr, *MenuFileSave = nullptr,
+          *MenuFileSaveAs = nullptr, *MenuFileExportDoorList = nullptr,
+          *MenuFileExportCutList = nullptr, *MenuFileExportPriceList = nullptr,
+          *MenuFileExportAllLists = nullptr, *MenuPrintDoorList = nullptr,
+          *MenuPrintCutList = nullptr, *MenuPrintPriceList = nullptr, *MenuPrintAllLists = nullptr,
+          *MenuPrintFitWidth = nullptr, *MenuPrintFitPage = nullptr, *MenuPrintFitHeight = nullptr,
+          *MenuFileQuit = nullptr, *MenuUnitsFractions = nullptr, *MenuUnitsDecimal = nullptr,
+          *MenuSettingsFractionsHelper = nullptr, *MenuSmallestFraction16 = nullptr,
+          *MenuSmallestFraction32 = nullptr, *MenuSmallestFraction64 = nullptr,
+          *MenuSmallestFraction128 = nullptr, *MenuAbout = nullptr;
+
+protected:
+  void showEvent(QShowEvent *event) override;
+  void changeEvent(QEvent *event) override;
+  void closeEvent(QCloseEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+  void BuildPages();
+  void BuildDoorListTab();
+  void BuildCutListTab();
+  void BuildPriceTab();
+  void BuildMenu();
+  void SetUpGrids();
+  void StartUp();
+  void BuildDoorGrid();
+  void LoadDoorListCombos();
+  void LoadFinishList();
+  void TabChanged(int index);
+  // Runs a handler; a file, document or conversion error it lets escape is shown and
+  // the program goes on.
+  void Guard(const std::function<void()> &handler);
+  // The line operation's handler: run it, then mark the list modified whatever it did.
+  void LineOperation(const std::function<void()> &operation, bool movesCurrentLine);
+  void MarkModified();
+  bool UnitsFractions() const;
+  bool UnitsDecimal() const;
+
+  TDialogs &FDialogs;
+  bool FSetUp = false;
+  int FCurrentTab = 0;
+};
