@@ -1,0 +1,198 @@
+#include "output/UPrintGrid.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Sizes above this are never chosen: a short list would otherwise print huge.
+constexpr int MaxFontSize = 14;
+
+// Every cell is measured and printed with a blank on each side, so neighbouring
+// texts never touch the rules between them.
+std::string CellText(const TStringGrid &grid, int col, int row) {
+  return " " + grid.Cell(col, row) + " ";
+}
+
+int PrintedRowCount(const TStringGrid &grid, TRowSelection rows) {
+  return rows == TRowSelection::AllRows ? grid.RowCount() : UsedRowCount(grid);
+}
+
+// Widest cell text of each column over rows 0 to rowCount - 1, plus room for the rules.
+std::vector<int> ColumnWidths(const TStringGrid &grid, int rowCount, TCanvas &canvas) {
+  std::vector<int> widths(static_cast<size_t>(grid.ColCount()), 0);
+  for (int c = 0; c < grid.ColCount(); ++c) {
+    int widest = 0;
+    for (int r = 0; r < rowCount; ++r)
+      widest = std::max(widest, canvas.TextWidth(CellText(grid, c, r)));
+    widths[static_cast<size_t>(c)] = widest + 10;
+  }
+  return widths;
+}
+
+int Sum(const std::vector<int> &values) {
+  int total = 0;
+  for (int v : values)
+    total += v;
+  return total;
+}
+
+// The largest size from 2 up whose measure still fits; 1 when even 2 does not.
+template <typename TMeasure> int LargestFittingSize(int limit, TMeasure measure) {
+  for (int s = 2;; ++s) {
+    if (measure(s) > limit)
+      return s - 1;
+    if (s > MaxFontSize)
+      return MaxFontSize;
+  }
+}
+
+// The left rule, then for each column its closing rule and its text; text at y,
+// rules from 4 above it to the bottom of the row band.
+void DrawRow(TCanvas &canvas, const TStringGrid &grid, const std::vector<int> &widths, int row,
+             int y, int h) {
+  int x = 5;
+  canvas.Line(1, y - 4, 1, y + h - 4);
+  for (int c = 0; c < grid.ColCount(); ++c) {
+    const int width = widths[static_cast<size_t>(c)];
+    canvas.Line(x - 5 + width, y - 4, x - 5 + width, y + h - 4);
+    canvas.TextOut(x, y, CellText(grid, c, row));
+    x += width;
+  }
+}
+
+std::string Failure(const std::string &heading, const std::string &reason,
+                    const std::string &fallback) {
+  return "The list \"" + heading + "\" was not printed: " + (reason.empty() ? fallback : reason);
+}
+
+const char *const PrintErrorCaption = "Print";
+
+} // namespace
+
+TPrintFit PrintFitFromChecks(bool fitPageChecked, bool fitWidthChecked, bool fitHeightChecked) {
+  if (fitPageChecked)
+    return TPrintFit::FitToPage;
+  if (fitWidthChecked)
+    return TPrintFit::FitToWidth;
+  if (fitHeightChecked)
+    return TPrintFit::FitToHeight;
+  return TPrintFit::FitToPage;
+}
+
+int UsedRowCount(const TStringGrid &grid) {
+  int last = 1;
+  for (int r = grid.FixedRows(); r < grid.RowCount(); ++r)
+    for (int c = grid.FixedCols(); c < grid.ColCount(); ++c) {
+      const TGridColumn &column = grid.Column(c);
+      const std::string &unchecked =
+          column.Kind == TColumnKind::CheckBox ? column.UncheckedValue : std::string("0");
+      const std::string &text = grid.Cell(c, r);
+      if (!text.empty() && text != unchecked) {
+        last = r;
+        break;
+      }
+    }
+  return last + 1;
+}
+
+int FitWidthFontSize(const TStringGrid &grid, TCanvas &canvas) {
+  return LargestFittingSize(canvas.Width(), [&](int size) {
+    canvas.SetFontSize(size);
+    return Sum(ColumnWidths(grid, grid.RowCount(), canvas));
+  });
+}
+
+int FitHeightFontSize(const TStringGrid &grid, TRowSelection rows, TCanvas &canvas) {
+  const int n = PrintedRowCount(grid, rows);
+  return LargestFittingSize(canvas.Height(), [&](int size) {
+    canvas.SetFontSize(size);
+    const int textHeight = canvas.TextHeight("I");
+    return (textHeight + 6) * n + 2 * (textHeight + 2);
+  });
+}
+
+int FitPageFontSize(const TStringGrid &grid, TRowSelection rows, TCanvas &canvas) {
+  return std::min(FitWidthFontSize(grid, canvas), FitHeightFontSize(grid, rows, canvas));
+}
+
+bool PrintGridPages(TPrintJob &job, const TStringGrid &grid, const std::string &heading,
+                    TPrintFit fit, TRowSelection rows) {
+  TCanvas &canvas = job.Canvas();
+  int size = 0;
+  switch (fit) {
+  case TPrintFit::FitToWidth:
+    size = FitWidthFontSize(grid, canvas);
+    break;
+  case TPrintFit::FitToHeight:
+    size = FitHeightFontSize(grid, rows, canvas);
+    break;
+  case TPrintFit::FitToPage:
+    size = FitPageFontSize(grid, rows, canvas);
+    break;
+  }
+
+  // The heading, centred on the first page in a band twice its height.
+  canvas.SetFontSize(size + 2);
+  canvas.SetFontColor(clBlack);
+  canvas.SetPenWidth(2);
+  const int band = 2 * canvas.TextHeight("I");
+  canvas.TextOut(canvas.Width() / 2 - canvas.TextWidth(heading) / 2, canvas.TextHeight("I"),
+                 heading);
+
+  canvas.SetFontSize(size);
+  const int n = PrintedRowCount(grid, rows);
+  const std::vector<int> widths = ColumnWidths(grid, n, canvas);
+  const int tableWidth = Sum(widths);
+  const int h = canvas.TextHeight("I") + 6;
+  int y = band + 4;
+
+  canvas.Line(1, band, tableWidth, band);
+  for (int r = 0; r < n; ++r) {
+    if (job.Aborted())
+      return false;
+    DrawRow(canvas, grid, widths, r, y, h);
+    canvas.Line(1, y + h - 4, tableWidth, y + h - 4);
+    if (r + 1 < n && y + 2 * h > canvas.Height()) {
+      if (!job.NewPage())
+        return false;
+      // The header row again, just above the first row position of the new page.
+      y = band + 4 - h;
+      canvas.Line(1, y - 4, tableWidth, y - 4);
+      canvas.Line(1, y + h - 4, tableWidth, y + h - 4);
+      DrawRow(canvas, grid, widths, 0, y, h);
+      y = band + 4;
+    } else {
+      y += h;
+    }
+  }
+  return !job.Aborted();
+}
+
+bool PrintGrid(const TStringGrid &grid, const std::string &heading, TPrintFit fit,
+               TRowSelection rows, TDialogs &dialogs) {
+  std::unique_ptr<TPrintJob> job = dialogs.PrintDialog();
+  if (!job)
+    return true;
+
+  if (!job->BeginDoc("Corvanta - " + heading)) {
+    dialogs.ShowError(PrintErrorCaption,
+                      Failure(heading, job->ErrorText(), "the printer could not be started."));
+    return false;
+  }
+  if (!PrintGridPages(*job, grid, heading, fit, rows)) {
+    // Half a list must not reach the printer as if it were the whole one.
+    if (!job->Aborted())
+      job->Abort();
+    dialogs.ShowError(PrintErrorCaption,
+                      Failure(heading, job->ErrorText(), "the print job was aborted."));
+    return false;
+  }
+  if (!job->EndDoc()) {
+    dialogs.ShowError(PrintErrorCaption, Failure(heading, job->ErrorText(),
+                                                 "the pages could not be sent to the printer."));
+    return false;
+  }
+  return true;
+}

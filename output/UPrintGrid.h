@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/UCanvas.h"
+#include "platform/UDialogs.h"
+#include "platform/UStringGrid.h"
+
+#include <string>
+
+// How a printed list is fitted to the paper: one font size is chosen for the whole
+// table, the layout itself never changes.
+enum class TPrintFit { FitToPage, FitToWidth, FitToHeight };
+
+// Which rows are printed: every row of the grid, or the header row down to the last
+// row that holds something.
+enum class TRowSelection { AllRows, UsedRows };
+
+// The fit mode from the three radio items of "Print Settings...", looked at in this
+// order; with none checked the list is fitted to a single page.
+TPrintFit PrintFitFromChecks(bool fitPageChecked, bool fitWidthChecked, bool fitHeightChecked);
+
+// 1 + the last row holding a value, at least 2. The "#" column does not count, and
+// neither does a cell holding only the column's unchecked value (the check-box
+// column's own, "0" for every other column).
+int UsedRowCount(const TStringGrid &grid);
+
+// The largest font size (1 to 14) at which the table over all grid rows is no
+// wider than the canvas. Leaves the canvas at the last size tried.
+int FitWidthFontSize(const TStringGrid &grid, TCanvas &canvas);
+// The largest font size (1 to 14) at which the heading and the selected rows are
+// no taller than the canvas.
+int FitHeightFontSize(const TStringGrid &grid, TRowSelection rows, TCanvas &canvas);
+// The smaller of the two above.
+int FitPageFontSize(const TStringGrid &grid, TRowSelection rows, TCanvas &canvas);
+
+// Lays the table out on a job that has been begun: the heading on the first page,
+// then the ruled rows, with the header row repeated on every further page.
+// False when the job could not start a new page or was aborted on the way.
+bool PrintGridPages(TPrintJob &job, const TStringGrid &grid, const std::string &heading,
+                    TPrintFit fit, TRowSelection rows);
+
+// Asks for a printer through dialogs.PrintDialog() and prints the table there.
+// Cancelling prints and reports nothing (true). A job that cannot begin, is aborted
+// or cannot be ended is reported through dialogs.ShowError and gives false.
+bool PrintGrid(const TStringGrid &grid, const std::string &heading, TPrintFit fit,
+               TRowSelection rows, TDialogs &dialogs);
