@@ -1,0 +1,105 @@
+#include "app/UAboutDialog.h"
+
+#include <QDesktopServices>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
+
+QString CorvantaWebAddress() { return QStringLiteral("https://corvanta.example/"); }
+
+QString CorvantaAboutText() {
+  return QStringLiteral("Works out the cut lists and prices of frame-and-panel doors.\r\n"
+                        "Version 1.0.0");
+}
+
+TAboutDialog::TAboutDialog(const QString &title, const QString &aboutText,
+                           const QString &webAddress, QWidget *parent)
+    : QDialog(parent), OpenUrl([](const QUrl &url) { QDesktopServices::openUrl(url); }) {
+  setWindowTitle(QStringLiteral("About"));
+  setModal(true);
+  resize(320, height());
+
+  TitleLabel = new QLabel(title, this);
+  QFont titleFont = TitleLabel->font();
+  titleFont.setPixelSize(30);
+  TitleLabel->setFont(titleFont);
+
+  AboutLabel = new QLabel(this);
+  AboutLabel->setTextFormat(Qt::PlainText);
+  // The label breaks lines at LF only; a CR left in would show as a stray glyph.
+  QString shown = aboutText;
+  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  AboutLabel->setText(shown);
+  AboutLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+
+  LinkLabel = new QLabel(webAddress, this);
+  LinkLabel->setTextFormat(Qt::PlainText);
+  QPalette linkPalette = LinkLabel->palette();
+  linkPalette.setColor(QPalette::WindowText, linkPalette.color(QPalette::Highlight));
+  LinkLabel->setPalette(linkPalette);
+  LinkLabel->setCursor(Qt::PointingHandCursor);
+  LinkLabel->setToolTip(QStringLiteral("Click to go to ") + webAddress);
+  LinkLabel->installEventFilter(this);
+
+  OkBtn = new QPushButton(QStringLiteral("OK"), this);
+  OkBtn->setDefault(true);
+  connect(OkBtn, &QPushButton::clicked, this, &QDialog::accept);
+
+  LayoutControls();
+}
+
+void TAboutDialog::LayoutControls() {
+  QWidget *const controls[] = {TitleLabel, AboutLabel, LinkLabel, OkBtn};
+  int widest = 0;
+  for (QWidget *control : controls) {
+    control->resize(control->sizeHint());
+    widest = std::max(widest, control->width());
+  }
+  const int dialogWidth = widest + 100;
+  auto centre = [dialogWidth](QWidget *control, int top) {
+    control->move((dialogWidth - control->width()) / 2, top);
+  };
+  centre(TitleLabel, 10);
+  centre(AboutLabel, TitleLabel->y() + TitleLabel->height() + 10);
+  centre(LinkLabel, AboutLabel->y() + AboutLabel->height() + 10);
+  centre(OkBtn, LinkLabel->y() + LinkLabel->height() + 20);
+  setFixedSize(dialogWidth, OkBtn->y() + OkBtn->height() + 10);
+}
+
+void TAboutDialog::LinkClick() { OpenUrl(QUrl(LinkLabel->text())); }
+
+bool TAboutDialog::event(QEvent *event) {
+  if (event->type() == QEvent::WindowActivate)
+    LayoutControls();
+  return QDialog::event(event);
+}
+
+bool TAboutDialog::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == LinkLabel && event->type() == QEvent::MouseButtonRelease &&
+      static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+    LinkClick();
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+// Centred once, after the first layout has given the dialog its real size.
+void TAboutDialog::showEvent(QShowEvent *event) {
+  if (!FCentred) {
+    FCentred = true;
+    LayoutControls();
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+      const QRect area = screen->availableGeometry();
+      QRect frame = frameGeometry();
+      frame.moveCenter(area.center());
+      move(frame.topLeft());
+    }
+  }
+  QDialog::showEvent(event);
+}
