@@ -37,6 +37,12 @@ TEST_F(DoorStyleFilesTest, FirstStartWritesTheDefaultFilesByteForByte) {
   }
   EXPECT_EQ(ReadWholeFile(SettingsFile()), ReadWholeFile(FirstRunData + "Settings.txt"));
 
+  // Writers of styles use the key order of the default files.
+  const std::vector<std::string> lines = ReadLines(FirstRunData + "Door Styles/5 Piece Shaker.txt");
+  ASSERT_EQ(lines.size(), DoorStyleKeys().size());
+  for (size_t i = 0; i < lines.size(); ++i)
+    EXPECT_EQ(lines[i].substr(0, lines[i].find('=')), DoorStyleKeys()[i]);
+
   // Listed in file-name order, that is in the order of the digests.
   EXPECT_EQ(DoorStyleNames(StyleFolder()),
             (std::vector<std::string>{"5 Piece Shaker", "Basic panel with solid edging",
