@@ -1,0 +1,95 @@
+#include "pricing/UPriceList.h"
+
+#include "measure/UMeasure.h"
+#include "platform/UErrors.h"
+#include "platform/UNumbers.h"
+
+#include <array>
+
+void BuildPriceListGrid(TStringGrid &grid, int doorListLength) {
+  static const std::array<std::pair<const char *, int>, PriceListColCount> columns{{
+      {"#", 45},
+      {"Size\xC2\xB2", 85},
+      {"Raw Price", 81},
+      {"Finishing Price", 103},
+      {"Total Price", 85},
+  }};
+  grid.BeginUpdate();
+  grid.SetColCount(PriceListColCount);
+  grid.SetFixedCols(1);
+  grid.SetFixedRows(1);
+  grid.SetRowCount(1 + doorListLength + 1);
+  for (int c = 0; c < PriceListColCount; ++c) {
+    TGridColumn &column = grid.Column(c);
+    column.Title = columns[static_cast<size_t>(c)].first;
+    column.Width = columns[static_cast<size_t>(c)].second;
+    column.Kind = TColumnKind::Text;
+    column.ReadOnly = true;
+    grid.SetCell(c, 0, column.Title);
+  }
+  grid.Editable = false;
+  grid.ColumnsChanged();
+  grid.EndUpdate();
+}
+
+bool IsRealNumber(const std::string &text) { return TryParseDouble(text).has_value(); }
+
+namespace {
+
+// The value of a size cell as the chosen units show it; nothing when it cannot be read.
+std::optional<double> SizeValue(const std::string &text, Units units) {
+  if (units == Units::Decimal)
+    return TryParseDouble(text);
+  try {
+    return TryParseDouble(FractionToDecimal(text));
+  } catch (const EConvertError &) {
+    return std::nullopt;
+  }
+}
+
+} // namespace
+
+void TotalPriceList(TStringGrid &priceListGrid, std::optional<Units> units) {
+  TStringGrid &grid = priceListGrid;
+  std::array<double, PriceListColCount> sums{};
+  int lastUsed = 0;
+  // The last line of the grid is kept for the "Total" line of a list used to its end.
+  const int lastDoorLine = grid.RowCount() - 2;
+
+  for (int r = 1; r <= lastDoorLine; ++r) {
+    const std::string &text = grid.Cell(PriceListSizeCol, r);
+    if (text.empty())
+      continue;
+    if (units)
+      if (const auto value = SizeValue(text, *units))
+        sums[PriceListSizeCol] += *value;
+    lastUsed = std::max(lastUsed, r);
+  }
+  for (int c = PriceListRawPriceCol; c <= PriceListTotalPriceCol; ++c)
+    for (int r = 1; r <= lastDoorLine; ++r)
+      if (const auto value = TryParseDouble(grid.Cell(c, r))) {
+        sums[static_cast<size_t>(c)] += *value;
+        lastUsed = std::max(lastUsed, r);
+      }
+
+  grid.BeginUpdate();
+  for (int r = 1; r <= lastUsed; ++r)
+    grid.SetCell(PriceListNumberCol, r, IntToStr(r));
+  const int totalLine = lastUsed + 1;
+  grid.SetCell(PriceListNumberCol, totalLine, "Total");
+
+  if (units && sums[PriceListSizeCol] > 0) {
+    const std::string sum = FormatGeneral(sums[PriceListSizeCol]);
+    grid.SetCell(PriceListSizeCol, totalLine,
+                 *units == Units::Fractions ? DecimalToFraction(sum) : RoundDecimal(sum, 3));
+  }
+  for (int c = PriceListRawPriceCol; c <= PriceListTotalPriceCol; ++c)
+    if (sums[static_cast<size_t>(c)] > 0)
+      grid.SetCell(c, totalLine, RoundDecimal(FormatGeneral(sums[static_cast<size_t>(c)]), 2));
+
+  for (int r = 1; r < grid.RowCount(); ++r)
+    for (int c = PriceListRawPriceCol; c <= PriceListTotalPriceCol; ++c)
+      if (!grid.Cell(c, r).empty())
+        grid.SetCell(c, r, "$" + grid.Cell(c, r));
+  grid.EndUpdate();
+}
