@@ -15,6 +15,13 @@ TStringGrid::TStringGrid(int colCount, int rowCount, int fixedCols, int fixedRow
   FSelection = {FCol, FRow, FCol, FRow};
 }
 
+TStringGrid::~TStringGrid() {
+  // A copy: an observer may remove itself while it is told.
+  const auto observers = FObservers;
+  for (auto *observer : observers)
+    observer->GridDestroyed();
+}
+
 void TStringGrid::SetColCount(int count) {
   count = std::max(0, count);
   FColumns.resize(static_cast<size_t>(count));

@@ -1,0 +1,569 @@
+#include "app/UQtGrid.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+
+#include <algorithm>
+
+QColor ToQColor(TColor color) {
+  if (color == clDefault)
+    return QColor();
+  return QColor(ColorRed(color), ColorGreen(color), ColorBlue(color));
+}
+
+TColor FromQColor(const QColor &color) {
+  if (!color.isValid())
+    return clDefault;
+  return RGBToColor(color.red(), color.green(), color.blue());
+}
+
+namespace {
+
+QString ToQString(const std::string &text) { return QString::fromStdString(text); }
+
+// Editors remember the grid cell they edit, so key filtering and commits can name it.
+constexpr const char *EditorColProperty = "gridCol";
+constexpr const char *EditorRowProperty = "gridRow";
+constexpr const char *EditorPickedProperty = "gridPicked";
+
+// A character the way the program's key handlers see one: printable text, Backspace,
+// line feed and carriage return. Navigation and cancel keys are no characters.
+bool IsTypedCharacter(const QKeyEvent *event, QChar &character) {
+  const QString text = event->text();
+  if (text.isEmpty())
+    return false;
+  switch (event->key()) {
+  case Qt::Key_Delete:
+  case Qt::Key_Tab:
+  case Qt::Key_Backtab:
+  case Qt::Key_Escape:
+    return false;
+  default:
+    break;
+  }
+  character = text.at(0);
+  const char16_t code = character.unicode();
+  if (code == 8 || code == 10 || code == 13)
+    return true;
+  return code >= 32 && code != 127;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- TStringGridModel
+
+TStringGridModel::TStringGridModel(TStringGrid &grid, QObject *parent)
+    : QAbstractTableModel(parent), FGrid(&grid) {
+  FGrid->AddObserver(this);
+}
+
+TStringGridModel::~TStringGridModel() {
+  if (FGrid)
+    FGrid->RemoveObserver(this);
+}
+
+QModelIndex TStringGridModel::IndexOfCell(int col, int row) const {
+  if (!FGrid)
+    return QModelIndex();
+  return index(row - FGrid->FixedRows(), col);
+}
+
+int TStringGridModel::GridRow(const QModelIndex &index) const {
+  return index.row() + (FGrid ? FGrid->FixedRows() : 0);
+}
+
+bool TStringGridModel::IsFixedCol(int col) const { return FGrid && col < FGrid->FixedCols(); }
+
+bool TStringGridModel::IsCellEditable(int col, int row) const {
+  return FGrid && FGrid->Editable && FGrid->InRange(col, row) && !IsFixedCol(col) &&
+         row >= FGrid->FixedRows() && !FGrid->Column(col).ReadOnly;
+}
+
+int TStringGridModel::rowCount(const QModelIndex &parent) const {
+  if (parent.isValid() || !FGrid)
+    return 0;
+  return std::max(0, FGrid->RowCount() - FGrid->FixedRows());
+}
+
+int TStringGridModel::columnCount(const QModelIndex &parent) const {
+  if (parent.isValid() || !FGrid)
+    return 0;
+  return FGrid->ColCount();
+}
+
+QVariant TStringGridModel::data(const QModelIndex &index, int role) const {
+  if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid) ||
+      !FGrid)
+    return QVariant();
+  const int col = GridCol(index), row = GridRow(index);
+  const TGridColumn &column = FGrid->Column(col);
+  const std::string &text = FGrid->Cell(col, row);
+  const bool checkBox = column.Kind == TColumnKind::CheckBox && !IsFixedCol(col);
+  switch (role) {
+  case Qt::DisplayRole:
+    // The check box column shows its box, not the texts behind it.
+    return checkBox ? QVariant() : QVariant(ToQString(text));
+  case Qt::EditRole:
+    return ToQString(text);
+  case Qt::CheckStateRole:
+    if (!checkBox)
+      return QVariant();
+    return text == column.CheckedValue ? Qt::Checked : Qt::Unchecked;
+  case Qt::BackgroundRole: {
+    const QColor color = IsFixedCol(col) ? QColor() : ToQColor(column.Color);
+    return color.isValid() ? QVariant(color) : QVariant();
+  }
+  default:
+    return QVariant();
+  }
+}
+
+bool TStringGridModel::setData(const QModelIndex &index, const QVariant &value, int role) {
+  if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    return false;
+  const int col = GridCol(index), row = GridRow(index);
+  if (!IsCellEditable(col, row))
+    return false;
+  const TGridColumn &column = FGrid->Column(col);
+  if (role == Qt::EditRole) {
+    FGrid->SetCell(col, row, value.toString().toStdString());
+    return true;
+  }
+  if (role == Qt::CheckStateRole && column.Kind == TColumnKind::CheckBox) {
+    const bool checked = value.toInt() == Qt::Checked;
+    FGrid->SetCell(col, row, checked ? column.CheckedValue : column.UncheckedValue);
+    return true;
+  }
+  return false;
+}
+
+QVariant TStringGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (role != Qt::DisplayRole || !FGrid)
+    return QVariant();
+  if (orientation == Qt::Vertical)
+    return section + FGrid->FixedRows();
+  if (section < 0 || section >= FGrid->ColCount())
+    return QVariant();
+  const std::string &title = FGrid->Column(section).Title;
+  // A column without a title (the "#" column, usually) shows its row-0 cell.
+  if (title.empty() && FGrid->FixedRows() > 0)
+    return ToQString(FGrid->Cell(section, 0));
+  return ToQString(title);
+}
+
+Qt::ItemFlags TStringGridModel::flags(const QModelIndex &index) const {
+  if (!index.isValid() || !FGrid)
+    return Qt::NoItemFlags;
+  const int col = GridCol(index), row = GridRow(index);
+  // Fixed cells can be neither current nor selected, as in the header.
+  if (IsFixedCol(col))
+    return Qt::NoItemFlags;
+  Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+  if (IsCellEditable(col, row))
+    result |= FGrid->Column(col).Kind == TColumnKind::CheckBox ? Qt::ItemIsUserCheckable
+                                                               : Qt::ItemIsEditable;
+  return result;
+}
+
+void TStringGridModel::CellsChanged(int left, int top, int right, int bottom) {
+  if (!FGrid)
+    return;
+  const int fixedRows = FGrid->FixedRows();
+  left = std::max(left, 0);
+  right = std::min(right, FGrid->ColCount() - 1);
+  if (left > right)
+    return;
+  if (top < fixedRows)
+    emit headerDataChanged(Qt::Horizontal, left, right);
+  const int first = std::max(top, fixedRows) - fixedRows;
+  const int last = std::min(bottom, FGrid->RowCount() - 1) - fixedRows;
+  if (first <= last)
+    emit dataChanged(index(first, left), index(last, right));
+}
+
+void TStringGridModel::ShapeChanged() {
+  // The grid has already changed; a reset is the only honest notice after the fact.
+  beginResetModel();
+  endResetModel();
+}
+
+void TStringGridModel::GridDestroyed() {
+  beginResetModel();
+  FGrid = nullptr;
+  endResetModel();
+}
+
+// ---------------------------------------------------------------- TStringGridView
+
+class TStringGridView::TCurrentObserver : public TGridObserver {
+public:
+  explicit TCurrentObserver(TStringGridView &view) : FView(view) {}
+  ~TCurrentObserver() override {
+    if (FView.FModel->HasGrid())
+      FView.Grid().RemoveObserver(this);
+  }
+
+  void CellsChanged(int, int, int, int) override {}
+  void ShapeChanged() override {
+    FView.ApplyShape();
+    FView.ShowGridCurrent();
+  }
+  void CurrentChanged() override {
+    if (FView.FSyncing)
+      return;
+    const TStringGrid &grid = FView.Grid();
+    const bool moved = grid.Col() != FView.FShownCol || grid.Row() != FView.FShownRow;
+    FView.ShowGridCurrent();
+    if (moved && FView.ClickOnCodeMove) {
+      TStringGridView *view = &FView;
+      QMetaObject::invokeMethod(
+          view,
+          [view] {
+            if (view->FModel->HasGrid())
+              emit view->cellClicked(view->Grid().Col(), view->Grid().Row());
+          },
+          Qt::QueuedConnection);
+    }
+  }
+  void GridDestroyed() override {}
+
+private:
+  TStringGridView &FView;
+};
+
+TStringGridView::TStringGridView(TStringGrid &grid, QWidget *parent)
+    : QTableView(parent), FModel(new TStringGridModel(grid, this)),
+      FDelegate(new TStringGridDelegate(*this)),
+      FObserver(std::make_unique<TCurrentObserver>(*this)) {
+  setModel(FModel);
+  setItemDelegate(FDelegate);
+  grid.AddObserver(FObserver.get());
+
+  setSelectionMode(QAbstractItemView::ContiguousSelection);
+  setSelectionBehavior(QAbstractItemView::SelectItems);
+  setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+  setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  setShowGrid(true);
+  setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                  QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+  setWordWrap(false);
+
+  verticalHeader()->hide();
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+  horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  horizontalHeader()->setSectionsMovable(false);
+  horizontalHeader()->setHighlightSections(false);
+  horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  // A width the user drags (or fits by a double click on the border) is the column's
+  // width from then on, so a later repaint of the grid keeps it.
+  connect(horizontalHeader(), &QHeaderView::sectionResized, this,
+          [this](int section, int, int newSize) {
+            if (!FSyncing && FModel->HasGrid() && section < Grid().ColCount())
+              Grid().Column(section).Width = newSize;
+          });
+
+  connect(this, &QAbstractItemView::clicked, this, &TStringGridView::ClickedIndex);
+  connect(FDelegate, &TStringGridDelegate::checkToggled, this, [this](const QModelIndex &index) {
+    emit cellEdited(FModel->GridCol(index), FModel->GridRow(index));
+  });
+
+  ApplyShape();
+  ShowGridCurrent();
+}
+
+TStringGridView::~TStringGridView() = default;
+
+void TStringGridView::ApplyShape() {
+  if (!FModel->HasGrid())
+    return;
+  FSyncing = true;
+  for (int c = 0; c < Grid().ColCount(); ++c)
+    setColumnWidth(c, Grid().Column(c).Width);
+  FSyncing = false;
+}
+
+void TStringGridView::ShowGridCurrent() {
+  if (!FModel->HasGrid() || !selectionModel())
+    return;
+  const TStringGrid &grid = Grid();
+  FShownCol = grid.Col();
+  FShownRow = grid.Row();
+  const QModelIndex current = IndexOfCell(grid.Col(), grid.Row());
+  FSyncing = true;
+  const TGridRect &rect = grid.Selection();
+  const QModelIndex topLeft =
+      IndexOfCell(std::min(rect.Left, rect.Right), std::min(rect.Top, rect.Bottom));
+  const QModelIndex bottomRight =
+      IndexOfCell(std::max(rect.Left, rect.Right), std::max(rect.Top, rect.Bottom));
+  if (topLeft.isValid() && bottomRight.isValid())
+    selectionModel()->select(QItemSelection(topLeft, bottomRight),
+                             QItemSelectionModel::ClearAndSelect);
+  else if (current.isValid())
+    selectionModel()->select(current, QItemSelectionModel::ClearAndSelect);
+  else
+    selectionModel()->clearSelection();
+  if (current.isValid()) {
+    selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+    scrollTo(current);
+  }
+  FSyncing = false;
+}
+
+void TStringGridView::StoreSelection() {
+  const QItemSelection selection = selectionModel()->selection();
+  TStringGrid &grid = Grid();
+  if (selection.isEmpty()) {
+    grid.SetSelection({grid.Col(), grid.Row(), grid.Col(), grid.Row()});
+    return;
+  }
+  // The grid keeps one rectangle: the bounds of what is selected.
+  int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;
+  for (const QItemSelectionRange &range : selection) {
+    left = std::min(left, range.left());
+    right = std::max(right, range.right());
+    top = std::min(top, range.top());
+    bottom = std::max(bottom, range.bottom());
+  }
+  const int fixedRows = grid.FixedRows();
+  grid.SetSelection({left, top + fixedRows, right, bottom + fixedRows});
+}
+
+void TStringGridView::currentChanged(const QModelIndex &current, const QModelIndex &previous) {
+  QTableView::currentChanged(current, previous);
+  if (FSyncing || !FModel->HasGrid() || !current.isValid())
+    return;
+  FSyncing = true;
+  TStringGrid &grid = Grid();
+  grid.SetCol(FModel->GridCol(current));
+  grid.SetRow(FModel->GridRow(current));
+  // Moving the grid's current cell collapsed its selection; the view's stays.
+  StoreSelection();
+  FShownCol = grid.Col();
+  FShownRow = grid.Row();
+  FSyncing = false;
+}
+
+void TStringGridView::selectionChanged(const QItemSelection &selected,
+                                       const QItemSelection &deselected) {
+  QTableView::selectionChanged(selected, deselected);
+  if (FSyncing || !FModel->HasGrid())
+    return;
+  FSyncing = true;
+  StoreSelection();
+  FSyncing = false;
+}
+
+bool TStringGridView::AcceptKey(int col, int row, QKeyEvent *event) {
+  if (event == FPassedEvent)
+    return true;
+  QChar character;
+  if (!KeyFilter || !IsTypedCharacter(event, character))
+    return true;
+  return KeyFilter(col, row, character);
+}
+
+void TStringGridView::keyPressEvent(QKeyEvent *event) {
+  const QModelIndex current = currentIndex();
+  if (current.isValid() && FModel->HasGrid() &&
+      !AcceptKey(FModel->GridCol(current), FModel->GridRow(current), event)) {
+    event->accept();
+    return;
+  }
+  // A key that opens an editor is passed on to it; it has been asked about already.
+  FPassedEvent = event;
+  QTableView::keyPressEvent(event);
+  FPassedEvent = nullptr;
+}
+
+bool TStringGridView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) {
+  FOpenedByMouse =
+      trigger == QAbstractItemView::SelectedClicked || trigger == QAbstractItemView::DoubleClicked;
+  return QTableView::edit(index, trigger, event);
+}
+
+void TStringGridView::commitData(QWidget *editor) {
+  if (!FModel->HasGrid() || !editor->property(EditorColProperty).isValid()) {
+    QTableView::commitData(editor);
+    return;
+  }
+  const int col = editor->property(EditorColProperty).toInt();
+  const int row = editor->property(EditorRowProperty).toInt();
+  const std::string before = Grid().Cell(col, row);
+  QTableView::commitData(editor);
+  const bool picked = editor->property(EditorPickedProperty).toBool();
+  editor->setProperty(EditorPickedProperty, false);
+  if (picked || Grid().Cell(col, row) != before)
+    emit cellEdited(col, row);
+}
+
+void TStringGridView::ClickedIndex(const QModelIndex &index) {
+  if (index.isValid() && FModel->HasGrid())
+    emit cellClicked(FModel->GridCol(index), FModel->GridRow(index));
+}
+
+void TStringGridView::SetColumnColor(int col, TColor color) {
+  if (!FModel->HasGrid() || col < 0 || col >= Grid().ColCount())
+    return;
+  Grid().Column(col).Color = color;
+  FModel->CellsChanged(col, Grid().FixedRows(), col, Grid().RowCount() - 1);
+}
+
+TColor TStringGridView::ColumnColor(int col) const {
+  if (!FModel->HasGrid() || col < 0 || col >= Grid().ColCount())
+    return clDefault;
+  return Grid().Column(col).Color;
+}
+
+// ---------------------------------------------------------------- TStringGridDelegate
+
+TStringGridDelegate::TStringGridDelegate(TStringGridView &view)
+    : QStyledItemDelegate(&view), FView(view) {}
+
+void TStringGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                                const QModelIndex &index) const {
+  const TStringGridModel &model = FView.Model();
+  const int col = model.GridCol(index);
+  QStyle *style = option.widget ? option.widget->style() : QApplication::style();
+  if (model.IsFixedCol(col)) {
+    QStyleOptionHeader header;
+    header.rect = option.rect;
+    header.palette = option.palette;
+    header.fontMetrics = option.fontMetrics;
+    header.state = QStyle::State_Enabled | QStyle::State_Raised;
+    header.text = index.data(Qt::DisplayRole).toString();
+    header.textAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    style->drawControl(QStyle::CE_Header, &header, painter, option.widget);
+    return;
+  }
+  if (model.HasGrid() && model.Grid().Column(col).Kind == TColumnKind::CheckBox) {
+    QStyleOptionViewItem item = option;
+    initStyleOption(&item, index);
+    const bool checked = item.checkState == Qt::Checked;
+    item.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+    item.text.clear();
+    style->drawControl(QStyle::CE_ItemViewItem, &item, painter, option.widget);
+    // The box centred in its cell.
+    QStyleOptionViewItem box = item;
+    const int w = style->pixelMetric(QStyle::PM_IndicatorWidth, &item, option.widget);
+    const int h = style->pixelMetric(QStyle::PM_IndicatorHeight, &item, option.widget);
+    box.rect = QRect(option.rect.center().x() - w / 2, option.rect.center().y() - h / 2, w, h);
+    box.state = option.state & ~QStyle::State_HasFocus;
+    box.state |= checked ? QStyle::State_On : QStyle::State_Off;
+    if (!(index.flags() & Qt::ItemIsUserCheckable))
+      box.state &= ~QStyle::State_Enabled;
+    style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, painter, option.widget);
+    return;
+  }
+  QStyledItemDelegate::paint(painter, option, index);
+}
+
+QWidget *TStringGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                                           const QModelIndex &index) const {
+  const TStringGridModel &model = FView.Model();
+  if (!model.HasGrid())
+    return nullptr;
+  const int col = model.GridCol(index), row = model.GridRow(index);
+  const TGridColumn &column = model.Grid().Column(col);
+  QWidget *editor = nullptr;
+  switch (column.Kind) {
+  case TColumnKind::CheckBox:
+    return nullptr; // switched by a click, never edited as text
+  case TColumnKind::PickList: {
+    auto *combo = new QComboBox(parent);
+    combo->setEditable(false);
+    for (const std::string &choice : column.PickList)
+      combo->addItem(QString::fromStdString(choice));
+    connect(combo, &QComboBox::activated, this,
+            [this, combo](int) { const_cast<TStringGridDelegate *>(this)->PickChosen(combo); });
+    if (FView.FOpenedByMouse)
+      QTimer::singleShot(0, combo, [combo] {
+        if (combo->isVisible())
+          combo->showPopup();
+      });
+    editor = combo;
+    break;
+  }
+  case TColumnKind::Text:
+    editor = QStyledItemDelegate::createEditor(parent, option, index);
+    break;
+  }
+  if (editor) {
+    editor->setProperty(EditorColProperty, col);
+    editor->setProperty(EditorRowProperty, row);
+  }
+  return editor;
+}
+
+void TStringGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const {
+  if (auto *combo = qobject_cast<QComboBox *>(editor)) {
+    const QString text = index.data(Qt::EditRole).toString();
+    combo->setCurrentIndex(combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    return;
+  }
+  QStyledItemDelegate::setEditorData(editor, index);
+}
+
+void TStringGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
+                                       const QModelIndex &index) const {
+  if (auto *combo = qobject_cast<QComboBox *>(editor)) {
+    // A text that is not in the list (from an opened file) stays until one is chosen.
+    if (combo->currentIndex() >= 0)
+      model->setData(index, combo->currentText(), Qt::EditRole);
+    return;
+  }
+  QStyledItemDelegate::setModelData(editor, model, index);
+}
+
+void TStringGridDelegate::PickChosen(QWidget *editor) {
+  editor->setProperty(EditorPickedProperty, true);
+  emit commitData(editor);
+  emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+bool TStringGridDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,
+                                      const QStyleOptionViewItem &option,
+                                      const QModelIndex &index) {
+  if (!(index.flags() & Qt::ItemIsUserCheckable))
+    return QStyledItemDelegate::editorEvent(event, model, option, index);
+  bool toggle = false;
+  switch (event->type()) {
+  case QEvent::MouseButtonRelease: {
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    toggle = mouse->button() == Qt::LeftButton && option.rect.contains(mouse->position().toPoint());
+    break;
+  }
+  case QEvent::MouseButtonDblClick:
+    return true; // the two clicks have each switched the box already
+  case QEvent::KeyPress: {
+    const int key = static_cast<QKeyEvent *>(event)->key();
+    toggle = key == Qt::Key_Space || key == Qt::Key_Select;
+    break;
+  }
+  default:
+    return false;
+  }
+  if (!toggle)
+    return false;
+  const bool checked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+  model->setData(index, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+  emit checkToggled(index);
+  return true;
+}
+
+bool TStringGridDelegate::eventFilter(QObject *object, QEvent *event) {
+  if (event->type() == QEvent::KeyPress) {
+    auto *editor = qobject_cast<QWidget *>(object);
+    if (editor && editor->property(EditorColProperty).isValid() &&
+        !FView.AcceptKey(editor->property(EditorColProperty).toInt(),
+                         editor->property(EditorRowProperty).toInt(),
+                         static_cast<QKeyEvent *>(event)))
+      return true;
+  }
+  return QStyledItemDelegate::eventFilter(object, event);
+}
