@@ -16,6 +16,8 @@
 #include "platform/UFiles.h"
 #include "platform/UNumbers.h"
 #include "platform/UPaths.h"
+#include "store/UDoorStyleFiles.h"
+#include "store/UFinishList.h"
 #include "store/USettings.h"
 
 #include <QAction>
@@ -48,9 +50,6 @@ QPushButton *MakeButton(QWidget *parent, const char *caption) {
 }
 
 } // namespace
-
-static void CreateDefaultFiles(const std::string &, const std::string &);
-static void ImportDoorStyleTextFiles(const std::string &);
 
 void TAnchoredPage::resizeEvent(QResizeEvent *event) {
   QWidget::resizeEvent(event);
@@ -165,6 +164,11 @@ void TForm1::BuildDoorListTab() {
   PaintBox1->setObjectName("PaintBox1");
   DoorListSplitter->addWidget(DoorListGridView);
   DoorListSplitter->addWidget(PaintBox1);
+  DoorListGridView->KeyFilter = [this](int, int, QChar key) { return GridKeyPress(key); };
+  connect(DoorListGridView, &TStringGridView::cellEdited, this,
+          [this](int, int) { Guard([this] { DoorListEdited(); }); });
+  connect(DoorListGridView, &TStringGridView::cellClicked, this,
+          [this](int, int) { Guard([this] { DoorListClick(); }); });
 
   struct TButtonSpec {
     QPushButton **Button;
@@ -1048,6 +1052,24 @@ void TForm1::PriceTabShow() {
   LoadFinishList();
 }
 
+void TForm1::LoadFinishList() { ::LoadFinishList(FinishListFileName, FinishListGrid); }
+
+void TForm1::SaveFinishBtnClick() {
+  SaveFinishList(FinishListGrid, FinishListFileName);
+  CalculateDoorCutList();
+  TotalPriceList();
+}
+
+void TForm1::LoadDoorListCombos() {
+  TDoorListCombos combos = ::LoadDoorListCombos(DoorStyleFolder, FinishListFileName);
+  DoorListGrid.Column(DoorListDoorTypeCol).PickList = std::move(combos.DoorTypes);
+  DoorListGrid.Column(DoorListAddRailsCol).PickList = std::move(combos.AddRails);
+  DoorListGrid.Column(DoorListAddStilesCol).PickList = std::move(combos.AddStiles);
+  if (combos.FinishTypes)
+    DoorListGrid.Column(DoorListFinishCol).PickList = std::move(*combos.FinishTypes);
+  DoorListGrid.ColumnsChanged();
+}
+
 void TForm1::PricingInfoBtnClick() {
   FDialogs.ShowMessage("All values are rounded and may not be perfectly accurate. If Fractions "
                        "are selected in the menubar (under Units), additional rounding may "
@@ -1059,8 +1081,3 @@ void TForm1::PricingInfoBtnClick() {
 
 void TForm1::CalculateDoorCutList() {}
 void TForm1::TotalPriceList() {}
-void TForm1::SaveFinishBtnClick() {}
-void TForm1::LoadFinishList() {}
-void TForm1::LoadDoorListCombos() {}
-static void CreateDefaultFiles(const std::string &, const std::string &) {}
-static void ImportDoorStyleTextFiles(const std::string &) {}
