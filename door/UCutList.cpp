@@ -1,0 +1,212 @@
+#include "door/UCutList.h"
+
+#include "doorlist/UDoorListGrid.h"
+#include "measure/UMeasure.h"
+#include "platform/UErrors.h"
+#include "platform/UNumbers.h"
+#include "store/UDoorStyleFiles.h"
+#include "store/UFinishList.h"
+
+#include <array>
+#include <utility>
+
+void BuildCutListGrid(TStringGrid &grid, int doorListLength) {
+  static const std::array<std::pair<const char *, int>, CutListColCount> columns{{
+      {"#", 40},
+      {"Top Rail", 113},
+      {"Bottom Rail", 117},
+      {"Added Rails", 115},
+      {"Stiles", 112},
+      {"Added Stiles", 108},
+      {"Panels", 107},
+  }};
+  grid.BeginUpdate();
+  grid.SetColCount(CutListColCount);
+  grid.SetFixedCols(1);
+  grid.SetFixedRows(1);
+  grid.SetRowCount(1 + doorListLength);
+  for (int c = 0; c < CutListColCount; ++c) {
+    TGridColumn &column = grid.Column(c);
+    column.Title = columns[static_cast<size_t>(c)].first;
+    column.Width = columns[static_cast<size_t>(c)].second;
+    column.Kind = TColumnKind::Text;
+    column.ReadOnly = true;
+    grid.SetCell(c, 0, column.Title);
+  }
+  for (int r = 1; r <= doorListLength; ++r)
+    grid.SetCell(CutListNumberCol, r, IntToStr(r));
+  grid.Editable = false;
+  grid.ColumnsChanged();
+  grid.EndUpdate();
+}
+
+DoorRow ReadDoorRow(const TStringGrid &doorListGrid, int row) {
+  return {
+      doorListGrid.Cell(DoorListWidthCol, row),    doorListGrid.Cell(DoorListHeightCol, row),
+      doorListGrid.Cell(DoorListDoorTypeCol, row), doorListGrid.Cell(DoorListFinishCol, row),
+      doorListGrid.Cell(DoorListAddRailsCol, row), doorListGrid.Cell(DoorListAddStilesCol, row)};
+}
+
+bool DoorRowComplete(const TStringGrid &doorListGrid, int row) {
+  return !doorListGrid.Cell(DoorListWidthCol, row).empty() &&
+         !doorListGrid.Cell(DoorListHeightCol, row).empty() &&
+         !doorListGrid.Cell(DoorListDoorTypeCol, row).empty();
+}
+
+namespace {
+
+const std::string LineEnd = "\r\n";
+
+std::string Quoted(const std::string &text) { return "\"" + text + "\""; }
+
+// A door list size as a decimal text; nothing when it is no measurement.
+std::optional<std::string> SizeToDecimal(const std::string &text) {
+  try {
+    return FractionToDecimal(text);
+  } catch (const std::exception &) {
+    // Every refusal, the conversion's own messages and a division by zero alike, is
+    // reported in the cut list's own words.
+    return std::nullopt;
+  }
+}
+
+std::string PartText(const PartSize &part) {
+  return part.Count + "- " + part.Width + " x " + part.Length;
+}
+
+} // namespace
+
+std::optional<DoorParts> CalculateDoor(const DoorRow &row, const std::string &doorStyleFolder,
+                                       const std::string &finishListFileName,
+                                       std::optional<Units> units, std::string &message) {
+  message.clear();
+  TEqualsSignList style;
+  LoadDoorStyle(doorStyleFolder, row.DoorType, style);
+
+  DoorCalcInput input;
+  const std::string basicType = style.Value("BasicType");
+  if (basicType.empty()) {
+    message += "Missing basic door type. " + Quoted(row.DoorType) +
+               " needs to be designed and saved to be used." + LineEnd;
+  } else if (const auto type = BasicDoorTypeFromText(basicType)) {
+    input.BasicType = *type;
+  } else {
+    // A hand-made style with a type we do not know must not be cut as some other type.
+    message += "Basic door type of " + Quoted(basicType) + " is not a known door type." + LineEnd;
+  }
+  if (const auto width = SizeToDecimal(row.Width))
+    input.Width = *width;
+  else
+    message += "Door width of " + Quoted(row.Width) + " is not a real number." + LineEnd;
+  if (const auto height = SizeToDecimal(row.Height))
+    input.Height = *height;
+  else
+    message += "Door Height of " + Quoted(row.Height) + " is not a real number." + LineEnd;
+
+  input.Units = units.value_or(Units::Fractions);
+  input.WidthModifier = style.Value("WidthModifier");
+  input.HeightModifier = style.Value("HeightModifier");
+  input.TopRailWidth = style.Value("TopRailWidth");
+  input.TopRailTenonLength = style.Value("TenonLength");
+  input.BottomRailWidth = style.Value("BottomRailWidth");
+  input.BottomRailTenonLength = style.Value("TenonLength");
+  input.AddedRailsWidth = style.Value("AddedRailsWidth");
+  input.AddedRailsTenonLength = style.Value("AddedRailsTenonLength");
+  input.AddedRailsCount = row.AddRails.empty() ? "0" : row.AddRails;
+  input.StileWidth = style.Value("StileWidth");
+  input.AddedStilesWidth = style.Value("AddedStilesWidth");
+  input.AddedStilesTenonLength = style.Value("AddedStilesTenonLength");
+  input.AddedStilesCount = row.AddStiles.empty() ? "0" : row.AddStiles;
+  input.GrooveDepth = style.Value("GrooveDepth");
+  input.PanelRelief = style.Value("PanelRelief");
+  // An empty or unknown text leaves the first choice, as a style made by hand may.
+  input.Priority = PriorityFromText(style.Value("Priority")).value_or(Priority::AdditionalRails);
+  input.GrainDirection =
+      GrainDirectionFromText(style.Value("GrainDirection")).value_or(GrainDirection::Vertical);
+  input.PricePerDoor = style.Value("PricePerDoor");
+  input.DoorPricePerSize = style.Value("DoorPricePerSize");
+  input.FinishPrice = row.Finish.empty() ? "0.0" : GetFinishCost(finishListFileName, row.Finish);
+
+  if (!message.empty())
+    return std::nullopt;
+  const TDoorCalc calc(input);
+  if (!calc.Succeeded()) {
+    message = calc.ErrorText();
+    return std::nullopt;
+  }
+  return calc.GetResult();
+}
+
+void AddPartsToList(TStringGrid &cutListGrid, const DoorParts &parts, int row,
+                    const std::string &glassCell) {
+  const std::array<std::pair<int, const PartSize *>, 5> members{{
+      {CutListTopRailCol, &parts.TopRail},
+      {CutListBottomRailCol, &parts.BottomRail},
+      {CutListAddedRailsCol, &parts.AddedRails},
+      {CutListStilesCol, &parts.Stiles},
+      {CutListAddedStilesCol, &parts.AddedStiles},
+  }};
+  for (const auto &[col, part] : members)
+    if (!part->Count.empty())
+      cutListGrid.SetCell(col, row, PartText(*part));
+
+  std::string panels;
+  if (glassCell != " " && !glassCell.empty())
+    panels = "Order Glass";
+  else if (parts.GrainDirection == GrainDirection::Horizontal)
+    panels = parts.Panels.Count + "- " + parts.Panels.Length + " x " + parts.Panels.Width;
+  else
+    panels = PartText(parts.Panels);
+  cutListGrid.SetCell(CutListPanelsCol, row, panels);
+}
+
+void AddPricesToList(TStringGrid &priceListGrid, const DoorParts &parts, int row,
+                     std::optional<Units> units) {
+  // Work every text out first, so a value that cannot be shown leaves the line empty.
+  std::string size;
+  if (units)
+    size = *units == Units::Fractions ? DecimalToFraction(FormatGeneral(parts.Area))
+                                      : RoundDecimal(FormatGeneral(parts.Area), 3);
+  const std::string raw = RoundDecimal(FormatGeneral(parts.Price), 2);
+  const std::string finish = RoundDecimal(FormatGeneral(parts.FinishCost), 2);
+  const std::string total = RoundDecimal(FormatGeneral(parts.Price + parts.FinishCost), 2);
+  if (units)
+    priceListGrid.SetCell(1, row, size);
+  priceListGrid.SetCell(2, row, raw);
+  priceListGrid.SetCell(3, row, finish);
+  priceListGrid.SetCell(4, row, total);
+}
+
+std::string CalculateDoorCutList(const TStringGrid &doorListGrid, TStringGrid &cutListGrid,
+                                 TStringGrid &priceListGrid, const std::string &doorStyleFolder,
+                                 const std::string &finishListFileName,
+                                 std::optional<Units> units) {
+  std::string errors;
+  cutListGrid.BeginUpdate();
+  priceListGrid.BeginUpdate();
+  ClearGridCells(cutListGrid, false);
+  ClearGridCells(priceListGrid, true);
+  for (int r = 1; r <= DoorListLength; ++r) {
+    if (!DoorRowComplete(doorListGrid, r))
+      continue;
+    std::string message;
+    try {
+      const auto parts = CalculateDoor(ReadDoorRow(doorListGrid, r), doorStyleFolder,
+                                       finishListFileName, units, message);
+      if (parts) {
+        AddPartsToList(cutListGrid, *parts, r, doorListGrid.Cell(DoorListGlassCol, r));
+        AddPricesToList(priceListGrid, *parts, r, units);
+      }
+    } catch (const std::exception &error) {
+      message = std::string(error.what()) + LineEnd;
+      // A door that fails leaves both of its lines empty.
+      for (int c = 1; c < cutListGrid.ColCount(); ++c)
+        cutListGrid.SetCell(c, r, "");
+    }
+    if (!message.empty())
+      errors += "Door #" + IntToStr(r) + " Error: " + message + LineEnd;
+  }
+  priceListGrid.EndUpdate();
+  cutListGrid.EndUpdate();
+  return errors;
+}
