@@ -1,0 +1,273 @@
+#include "cli/UCli.h"
+
+#include "door/UCutList.h"
+#include "doorlist/UDoorListFile.h"
+#include "doorlist/UDoorListGrid.h"
+#include "measure/UMeasure.h"
+#include "output/UCsvExport.h"
+#include "platform/UDialogs.h"
+#include "platform/UErrors.h"
+#include "platform/UFiles.h"
+#include "platform/UPaths.h"
+#include "pricing/UPriceList.h"
+#include "store/UDoorStyleFiles.h"
+#include "store/USettings.h"
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
+#ifndef CORVANTA_VERSION
+#define CORVANTA_VERSION "unknown"
+#endif
+
+namespace {
+
+const char *const ProgramName = "corvanta-cli";
+
+enum class TListChoice { Door, Cut, Price };
+
+struct TCliOptions {
+  bool Help = false;
+  bool Version = false;
+  std::string DataFolder;
+  std::optional<Units> UnitsChoice;
+  std::optional<int> SmallestFraction;
+  std::optional<TListChoice> List;
+  std::optional<std::string> OutputFile;
+  std::optional<std::string> AllBase;
+  std::string DoorList;
+};
+
+// A usage mistake: the message says what was wrong with the command line.
+struct TUsageError {
+  std::string Message;
+};
+
+TCliOptions ParseArgs(const std::vector<std::string> &args) {
+  TCliOptions options;
+  std::optional<std::string> doorList;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string &arg = args[i];
+    auto value = [&]() -> const std::string & {
+      if (i + 1 >= args.size())
+        throw TUsageError{"option " + arg + " needs a value"};
+      return args[++i];
+    };
+    if (arg == "--help" || arg == "-h") {
+      options.Help = true;
+    } else if (arg == "--version") {
+      options.Version = true;
+    } else if (arg == "--data-folder") {
+      options.DataFolder = value();
+      if (options.DataFolder.empty())
+        throw TUsageError{"--data-folder needs a folder"};
+    } else if (arg == "--units") {
+      const std::string &units = value();
+      if (units == "fractions")
+        options.UnitsChoice = Units::Fractions;
+      else if (units == "decimal")
+        options.UnitsChoice = Units::Decimal;
+      else
+        throw TUsageError{"--units must be fractions or decimal, not \"" + units + "\""};
+    } else if (arg == "--smallest-fraction") {
+      const std::string &text = value();
+      if (text != "16" && text != "32" && text != "64" && text != "128")
+        throw TUsageError{"--smallest-fraction must be 16, 32, 64 or 128, not \"" + text + "\""};
+      options.SmallestFraction = std::stoi(text);
+    } else if (arg == "--list") {
+      const std::string &list = value();
+      if (list == "door")
+        options.List = TListChoice::Door;
+      else if (list == "cut")
+        options.List = TListChoice::Cut;
+      else if (list == "price")
+        options.List = TListChoice::Price;
+      else
+        throw TUsageError{"--list must be door, cut or price, not \"" + list + "\""};
+    } else if (arg == "-o" || arg == "--output") {
+      options.OutputFile = value();
+      if (options.OutputFile->empty())
+        throw TUsageError{"-o needs a file name"};
+    } else if (arg == "--all") {
+      options.AllBase = value();
+      if (options.AllBase->empty())
+        throw TUsageError{"--all needs a file name"};
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      throw TUsageError{"unknown option " + arg};
+    } else if (doorList) {
+      throw TUsageError{"only one door list can be given"};
+    } else {
+      doorList = arg;
+    }
+  }
+  if (options.Help || options.Version)
+    return options;
+  if (options.AllBase && (options.List || options.OutputFile))
+    throw TUsageError{"--all cannot be combined with --list or -o"};
+  if (!doorList)
+    throw TUsageError{"no door list given"};
+  options.DoorList = *doorList;
+  return options;
+}
+
+// Messages that the stored-lists code would show in a box go to standard error; every
+// question is answered "no", so nothing is ever asked.
+class TCliDialogs : public TDialogs {
+public:
+  explicit TCliDialogs(std::FILE *err) : FErr(err) {}
+  void ShowMessage(const std::string &text) override {
+    std::fprintf(FErr, "%s: %s\n", ProgramName, text.c_str());
+  }
+  void ShowError(const std::string &, const std::string &text) override { ShowMessage(text); }
+  bool Confirm(const std::string &, const std::string &) override { return false; }
+  bool InputQuery(const std::string &, const std::string &, std::string &) override {
+    return false;
+  }
+  std::optional<std::string> OpenFileName(const TFileDialogOptions &) override {
+    return std::nullopt;
+  }
+  std::optional<std::string> SaveFileName(const TFileDialogOptions &) override {
+    return std::nullopt;
+  }
+  std::unique_ptr<TPrintJob> PrintDialog() override { return nullptr; }
+  std::optional<TColor> ChooseColor(TColor) override { return std::nullopt; }
+
+private:
+  std::FILE *FErr;
+};
+
+// One line naming the file and the reason.
+void Fail(std::FILE *err, const std::string &file, const std::string &reason) {
+  if (reason.find(file) != std::string::npos)
+    std::fprintf(err, "%s: %s\n", ProgramName, reason.c_str());
+  else
+    std::fprintf(err, "%s: %s: %s\n", ProgramName, file.c_str(), reason.c_str());
+}
+
+// Units and smallest fraction as the window takes them from the settings at start-up.
+void ApplySettings(const std::string &settingsFileName, TCliOptions &options, std::FILE *err) {
+  TCliDialogs dialogs(err);
+  TSettings settings(settingsFileName, dialogs);
+  TSettingsState state;
+  try {
+    LoadSettings(settings, state);
+  } catch (const EConvertError &error) {
+    // As at start-up, loading stops at the value that cannot be read; what was read
+    // before it stays in force.
+    Fail(err, settingsFileName, error.what());
+  }
+  if (!options.UnitsChoice) {
+    if (state.Units == TUnitsChoice::Fractions)
+      options.UnitsChoice = Units::Fractions;
+    else if (state.Units == TUnitsChoice::Decimal)
+      options.UnitsChoice = Units::Decimal;
+  }
+  if (!options.SmallestFraction)
+    options.SmallestFraction = state.SmallestFraction;
+}
+
+bool WriteAll(std::FILE *out, const std::string &bytes) {
+  return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() && std::fflush(out) == 0;
+}
+
+} // namespace
+
+std::string CliUsage() {
+  return "Usage:\n"
+         "  corvanta-cli [--data-folder DIR] [--units fractions|decimal]\n"
+         "               [--smallest-fraction 16|32|64|128] [--list door|cut|price] [-o FILE]\n"
+         "               DOORLIST\n"
+         "  corvanta-cli [the same options without --list and -o] --all BASE DOORLIST\n"
+         "  corvanta-cli --help | --version\n"
+         "\n"
+         "Reads the door list DOORLIST (a .doorlist file), works out its cut list and price\n"
+         "list with the door styles and finishes of the data folder, and writes one list as\n"
+         "CSV to FILE or to standard output (--list, default cut), or all three lists as\n"
+         "the files \"Export All Lists\" makes for the name BASE (--all).\n"
+         "\n"
+         "  --data-folder DIR   the folder holding \"Door Styles\", \"Settings.txt\" and\n"
+         "                      \"Finish List.txt\" (default: the program's own data folder)\n"
+         "  --units             units of the sizes (default: from Settings.txt)\n"
+         "  --smallest-fraction largest denominator of fractions (default: from Settings.txt)\n"
+         "\n"
+         "Doors that cannot be calculated are listed on standard error.\n"
+         "Exit status: 0 written, 1 written but a door failed, 2 nothing written.\n";
+}
+
+int RunCli(const std::vector<std::string> &args, std::FILE *out, std::FILE *err) {
+  TCliOptions options;
+  try {
+    options = ParseArgs(args);
+  } catch (const TUsageError &error) {
+    std::fprintf(err, "%s: %s (see --help)\n", ProgramName, error.Message.c_str());
+    return CliExitFailed;
+  }
+  if (options.Help)
+    return WriteAll(out, CliUsage()) ? CliExitOk : CliExitFailed;
+  if (options.Version)
+    return WriteAll(out, std::string(ProgramName) + " " + CORVANTA_VERSION + "\n") ? CliExitOk
+                                                                                   : CliExitFailed;
+
+  const std::string dataFolder = IncludeTrailingPathDelimiter(
+      options.DataFolder.empty() ? DefaultDataFolder() : options.DataFolder);
+  const std::string styleFolder = DoorStyleFolder(dataFolder);
+  const std::string finishListFileName = FinishListFileName(dataFolder);
+  try {
+    // As at every start of the program, without the terms of use.
+    if (!DirectoryExists(dataFolder))
+      ForceDirectories(dataFolder);
+    CreateDefaultFiles(styleFolder, SettingsFileName(dataFolder));
+    ImportDoorStyleTextFiles(styleFolder);
+    ApplySettings(SettingsFileName(dataFolder), options, err);
+  } catch (const std::exception &error) {
+    Fail(err, dataFolder, error.what());
+    return CliExitFailed;
+  }
+  SetSmallestFraction(*options.SmallestFraction);
+
+  TStringGrid doorListGrid, cutListGrid, priceListGrid;
+  BuildDoorGrid(doorListGrid);
+  ClearDoorList(doorListGrid);
+  BuildCutListGrid(cutListGrid, DoorListLength);
+  BuildPriceListGrid(priceListGrid, DoorListLength);
+  if (!FileExists(options.DoorList)) {
+    Fail(err, options.DoorList, "Missing file: " + options.DoorList);
+    return CliExitFailed;
+  }
+  try {
+    LoadDoorListFile(doorListGrid, options.DoorList);
+  } catch (const std::exception &error) {
+    Fail(err, options.DoorList, error.what());
+    return CliExitFailed;
+  }
+
+  const std::string errors =
+      CalculateDoorCutList(doorListGrid, cutListGrid, priceListGrid, styleFolder,
+                           finishListFileName, options.UnitsChoice);
+  TotalPriceList(priceListGrid, options.UnitsChoice);
+
+  try {
+    if (options.AllBase) {
+      WriteAllListsCsv(doorListGrid, cutListGrid, priceListGrid, *options.AllBase);
+    } else {
+      const TListChoice list = options.List.value_or(TListChoice::Cut);
+      const TStringGrid &grid = list == TListChoice::Door  ? doorListGrid
+                                : list == TListChoice::Cut ? cutListGrid
+                                                           : priceListGrid;
+      if (options.OutputFile) {
+        WriteGridCsv(grid, *options.OutputFile);
+      } else if (!WriteAll(out, GridToCsv(grid))) {
+        Fail(err, "standard output", std::strerror(errno));
+        return CliExitFailed;
+      }
+    }
+  } catch (const std::exception &error) {
+    Fail(err, options.AllBase ? *options.AllBase : options.OutputFile.value_or(""), error.what());
+    return CliExitFailed;
+  }
+
+  std::fputs(errors.c_str(), err);
+  std::fflush(err);
+  return errors.empty() ? CliExitOk : CliExitDoorErrors;
+}
