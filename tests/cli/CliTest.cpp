@@ -1,0 +1,201 @@
+#include "platform/UFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string Data = std::string(CORVANTA_TEST_DATA) + "/cli/";
+
+struct TRun {
+  int Status = -1;
+  std::string Out, Err;
+};
+
+// Runs the built corvanta-cli on a fresh data folder of its own.
+class CliTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Folder = fs::temp_directory_path() /
+             ("corvanta-cli-" + std::to_string(::getpid()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(Folder);
+    fs::create_directories(Folder);
+  }
+  void TearDown() override { fs::remove_all(Folder); }
+  std::string Path(const std::string &name) const { return (Folder / name).string(); }
+
+  static std::string Quote(const std::string &arg) {
+    std::string quoted = "'";
+    for (char c : arg)
+      quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+  }
+  TRun Run(const std::vector<std::string> &args, bool dataFolder = true) {
+    std::string command = Quote(CORVANTA_CLI);
+    if (dataFolder)
+      command += " --data-folder " + Quote(Path("data"));
+    for (const auto &arg : args)
+      command += " " + Quote(arg);
+    command += " >" + Quote(Path("out")) + " 2>" + Quote(Path("err"));
+    const int status = std::system(command.c_str());
+    TRun run;
+    run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.Out = ReadWholeFile(Path("out"));
+    run.Err = ReadWholeFile(Path("err"));
+    return run;
+  }
+  fs::path Folder;
+};
+
+// Lines first.. of a list with nothing in them: the number, then empty fields.
+std::string EmptyLines(int first, int last, int fields, bool numbered = true) {
+  std::string text;
+  for (int r = first; r <= last; ++r)
+    text += (numbered ? std::to_string(r) : std::string()) + std::string(fields, ',') + "\r\n";
+  return text;
+}
+
+const std::string JobsCutList =
+    "#,\"Top Rail\",\"Bottom Rail\",\"Added Rails\",Stiles,\"Added Stiles\",Panels\r\n"
+    "1,\"1- 2 1/4 x 16 1/2\",\"1- 2 1/4 x 16 1/2\",,\"2- 2 1/4 x 30\",,\"1- 16 1/4 x 26 1/4\"\r\n"
+    "2,,,,,,\"1- 11 1/2 x 25\"\r\n"
+    "3,,,,\"2- 2 1/4 x 5\",,\"Order Glass\"\r\n" +
+    EmptyLines(4, 200, 6);
+
+// 600 at 0.144 with white paint at 0.055; 306 at 0.055; 80 at 0.096.
+const std::string JobsPriceList =
+    "#,Size\xC2\xB2,\"Raw Price\",\"Finishing Price\",\"Total Price\"\r\n"
+    "1,600,$86.40,$33.00,$119.40\r\n"
+    "2,306,$16.83,$0.00,$16.83\r\n"
+    "3,80,$7.68,$0.00,$7.68\r\n"
+    "Total,986,$110.91,$33.00,$143.91\r\n" +
+    EmptyLines(5, 201, 4, false);
+
+const std::string JobsDoorList =
+    "#,Width,Height,\"Door Type\",\"Finish Type\",Glass,\"Add Rails\",\"Add Stiles\"\r\n"
+    "1,20,30,\"5 Piece Shaker\",\"White Paint (per inch\xC2\xB2)\",\" \",,\r\n"
+    "2,12,\"25 1/2\",\"Basic panel with solid edging\",,\" \",,\r\n"
+    "3,16,5,\"3 Piece Drawer Front\",,Glass,,\r\n"
+    "4,,,,,\" \",,\r\n"
+    "5,9,,,\"Oak, \"\"natural\"\"\",\" \",,\r\n";
+
+} // namespace
+
+TEST_F(CliTest, WritesEachListAsItsExportWould) {
+  const TRun cut = Run({Data + "jobs.doorlist"});
+  EXPECT_EQ(cut.Status, 0);
+  EXPECT_EQ(cut.Err, "");
+  EXPECT_EQ(cut.Out, JobsCutList);
+
+  const TRun price = Run({"--list", "price", Data + "jobs.doorlist"});
+  EXPECT_EQ(price.Status, 0);
+  EXPECT_EQ(price.Out, JobsPriceList);
+
+  const TRun door = Run({"--list", "door", "-o", Path("doors.csv"), Data + "jobs.doorlist"});
+  EXPECT_EQ(door.Status, 0);
+  EXPECT_EQ(door.Out, "");
+  const std::string doors = ReadWholeFile(Path("doors.csv"));
+  EXPECT_EQ(doors.substr(0, JobsDoorList.size()), JobsDoorList);
+  EXPECT_EQ(doors.substr(JobsDoorList.size(), 15), "6,,,,,\" \",,\r\n7,");
+  EXPECT_EQ(SplitLines(doors).size(), 201u);
+}
+
+TEST_F(CliTest, FirstRunCreatesTheDefaultsButNeverTheConsent) {
+  ASSERT_EQ(Run({Data + "jobs.doorlist"}).Status, 0);
+  EXPECT_TRUE(
+      fs::exists(Folder / "data" / "Door Styles" / "1537b30eed57b1d57ef5e167a34c4d98.list"));
+  EXPECT_TRUE(fs::exists(Folder / "data" / "Finish List.txt")); // door 1 has a finish
+  const std::string settings = ReadWholeFile(Path("data/Settings.txt"));
+  EXPECT_EQ(settings.find("UserAgrees"), std::string::npos);
+}
+
+TEST_F(CliTest, UnitsAndSmallestFractionComeFromTheSettingsUnlessGiven) {
+  ASSERT_EQ(Run({Data + "jobs.doorlist"}).Status, 0); // makes the data folder
+  std::string settings = ReadWholeFile(Path("data/Settings.txt"));
+  settings.replace(settings.find("Units=Fractions"), 15, "Units=Decimal");
+  WriteFileAtomic(Path("data/Settings.txt"), settings);
+
+  const TRun decimal = Run({"--list", "price", Data + "jobs.doorlist"});
+  EXPECT_EQ(SplitLines(decimal.Out)[1], "1,600.000,$86.40,$33.00,$119.40");
+  EXPECT_EQ(SplitLines(Run({Data + "jobs.doorlist"}).Out)[2], "2,,,,,,\"1- 11.5 x 25\"");
+
+  const TRun fractions = Run({"--units", "fractions", Data + "jobs.doorlist"});
+  EXPECT_EQ(SplitLines(fractions.Out)[2], "2,,,,,,\"1- 11 1/2 x 25\"");
+
+  // A top rail of 16 17/32: too fine for sixteenths.
+  EXPECT_EQ(SplitLines(Run({"--units", "fractions", Data + "fine.doorlist"}).Out)[1].substr(0, 24),
+            "1,\"1- 2 1/4 x 16 17/32\",");
+  settings.replace(settings.find("SmallestFraction=32"), 19, "SmallestFraction=16");
+  WriteFileAtomic(Path("data/Settings.txt"), settings);
+  EXPECT_EQ(SplitLines(Run({"--units", "fractions", Data + "fine.doorlist"}).Out)[1].substr(0, 24),
+            "1,\"1- 2 1/4 x 16.531\",\"1");
+  const TRun given =
+      Run({"--units", "fractions", "--smallest-fraction", "64", Data + "fine.doorlist"});
+  EXPECT_EQ(SplitLines(given.Out)[1].substr(0, 24), "1,\"1- 2 1/4 x 16 17/32\",");
+}
+
+TEST_F(CliTest, AllListsGoToTheExportAllNames) {
+  fs::create_directories(Folder / "jobs");
+  WriteFileAtomic(Path("jobs/Smith Door List.csv"), "old\r\n");
+  const TRun run = Run({"--all", Path("jobs/Smith.csv"), Data + "jobs.doorlist"});
+  EXPECT_EQ(run.Status, 0);
+  EXPECT_EQ(run.Out, "");
+  EXPECT_EQ(ReadWholeFile(Path("jobs/Smith Cut List.csv")), JobsCutList);
+  EXPECT_EQ(ReadWholeFile(Path("jobs/Smith Price List.csv")), JobsPriceList);
+  EXPECT_EQ(ReadWholeFile(Path("jobs/Smith Door List.csv")).substr(0, JobsDoorList.size()),
+            JobsDoorList);
+}
+
+TEST_F(CliTest, FailedDoorsGoToStandardErrorAndTheListIsStillWritten) {
+  const TRun run = Run({Data + "failing.doorlist"});
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Err, "Door #2 Error: Missing basic door type. \"Cabinet Door\" needs to be "
+                     "designed and saved to be used.\r\nDoor width of \"12a\" is not a real "
+                     "number.\r\n\r\n");
+  EXPECT_EQ(SplitLines(run.Out)[1].substr(0, 22), "1,\"1- 2 1/4 x 16 1/2\",");
+  EXPECT_EQ(SplitLines(run.Out)[2], "2,,,,,,");
+}
+
+TEST_F(CliTest, NothingWrittenGivesStatusTwoAndOneLine) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string errorPart;
+  } cases[] = {
+      {{Data + "malformed.doorlist"}, "malformed.doorlist"},
+      {{Data + "missing.doorlist"}, "Missing file: " + Data + "missing.doorlist"},
+      {{"-o", Path("gone/cut.csv"), Data + "jobs.doorlist"}, Path("gone/cut.csv")},
+      {{"--all", Path("gone/Smith.csv"), Data + "jobs.doorlist"}, "gone/Smith Door List.csv"},
+      {{"--list", "parts", Data + "jobs.doorlist"}, "--list"},
+      {{"--units", "metric", Data + "jobs.doorlist"}, "--units"},
+      {{"--smallest-fraction", "8", Data + "jobs.doorlist"}, "--smallest-fraction"},
+      {{"--all", Path("x.csv"), "--list", "cut", Data + "jobs.doorlist"}, "--all"},
+      {{"--bogus", Data + "jobs.doorlist"}, "--bogus"},
+      {{}, "no door list"},
+      {{Data + "jobs.doorlist", Data + "failing.doorlist"}, "one door list"},
+  };
+  for (const auto &c : cases) {
+    const TRun run = Run(c.args);
+    EXPECT_EQ(run.Status, 2) << c.errorPart;
+    EXPECT_EQ(run.Out, "") << c.errorPart;
+    EXPECT_EQ(SplitLines(run.Err).size(), 1u) << run.Err;
+    EXPECT_NE(run.Err.find(c.errorPart), std::string::npos) << run.Err;
+  }
+  EXPECT_FALSE(fs::exists(Folder / "gone"));
+}
+
+TEST_F(CliTest, HelpAndVersion) {
+  const TRun help = Run({"--help"}, false);
+  EXPECT_EQ(help.Status, 0);
+  EXPECT_NE(help.Out.find("--all BASE DOORLIST"), std::string::npos);
+  const TRun version = Run({"--version"}, false);
+  EXPECT_EQ(version.Status, 0);
+  EXPECT_EQ(version.Out.rfind("corvanta-cli ", 0), 0u);
+}
