@@ -1,3 +1,4 @@
+#include "doorlist/UDoorListGrid.h"
 #include "output/UCsvExport.h"
 #include "platform/UErrors.h"
 #include "platform/UFiles.h"
@@ -75,6 +76,16 @@ TEST(GridToCsvTest, HeaderFromTitlesThenEveryRowWithCrLf) {
   EXPECT_EQ(GridToCsv(grid), "#,\"Finish Type\",Size\xC2\xB2\r\n"
                              "1,\"Oak, natural\",\"12 1/2\"\r\n"
                              ",,\r\n");
+}
+
+TEST(GridToCsvTest, EmptyDoorListGivesTheHeaderAndTwoHundredBlankLines) {
+  TStringGrid grid;
+  BuildDoorGrid(grid);
+  std::string expected =
+      "#,Width,Height,\"Door Type\",\"Finish Type\",Glass,\"Add Rails\",\"Add Stiles\"\r\n";
+  for (int line = 1; line <= 200; ++line)
+    expected += std::to_string(line) + ",,,,,\" \",,\r\n";
+  EXPECT_EQ(GridToCsv(grid), expected);
 }
 
 TEST(ExportAllListsFileNamesTest, InsertsBeforeTheFourthLastCharacter) {
