@@ -1,0 +1,220 @@
+#include "door/UDoorSketch.h"
+
+#include "door/UCutList.h"
+#include "measure/UMeasure.h"
+#include "store/UDoorStyleFiles.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Cut toward zero, held inside the pixel range so an absurd size cannot overflow.
+int Trunc(double value) {
+  if (std::isnan(value))
+    return 0;
+  constexpr double lowest = std::numeric_limits<int>::min();
+  constexpr double highest = std::numeric_limits<int>::max();
+  return static_cast<int>(std::trunc(std::clamp(value, lowest, highest)));
+}
+
+// The door's measures in pixels of the area, shared by the four routines.
+struct TSketchScale {
+  double s = 0;
+  int WW = 0, HH = 0, t = 0, yb = 0, xl = 0, xr = 0;
+  double ow = 0, oh = 0, aw = 0, xw = 0;
+};
+
+std::optional<TSketchScale> ScaleDoor(const TDoorCalc &calc, int areaWidth, int areaHeight) {
+  const double W = calc.DoorWidth();
+  const double H = calc.DoorHeight();
+  // A door without a size has nothing to scale; dividing by it would draw nonsense.
+  if (!(W > 0) || !(H > 0))
+    return std::nullopt;
+  TSketchScale k;
+  k.s = std::min(areaWidth / W, areaHeight / H);
+  k.WW = Trunc(k.s * W);
+  k.HH = Trunc(k.s * H);
+  k.t = Trunc(k.s * calc.TopRailWidthValue());
+  k.yb = Trunc(k.s * (H - calc.BottomRailWidthValue()));
+  k.xl = Trunc(k.s * calc.StileWidthValue());
+  k.xr = Trunc(k.s * (W - calc.StileWidthValue()));
+  k.ow = k.s * calc.OpeningWidth();
+  k.oh = k.s * calc.OpeningHeight();
+  k.aw = k.s * calc.AddedRailWidthValue();
+  k.xw = k.s * calc.AddedStileWidthValue();
+  return k;
+}
+
+void BlackOnWhite(TCanvas &canvas) {
+  canvas.SetPenColor(clBlack);
+  canvas.SetBrushColor(clWhite);
+}
+
+void DrawAddedRails(const TDoorCalc &calc, const TSketchScale &k, TCanvas &canvas) {
+  for (int i = 1; i <= calc.AddedRailCountValue(); ++i)
+    canvas.Rectangle(k.xl, Trunc(i * k.oh + k.t + (i - 1) * k.aw), k.xr + 1,
+                     Trunc(i * k.oh + k.t + i * k.aw));
+}
+
+void DrawAddedStiles(const TDoorCalc &calc, const TSketchScale &k, TCanvas &canvas) {
+  for (int i = 1; i <= calc.AddedStileCountValue(); ++i)
+    canvas.Rectangle(Trunc(i * k.ow + k.xl + (i - 1) * k.xw), k.t,
+                     Trunc(i * k.ow + k.xl + i * k.xw), k.yb + 1);
+}
+
+// The member drawn last covers the other where they cross, so it is the one that
+// appears to run through.
+void DrawAddedMembers(const TDoorCalc &calc, const TSketchScale &k, TCanvas &canvas) {
+  if (calc.Priority() == Priority::AdditionalStiles) {
+    DrawAddedRails(calc, k, canvas);
+    DrawAddedStiles(calc, k, canvas);
+  } else {
+    DrawAddedStiles(calc, k, canvas);
+    DrawAddedRails(calc, k, canvas);
+  }
+}
+
+} // namespace
+
+void DrawDoor(const TDoorCalc &calc, int areaWidth, int areaHeight, TCanvas &canvas) {
+  if (!calc.Succeeded())
+    return;
+  switch (calc.BasicType()) {
+  case BasicDoorType::OnePiece:
+    DrawOnePiece(calc, areaWidth, areaHeight, canvas);
+    break;
+  case BasicDoorType::ThreePiece:
+    DrawThreePiece(calc, areaWidth, areaHeight, canvas);
+    break;
+  case BasicDoorType::FivePiece:
+    DrawFivePiece(calc, areaWidth, areaHeight, canvas);
+    break;
+  case BasicDoorType::FivePieceMitre:
+    DrawFivePieceMitre(calc, areaWidth, areaHeight, canvas);
+    break;
+  }
+}
+
+void DrawOnePiece(const TDoorCalc &calc, int areaWidth, int areaHeight, TCanvas &canvas) {
+  const auto k = ScaleDoor(calc, areaWidth, areaHeight);
+  if (!k)
+    return;
+  BlackOnWhite(canvas);
+  canvas.Rectangle(1, 1, k->WW - 1, k->HH - 1);
+}
+
+void DrawThreePiece(const TDoorCalc &calc, int areaWidth, int areaHeight, TCanvas &canvas) {
+  const auto k = ScaleDoor(calc, areaWidth, areaHeight);
+  if (!k)
+    return;
+  BlackOnWhite(canvas);
+  canvas.Rectangle(1, 1, k->WW - 1, k->HH - 1);
+  canvas.Line(k->xl, 1, k->xl, k->HH - 1);
+  canvas.Line(k->xr, 1, k->xr, k->HH - 1);
+}
+
+void DrawFivePiece(const TDoorCalc &calc, int areaWidth, int areaHeight, TCanvas &canvas) {
+  const auto k = ScaleDoor(calc, areaWidth, areaHeight);
+  if (!k)
+    return;
+  BlackOnWhite(canvas);
+  canvas.Rectangle(1, 1, k->WW - 1, k->HH - 1);
+  canvas.Line(k->xl, k->t, k->xr, k->t);
+  canvas.Line(k->xl, k->yb, k->xr, k->yb);
+  canvas.Line(k->xl, 1, k->xl, k->HH - 1);
+  canvas.Line(k->xr, 1, k->xr, k->HH - 1);
+  DrawAddedMembers(calc, *k, canvas);
+}
+
+void DrawFivePieceMitre(const TDoorCalc &calc, int areaWidth, int areaHeight, TCanvas &canvas) {
+  const auto k = ScaleDoor(calc, areaWidth, areaHeight);
+  if (!k)
+    return;
+  BlackOnWhite(canvas);
+  canvas.Rectangle(1, 1, k->WW, k->HH);
+  canvas.Line(k->xl, k->t, k->xr, k->t);
+  canvas.Line(k->xl, k->yb, k->xr + 1, k->yb);
+  canvas.Line(k->xl, k->t, k->xl, k->yb);
+  canvas.Line(k->xr, k->t, k->xr, k->yb);
+  canvas.Line(1, 1, k->xl, k->t);
+  canvas.Line(k->WW - 1, 1, k->xr, k->t);
+  canvas.Line(1, k->HH - 1, k->xl, k->yb);
+  canvas.Line(k->WW - 1, k->HH - 1, k->xr, k->yb);
+  DrawAddedMembers(calc, *k, canvas);
+}
+
+std::optional<DoorCalcInput> DoorSketchInput(const TStringGrid &doorListGrid, int row,
+                                             const std::string &doorStyleFolder,
+                                             std::optional<Units> units) {
+  const DoorRow line = ReadDoorRow(doorListGrid, row);
+  TEqualsSignList style;
+  LoadDoorStyle(doorStyleFolder, line.DoorType, style);
+
+  DoorCalcInput input;
+  input.Units = units.value_or(Units::Fractions);
+  input.Width = FractionToDecimal(line.Width);
+  input.Height = FractionToDecimal(line.Height);
+  const auto type = BasicDoorTypeFromText(style.Value("BasicType"));
+  if (!type)
+    return std::nullopt;
+  input.BasicType = *type;
+  input.WidthModifier = style.Value("WidthModifier");
+  input.HeightModifier = style.Value("HeightModifier");
+  input.TopRailWidth = style.Value("TopRailWidth");
+  input.TopRailTenonLength = style.Value("TenonLength");
+  input.BottomRailWidth = style.Value("BottomRailWidth");
+  input.BottomRailTenonLength = style.Value("TenonLength");
+  input.AddedRailsWidth = style.Value("AddedRailsWidth");
+  input.AddedRailsTenonLength = style.Value("AddedRailsTenonLength");
+  input.AddedRailsCount = line.AddRails.empty() ? "0" : line.AddRails;
+  input.StileWidth = style.Value("StileWidth");
+  input.AddedStilesWidth = style.Value("AddedStilesWidth");
+  input.AddedStilesTenonLength = style.Value("AddedStilesTenonLength");
+  input.AddedStilesCount = line.AddStiles.empty() ? "0" : line.AddStiles;
+  input.GrooveDepth = style.Value("GrooveDepth");
+  input.PanelRelief = style.Value("PanelRelief");
+  input.Priority = PriorityFromText(style.Value("Priority")).value_or(Priority::AdditionalRails);
+  input.GrainDirection =
+      GrainDirectionFromText(style.Value("GrainDirection")).value_or(GrainDirection::Vertical);
+  // The sketch needs no prices.
+  input.PricePerDoor = "0.0";
+  input.DoorPricePerSize = "0.0";
+  input.FinishPrice = "0.0";
+  return input;
+}
+
+void DrawDoorThumbNail(const TStringGrid &doorListGrid, int row, const std::string &doorStyleFolder,
+                       TCanvas &canvas, TDialogs &dialogs, std::optional<Units> units) {
+  // The title row holds "Width", "Height" and "Door Type" too; it is never a door.
+  if (row < doorListGrid.FixedRows() || row >= doorListGrid.RowCount() ||
+      !DoorRowComplete(doorListGrid, row)) {
+    dialogs.ShowMessage(
+        "Width, Height and Door Type are required in order to draw a door preview.");
+    return;
+  }
+  const auto input = DoorSketchInput(doorListGrid, row, doorStyleFolder, units);
+
+  const int width = canvas.Width();
+  const int height = canvas.Height();
+  canvas.FillRect(0, 0, width, height);
+  canvas.SetPenColor(clBlack);
+  canvas.SetBrushColor(canvas.DefaultWindowColor());
+  canvas.FillRect(0, 0, width, height);
+
+  if (!input)
+    return;
+  const TDoorCalc calc(*input);
+  if (calc.Succeeded())
+    DrawDoor(calc, width, height, canvas);
+}
+
+void ViewDoorBtnClick(const TStringGrid &doorListGrid, int row, const std::string &doorStyleFolder,
+                      TCanvas &canvas, TDialogs &dialogs, std::optional<Units> units) {
+  try {
+    DrawDoorThumbNail(doorListGrid, row, doorStyleFolder, canvas, dialogs, units);
+  } catch (const std::exception &) {
+    // A line that cannot be sketched is reported in the cut list's error list.
+  }
+}
