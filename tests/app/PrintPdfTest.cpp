@@ -1,0 +1,235 @@
+#include "app/UQtCanvas.h"
+#include "app/UQtPrintJob.h"
+#include "doorlist/UDoorListGrid.h"
+#include "output/UPrintGrid.h"
+#include "platform/UFiles.h"
+#include "tests/support/FakeDialogs.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPrintDialog>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// The three lists as the window holds them, each with one door on line 1.
+void FillDoorList(TStringGrid &grid) {
+  BuildDoorGrid(grid);
+  const std::vector<std::string> door = {"15 1/2", "24", "Shaker", "Natural", " ", "1", ""};
+  grid.SetRowTexts(1, 1, door);
+}
+
+void FillCutList(TStringGrid &grid, int doors) {
+  grid.SetColCount(7);
+  grid.SetRowCount(DoorListLength + 1);
+  grid.SetRowTexts(
+      0, 0, {"#", "Top Rail", "Bottom Rail", "Added Rails", "Stiles", "Added Stiles", "Panels"});
+  for (int r = 1; r <= DoorListLength; ++r)
+    grid.SetCell(0, r, std::to_string(r));
+  for (int r = 1; r <= doors; ++r)
+    grid.SetRowTexts(r, 1,
+                     {"1- 2 1/4 x 11 1/2", "1- 2 1/4 x 11 1/2", "1- 3 x 11 1/2", "2- 2 1/4 x 24",
+                      "", "2- 9 3/4 x 9 1/4"});
+}
+
+void FillPriceList(TStringGrid &grid) {
+  grid.SetColCount(5);
+  grid.SetRowCount(DoorListLength + 2);
+  grid.SetRowTexts(0, 0, {"#", "Size\xC2\xB2", "Raw Price", "Finishing Price", "Total Price"});
+  grid.SetRowTexts(1, 0, {"1", "372", "$47.20", "$18.60", "$65.80"});
+  grid.SetRowTexts(2, 0, {"Total", "372", "$47.20", "$18.60", "$65.80"});
+}
+
+// pdftotext's reading of some pages of a PDF, or nothing when the tool is missing.
+std::optional<std::string> PdfText(const QString &pdf, int firstPage = 0, int lastPage = 0) {
+  const QString tool = QStandardPaths::findExecutable("pdftotext");
+  if (tool.isEmpty())
+    return std::nullopt;
+  QStringList args = {"-layout"};
+  if (firstPage > 0)
+    args << "-f" << QString::number(firstPage) << "-l" << QString::number(lastPage);
+  args << pdf << "-";
+  QProcess process;
+  process.start(tool, args);
+  EXPECT_TRUE(process.waitForFinished(60000));
+  EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+  return process.readAllStandardOutput().toStdString();
+}
+
+std::unique_ptr<TPrintJob> PdfJob(const std::string &path) { return TQtPrintJob::ToPdfFile(path); }
+
+} // namespace
+
+TEST(PrintPdf, EachListPrintsToAPdfWithHeadingHeaderRowAndDoor) {
+  struct TCase {
+    std::string Heading;
+    void (*Fill)(TStringGrid &);
+    std::vector<std::string> Expected;
+  };
+  const TCase cases[] = {
+      {"Door List",
+       FillDoorList,
+       {"Door List", "Width", "Height", "Door Type", "Finish", "Glass", "Add Rails", "Add Stiles",
+        "15 1/2", "Shaker", "Natural"}},
+      {"Cut List",
+       [](TStringGrid &grid) { FillCutList(grid, 1); },
+       {"Cut List", "Top Rail", "Bottom Rail", "Added Rails", "Stiles", "Added Stiles", "Panels",
+        "1- 2 1/4 x 11 1/2", "1- 3 x 11 1/2", "2- 2 1/4 x 24", "2- 9 3/4 x 9 1/4"}},
+      {"Price List",
+       FillPriceList,
+       {"Price List", "Size\xC2\xB2", "Raw Price", "Finishing Price", "Total Price", "$47.20",
+        "$65.80", "Total"}},
+  };
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  for (const TCase &c : cases) {
+    TStringGrid grid;
+    c.Fill(grid);
+    const std::string pdf = dir.filePath(QString::fromStdString(c.Heading) + ".pdf").toStdString();
+    TFakeDialogs dialogs;
+    dialogs.AnswerPrint([&] { return PdfJob(pdf); });
+
+    ASSERT_TRUE(PrintGrid(grid, c.Heading, TPrintFit::FitToWidth, TRowSelection::UsedRows, dialogs))
+        << c.Heading;
+    EXPECT_TRUE(dialogs.Messages().empty());
+    ASSERT_EQ(ReadWholeFile(pdf).rfind("%PDF-", 0), 0u) << c.Heading;
+
+    const auto text = PdfText(QString::fromStdString(pdf));
+    if (!text)
+      GTEST_SKIP() << "pdftotext is not installed";
+    for (const std::string &expected : c.Expected)
+      EXPECT_NE(text->find(expected), std::string::npos) << c.Heading << ": " << expected;
+  }
+}
+
+TEST(PrintPdf, LongCutListContinuesUnderItsHeaderRowOnLaterPages) {
+  QTemporaryDir dir;
+  const std::string pdf = dir.filePath("cut.pdf").toStdString();
+  TStringGrid grid;
+  FillCutList(grid, DoorListLength);
+  TFakeDialogs dialogs;
+  dialogs.AnswerPrint([&] { return PdfJob(pdf); });
+  ASSERT_TRUE(PrintGrid(grid, "Cut List", TPrintFit::FitToWidth, TRowSelection::UsedRows, dialogs));
+
+  const auto firstPage = PdfText(QString::fromStdString(pdf), 1, 1);
+  if (!firstPage)
+    GTEST_SKIP() << "pdftotext is not installed";
+  const auto secondPage = PdfText(QString::fromStdString(pdf), 2, 2);
+  const auto all = PdfText(QString::fromStdString(pdf));
+  EXPECT_NE(firstPage->find("Cut List"), std::string::npos);
+  EXPECT_EQ(secondPage->find("Cut List"), std::string::npos) << "heading on the first page only";
+  EXPECT_NE(secondPage->find("Top Rail"), std::string::npos) << "header row repeated";
+  EXPECT_NE(all->find("\n200 "), std::string::npos) << "the last line is printed";
+}
+
+TEST(PrintPdf, FailedPdfJobIsReportedAndLeavesTheOldFile) {
+  QTemporaryDir dir;
+  TStringGrid grid;
+  FillCutList(grid, 3);
+
+  // A folder that is not there: the job cannot hand its pages over.
+  const std::string missing = dir.filePath("no such folder/cut.pdf").toStdString();
+  TFakeDialogs dialogs;
+  dialogs.AnswerPrint([&] { return PdfJob(missing); });
+  EXPECT_FALSE(PrintGrid(grid, "Cut List", TPrintFit::FitToPage, TRowSelection::UsedRows, dialogs));
+  ASSERT_EQ(dialogs.Messages().size(), 1u);
+  EXPECT_NE(dialogs.Messages()[0].find("cut.pdf"), std::string::npos) << dialogs.Messages()[0];
+  EXPECT_FALSE(FileExists(missing));
+
+  // An aborted job leaves an earlier print of the same name untouched.
+  const std::string earlier = dir.filePath("earlier.pdf").toStdString();
+  WriteFileAtomic(earlier, "earlier print");
+  auto job = TQtPrintJob::ToPdfFile(earlier);
+  ASSERT_TRUE(job->BeginDoc("Cut List"));
+  job->Canvas().TextOut(10, 10, "half a list");
+  job->Abort();
+  EXPECT_TRUE(job->Aborted());
+  EXPECT_FALSE(job->EndDoc());
+  EXPECT_EQ(ReadWholeFile(earlier), "earlier print");
+}
+
+TEST(QtCanvas, FontSizesArePointsOnEveryDevice) {
+  // A 12 point "I" is about 1/6 inch high: some 200 pixels at 1200 dpi, 16 at 96 dpi.
+  QTemporaryDir dir;
+  auto job = TQtPrintJob::ToPdfFile(dir.filePath("metrics.pdf").toStdString());
+  ASSERT_TRUE(job->BeginDoc("metrics"));
+  TCanvas &paper = job->Canvas();
+  paper.SetFontSize(12);
+  EXPECT_EQ(paper.FontSize(), 12);
+  const int paperHeight = paper.TextHeight("I");
+  EXPECT_GT(paperHeight, 150);
+  EXPECT_LT(paperHeight, 350);
+  EXPECT_GT(paper.TextWidth("WWWW"), 3 * paper.TextWidth("W"));
+  paper.SetFontSize(24);
+  EXPECT_NEAR(paper.TextHeight("I"), 2 * paperHeight, paperHeight / 4);
+  // Letter or A4 at 1200 dpi: the printable page is several thousand pixels.
+  EXPECT_GT(paper.Width(), 8000);
+  EXPECT_GT(paper.Height(), 11000);
+  EXPECT_TRUE(job->EndDoc());
+}
+
+TEST(QtCanvas, TextStandsBelowAndRightOfItsPositionInTheFontColour) {
+  QImage image(200, 100, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    TQtCanvas canvas(painter, image.width(), image.height());
+    canvas.SetFontSize(20);
+    canvas.SetFontColor(RGBToColor(255, 0, 0));
+    canvas.TextOut(50, 40, "IIII");
+    const int height = canvas.TextHeight("IIII");
+    const int width = canvas.TextWidth("IIII");
+    painter.end();
+
+    int inked = 0, redInked = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const QColor pixel = image.pixelColor(x, y);
+        if (pixel == Qt::white)
+          continue;
+        ++inked;
+        EXPECT_GE(y, 40);
+        EXPECT_LT(y, 40 + height);
+        EXPECT_GE(x, 50);
+        EXPECT_LT(x, 50 + width + 2);
+        if (pixel.red() > 200 && pixel.green() < 100 && pixel.blue() < 100)
+          ++redInked;
+      }
+    EXPECT_GT(inked, 0);
+    EXPECT_GT(redInked, 0) << "0x00BBGGRR: 255 in the low byte is red";
+  }
+}
+
+TEST(QtCanvas, ColoursAreKeptBlueInTheHighByte) {
+  EXPECT_EQ(QColorFromTColor(0x0000FF), QColor(255, 0, 0));
+  EXPECT_EQ(QColorFromTColor(0xFF0000), QColor(0, 0, 255));
+  EXPECT_EQ(QColorFromTColor(0x336699), QColor(0x99, 0x66, 0x33));
+  EXPECT_EQ(QColorFromTColor(clDefault, Qt::green), QColor(Qt::green));
+  EXPECT_EQ(TColorFromQColor(QColor(0x99, 0x66, 0x33)), 0x336699);
+}
+
+TEST(QtPrintDialog, CancellingGivesNoJob) {
+  // The dialog must come up on a machine without any printer; cancel it once shown.
+  bool shown = false;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    for (QWidget *widget : QApplication::topLevelWidgets())
+      if (auto *dialog = qobject_cast<QPrintDialog *>(widget); dialog && dialog->isVisible()) {
+        shown = true;
+        dialog->reject();
+      }
+  });
+  closer.start(10);
+  EXPECT_EQ(ExecuteQtPrintDialog(nullptr), nullptr);
+  EXPECT_TRUE(shown);
+}
