@@ -1,0 +1,360 @@
+#include "door/UDoorStyleEditor.h"
+
+#include "platform/UFiles.h"
+#include "store/UDoorStyleFiles.h"
+#include "tests/support/FakeDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+// An editor over a style folder made as on the first run: the three default styles.
+class DoorStyleEditorTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    fs::remove_all(Root);
+    fs::create_directories(Root);
+    CreateDefaultFiles(Styles, (Root / "Settings.txt").string());
+    ImportDoorStyleTextFiles(Styles);
+    Editor.StartUp();
+  }
+  void TearDown() override { fs::remove_all(Root); }
+
+  std::string StyleFile(const std::string &name) const { return DoorStyleFileName(Styles, name); }
+  Texts StyleLines(const std::string &name) const { return ReadLines(StyleFile(name)); }
+  void Choose(const std::string &name) {
+    for (std::size_t i = 0; i < Editor.StyleNames.size(); ++i)
+      if (Editor.StyleNames[i] == name) {
+        Editor.StyleNameComboBoxSelect(static_cast<int>(i));
+        return;
+      }
+    FAIL() << "no style " << name;
+  }
+  // Every value of a five-piece style typed in.
+  void FillFivePiece() {
+    Editor.BasicDoorTypeComboBoxSelect("5 Piece");
+    const Texts values{"-0.5",  "0",    "2.5",  "3",     "0.5", "2.25", "2",
+                       "0.375", "1.75", "0.25", "0.125", "0.5", "0.05", "12"};
+    for (std::size_t i = 0; i < StyleEditCount; ++i)
+      Editor.Edits[i] = values[i];
+  }
+
+  static fs::path TestRoot() {
+    const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
+    return fs::temp_directory_path() / (std::string("corvanta-editor-") + info->name());
+  }
+
+  fs::path Root = TestRoot();
+  std::string Styles = (Root / "Door Styles").string() + "/";
+  TFakeDialogs Dialogs;
+  TDoorStyleEditor Editor{Styles, Dialogs};
+};
+
+TEST_F(DoorStyleEditorTest, StartsWithTheFirstNameAndNothingLoaded) {
+  TDoorStyleEditor editor(Styles, Dialogs);
+  editor.StartUp();
+  EXPECT_EQ(editor.StyleNames, DoorStyleNames(Styles));
+  EXPECT_EQ(editor.StyleIndex, 0);
+  EXPECT_EQ(editor.BasicTypeText, "");
+  EXPECT_EQ(editor.Edits, (std::array<std::string, StyleEditCount>{}));
+  EXPECT_EQ(editor.GrainDirection, GrainDirection::Vertical);
+  EXPECT_EQ(editor.Priority, Priority::AdditionalRails);
+  EXPECT_EQ(editor.ShownImage, "5 Piece Mitre");
+  EXPECT_TRUE(editor.DoorStyleSaved);
+  for (std::size_t g = 0; g < StyleGroupCount; ++g)
+    EXPECT_TRUE(editor.GroupEnabled[g]);
+}
+
+TEST_F(DoorStyleEditorTest, NewWritesANameOnlyStyleAndChoosesIt) {
+  Editor.Edit(TStyleEdit::StileWidth) = "2.25";
+  Editor.DoorStyleSaved = false;
+  Dialogs.AnswerInput("Shaker Deluxe");
+  Editor.NewButtonClick();
+
+  EXPECT_EQ(ReadWholeFile(StyleFile("Shaker Deluxe")), "DoorStyleName=Shaker|SPACE|Deluxe\r\n");
+  EXPECT_EQ(Editor.StyleNameText(), "Shaker Deluxe");
+  EXPECT_EQ(Editor.StyleNames.size(), 4u);
+  EXPECT_EQ(Editor.Edit(TStyleEdit::StileWidth), "2.25");
+  EXPECT_FALSE(Editor.DoorStyleSaved);
+  ASSERT_EQ(Dialogs.Calls().size(), 1u);
+  EXPECT_EQ(Dialogs.Calls()[0].Caption, "New");
+  EXPECT_EQ(Dialogs.Calls()[0].Text, "New Door Style Name:");
+}
+
+TEST_F(DoorStyleEditorTest, NewRefusesNamesItCannotUse) {
+  const struct {
+    std::optional<std::string> Answer;
+    Texts Messages;
+  } cases[] = {
+      {std::nullopt, {}},
+      {"", {}},
+      {"5 Piece Shaker", {"5 Piece Shaker is already used."}},
+      {"Raised=Panel", {"The Door Style Name can not contain any of these characters: =|"}},
+      {"Raised|Panel", {"The Door Style Name can not contain any of these characters: =|"}},
+  };
+  for (const auto &c : cases) {
+    TFakeDialogs dialogs;
+    TDoorStyleEditor editor(Styles, dialogs);
+    editor.StartUp();
+    const std::string before = ReadWholeFile(StyleFile("5 Piece Shaker"));
+    dialogs.AnswerInput(c.Answer);
+    editor.NewButtonClick();
+    EXPECT_EQ(dialogs.Messages(), c.Messages) << c.Answer.value_or("(cancel)");
+    EXPECT_EQ(ListFiles(Styles, ".list").size(), 3u);
+    EXPECT_EQ(ReadWholeFile(StyleFile("5 Piece Shaker")), before);
+    EXPECT_EQ(editor.StyleIndex, 0);
+  }
+}
+
+TEST_F(DoorStyleEditorTest, NewWithOtherLetterCaseMakesASecondStyle) {
+  Dialogs.AnswerInput("5 piece shaker");
+  Editor.NewButtonClick();
+  EXPECT_TRUE(Dialogs.Messages().empty());
+  EXPECT_EQ(ListFiles(Styles, ".list").size(), 4u);
+  EXPECT_EQ(Editor.StyleNameText(), "5 piece shaker");
+}
+
+TEST_F(DoorStyleEditorTest, SaveWritesEveryValueInKeyOrder) {
+  Choose("5 Piece Shaker");
+  FillFivePiece();
+  Editor.Edit(TStyleEdit::GrooveDepth) = ""; // not required
+  Editor.GrainDirection = GrainDirection::Horizontal;
+  Editor.Priority = Priority::AdditionalStiles;
+  Editor.DoorStyleSaved = false;
+  Editor.SaveButtonClick();
+
+  EXPECT_EQ(
+      StyleLines("5 Piece Shaker"),
+      (Texts{"BasicType=5_Piece", "WidthModifier=-0.5", "HeightModifier=0", "TopRailWidth=2.5",
+             "BottomRailWidth=3", "TenonLength=0.5", "StileWidth=2.25", "AddedRailsWidth=2",
+             "AddedRailsTenonLength=0.375", "AddedStilesWidth=1.75", "AddedStilesTenonLength=0.25",
+             "PanelRelief=0.125", "GrooveDepth=", "GrainDirection=Horizontal",
+             "Priority=AdditionalStiles", "DoorPricePerSize=0.05", "PricePerDoor=12",
+             "DoorStyleName=5|SPACE|Piece|SPACE|Shaker"}));
+  EXPECT_TRUE(Editor.DoorStyleSaved);
+  EXPECT_TRUE(Dialogs.Calls().empty());
+}
+
+TEST_F(DoorStyleEditorTest, SaveWithoutANameAsksForNew) {
+  Editor.ClearDoorStyleEditor();
+  Editor.DoorStyleSaved = false;
+  Editor.SaveButtonClick();
+  EXPECT_EQ(Dialogs.Messages(), (Texts{"Click the New button to design a new door style."}));
+  EXPECT_FALSE(Editor.DoorStyleSaved);
+}
+
+TEST_F(DoorStyleEditorTest, MissingValuesGiveOneBoxAndWriteNothing) {
+  Choose("5 Piece Shaker");
+  const std::string before = ReadWholeFile(StyleFile("5 Piece Shaker"));
+  Editor.Edit(TStyleEdit::WidthModifier) = "";
+  Editor.Edit(TStyleEdit::AddedRailsTenonLength) = "";
+  Editor.Edit(TStyleEdit::PanelRelief) = "";
+  Editor.Edit(TStyleEdit::PricePerDoor) = "";
+  Editor.DoorStyleSaved = false;
+  Editor.SaveButtonClick();
+
+  EXPECT_EQ(Dialogs.Messages(), (Texts{"Missing Width Modifier (Enter 0 if not needed).\n"
+                                       "Missing Added Rails Tenon Length (Enter 0 if not "
+                                       "needed).\nMissing Panel Relief (Enter 0 if not needed)."}));
+  EXPECT_EQ(ReadWholeFile(StyleFile("5 Piece Shaker")), before);
+  EXPECT_TRUE(Editor.DoorStyleSaved); // the user has been told; the flag is set anyway
+}
+
+TEST_F(DoorStyleEditorTest, CompletenessCheckSkipsDisabledGroups) {
+  Editor.ClearDoorStyleEditor();
+  EXPECT_EQ(Editor.MissingValueMessages().size(), 13u);
+  Editor.BasicDoorTypeComboBoxSelect("1 Piece"); // zeroes every frame box
+  for (TStyleEdit edit : {TStyleEdit::TopRailWidth, TStyleEdit::StileWidth,
+                          TStyleEdit::AddedRailsWidth, TStyleEdit::AddedStilesWidth})
+    Editor.Edit(edit) = "";
+  EXPECT_EQ(Editor.MissingValueMessages(),
+            (Texts{"Missing Style Name.", "Missing Width Modifier (Enter 0 if not needed).",
+                   "Missing Height Modifier (Enter 0 if not needed).",
+                   "Missing Panel Relief (Enter 0 if not needed)."}));
+}
+
+TEST_F(DoorStyleEditorTest, SaveAsReplacesAnotherStyleWithoutAsking) {
+  Choose("5 Piece Shaker");
+  FillFivePiece();
+  Dialogs.AnswerInput("3 Piece Drawer Front");
+  Editor.SaveAsButtonClick();
+
+  const Texts lines = StyleLines("3 Piece Drawer Front");
+  ASSERT_EQ(lines.size(), 18u);
+  EXPECT_EQ(lines[0], "BasicType=5_Piece");
+  EXPECT_EQ(lines[17], "DoorStyleName=3|SPACE|Piece|SPACE|Drawer|SPACE|Front");
+  EXPECT_EQ(Editor.StyleNameText(), "3 Piece Drawer Front");
+  ASSERT_EQ(Dialogs.Calls().size(), 1u);
+  EXPECT_EQ(Dialogs.Calls()[0].Caption, "Save as..");
+  EXPECT_EQ(Dialogs.Calls()[0].Text, "Save Door Style as:");
+}
+
+TEST_F(DoorStyleEditorTest, SaveAsWithNoStyleChosenIsRefused) {
+  Choose("5 Piece Shaker");
+  Editor.StyleIndex = -1;
+  Dialogs.AnswerInput("Copy of Shaker");
+  Editor.SaveAsButtonClick();
+  EXPECT_EQ(Dialogs.Messages(), (Texts{"Missing Style Name."}));
+  EXPECT_FALSE(FileExists(StyleFile("Copy of Shaker")));
+  EXPECT_EQ(Editor.StyleIndex, -1);
+}
+
+TEST_F(DoorStyleEditorTest, BasicTypeDisablesAndZeroesTheGroupsItLacks) {
+  Choose("5 Piece Shaker");
+  Editor.BasicDoorTypeComboBoxSelect("3 Piece");
+  EXPECT_EQ(Editor.ShownImage, "3 Piece");
+  EXPECT_FALSE(Editor.Enabled(TStyleGroup::Rails));
+  EXPECT_TRUE(Editor.Enabled(TStyleGroup::Stiles));
+  EXPECT_FALSE(Editor.Enabled(TStyleGroup::AddedRails));
+  EXPECT_FALSE(Editor.Enabled(TStyleGroup::AddedStiles));
+  EXPECT_FALSE(Editor.Enabled(TStyleGroup::Priority));
+  EXPECT_TRUE(Editor.Enabled(TStyleGroup::Panels));
+  for (TStyleEdit edit :
+       {TStyleEdit::TopRailWidth, TStyleEdit::BottomRailWidth, TStyleEdit::TenonLength,
+        TStyleEdit::AddedRailsWidth, TStyleEdit::AddedRailsTenonLength,
+        TStyleEdit::AddedStilesWidth, TStyleEdit::AddedStilesTenonLength})
+    EXPECT_EQ(Editor.Edit(edit), "0") << StyleEditKey(edit);
+  EXPECT_EQ(Editor.Edit(TStyleEdit::StileWidth), "2.25");
+
+  Editor.BasicDoorTypeComboBoxSelect("1 Piece");
+  EXPECT_FALSE(Editor.Enabled(TStyleGroup::Stiles));
+  EXPECT_EQ(Editor.Edit(TStyleEdit::StileWidth), "0");
+  EXPECT_EQ(Editor.Edit(TStyleEdit::PanelRelief), "0.125");
+  EXPECT_TRUE(Editor.Enabled(TStyleGroup::Panels));
+
+  Editor.BasicDoorTypeComboBoxSelect("5 Piece");
+  for (std::size_t g = 0; g < StyleGroupCount; ++g)
+    EXPECT_TRUE(Editor.GroupEnabled[g]);
+  EXPECT_EQ(Editor.Edit(TStyleEdit::TopRailWidth), "0");
+  EXPECT_TRUE(Editor.DoorStyleSaved);
+}
+
+TEST_F(DoorStyleEditorTest, ChoosingADrawerFrontShowsAndSavesNoRailTenon) {
+  TEqualsSignList stored;
+  LoadDoorStyle(Styles, "3 Piece Drawer Front", stored);
+  ASSERT_EQ(stored.Value("TenonLength"), "0.5");
+
+  Choose("3 Piece Drawer Front");
+  EXPECT_EQ(Editor.BasicTypeText, "3 Piece");
+  EXPECT_EQ(Editor.Edit(TStyleEdit::TenonLength), "0");
+  EXPECT_EQ(Editor.Edit(TStyleEdit::StileWidth), "2.25");
+  EXPECT_EQ(Editor.ShownImage, "3 Piece");
+  Editor.SaveButtonClick();
+  const Texts lines = StyleLines("3 Piece Drawer Front");
+  EXPECT_EQ(lines[5], "TenonLength=0");
+  EXPECT_EQ(lines[8], "AddedRailsTenonLength=0");
+}
+
+TEST_F(DoorStyleEditorTest, NameOnlyStyleLoadsEmptyAndKeepsTheRest) {
+  Choose("5 Piece Shaker");
+  Editor.BasicDoorTypeComboBoxSelect("3 Piece");
+  Editor.GrainDirection = GrainDirection::Horizontal;
+  Dialogs.AnswerInput("Blank");
+  Editor.NewButtonClick();
+  Choose("Blank");
+  EXPECT_EQ(Editor.BasicTypeText, "");
+  EXPECT_EQ(Editor.Edits, (std::array<std::string, StyleEditCount>{}));
+  EXPECT_EQ(Editor.GrainDirection, GrainDirection::Horizontal);
+  EXPECT_FALSE(Editor.Enabled(TStyleGroup::Rails)); // no type: the groups stay as they were
+  EXPECT_EQ(Editor.ShownImage, "");
+}
+
+TEST_F(DoorStyleEditorTest, LeavingAsksOnlyAfterACountedChange) {
+  Choose("5 Piece Shaker");
+  // Main keyboard "2", any key in "Panel Relief:", choosing a type or a checked radio.
+  Editor.EditKeyDown(TStyleEdit::StileWidth, '2');
+  Editor.EditKeyDown(TStyleEdit::StileWidth, 190);
+  Editor.EditKeyDown(TStyleEdit::PanelRelief, KeyCodeNumpad0 + 2);
+  Editor.EditKeyDown(TStyleEdit::PanelRelief, KeyCodeBackspace);
+  Editor.BasicDoorTypeComboBoxSelect("5 Piece Mitre");
+  Editor.RadioMouseDown(true);
+  Editor.DoorStyleEditorTabExit();
+  EXPECT_TRUE(Dialogs.Calls().empty());
+
+  Editor.EditKeyDown(TStyleEdit::StileWidth, KeyCodeNumpad0 + 2);
+  Dialogs.AnswerConfirm(false);
+  Editor.DoorStyleEditorTabExit();
+  ASSERT_EQ(Dialogs.Calls().size(), 1u);
+  EXPECT_EQ(Dialogs.Calls()[0].Caption, "Save?");
+  EXPECT_EQ(Dialogs.Calls()[0].Text, "Do you wish to save: 5 Piece Shaker");
+  Editor.DoorStyleEditorTabExit();
+  EXPECT_EQ(Dialogs.Calls().size(), 1u);
+}
+
+TEST_F(DoorStyleEditorTest, LeavingWithYesSaves) {
+  Choose("5 Piece Shaker");
+  Editor.FractionEdit(TStyleEdit::StileWidth, "2.5");
+  EXPECT_FALSE(Editor.DoorStyleSaved);
+  Dialogs.AnswerConfirm(true);
+  Editor.DoorStyleEditorTabExit();
+  EXPECT_EQ(StyleLines("5 Piece Shaker")[6], "StileWidth=2.5");
+  EXPECT_TRUE(Editor.DoorStyleSaved);
+}
+
+TEST_F(DoorStyleEditorTest, LeavingWithNoStyleChosenKeepsTheChange) {
+  Editor.RadioMouseDown(false);
+  Editor.ClearDoorStyleEditor();
+  Editor.DoorStyleEditorTabExit();
+  EXPECT_TRUE(Dialogs.Calls().empty());
+  EXPECT_FALSE(Editor.DoorStyleSaved);
+}
+
+TEST_F(DoorStyleEditorTest, DeleteRemovesADefaultStyleUntilTheNextStart) {
+  Choose("5 Piece Shaker");
+  Dialogs.AnswerConfirm(true);
+  Editor.DeleteButtonClick();
+  EXPECT_FALSE(FileExists(StyleFile("5 Piece Shaker")));
+  EXPECT_EQ(Dialogs.Calls()[0].Caption, "Delete");
+  EXPECT_EQ(Dialogs.Calls()[0].Text, "Delete door style 5 Piece Shaker?");
+  EXPECT_EQ(Dialogs.Messages(), (Texts{"5 Piece Shaker deleted."}));
+  EXPECT_EQ(Editor.StyleIndex, -1);
+  EXPECT_EQ(Editor.StyleNames.size(), 2u);
+  EXPECT_EQ(Editor.BasicTypeText, "");
+  EXPECT_EQ(Editor.Edit(TStyleEdit::StileWidth), "");
+
+  ImportDoorStyleTextFiles(Styles); // the next start-up
+  EXPECT_TRUE(FileExists(StyleFile("5 Piece Shaker")));
+}
+
+TEST_F(DoorStyleEditorTest, DeleteAsksFirstAndReportsWhatItCouldNotDo) {
+  Editor.StyleIndex = -1;
+  Editor.DeleteButtonClick();
+  EXPECT_EQ(Dialogs.Messages(), (Texts{"Select a door style to deleted."}));
+
+  Choose("5 Piece Shaker");
+  Dialogs.AnswerConfirm(false);
+  Editor.DeleteButtonClick();
+  EXPECT_TRUE(FileExists(StyleFile("5 Piece Shaker")));
+
+  fs::remove(StyleFile("5 Piece Shaker")); // gone behind the editor's back
+  Dialogs.AnswerConfirm(true);
+  Editor.DeleteButtonClick();
+  EXPECT_EQ(Dialogs.Messages().back(), "5 Piece Shaker was not able to be deleted.");
+  EXPECT_EQ(Editor.StyleNameText(), "5 Piece Shaker");
+}
+
+TEST(DoorStyleEditorKeys, FiltersAndChangeKeys) {
+  for (const char c : std::string("0123456789.\b")) {
+    EXPECT_TRUE(EditValueLimitKeyPress(c)) << c;
+    EXPECT_TRUE(SignedEditValueLimitKeyPress(c)) << c;
+  }
+  for (const char c : std::string("/ a,+"))
+    EXPECT_FALSE(SignedEditValueLimitKeyPress(c)) << c;
+  EXPECT_FALSE(EditValueLimitKeyPress('-'));
+  EXPECT_TRUE(SignedEditValueLimitKeyPress('-'));
+
+  for (const int code : {8, 96, 101, 105, 110})
+    EXPECT_TRUE(IsStyleChangeKey(code)) << code;
+  for (const int code : {46, 48, 50, 57, 95, 106, 109, 111, 190})
+    EXPECT_FALSE(IsStyleChangeKey(code)) << code;
+}
+
+} // namespace
