@@ -4,6 +4,7 @@
 #include "platform/UFiles.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPrintDialog>
 #include <QTemporaryFile>
 
@@ -37,6 +38,16 @@ bool TQtPrintJob::BeginDoc(const std::string &documentName) {
     const QString target = FPrinter->outputFileName();
     if (target.isEmpty()) {
       FError = "No file was chosen to print to.";
+      return false;
+    }
+    // Found out now rather than after the whole list has been drawn.
+    const QFileInfo info(target);
+    if (info.isDir()) {
+      FError = "Cannot write the file " + Quoted(target) + ": it is a folder.";
+      return false;
+    }
+    if (!info.absoluteDir().exists()) {
+      FError = "Cannot write the file " + Quoted(target) + ": its folder does not exist.";
       return false;
     }
     FPdfTarget = target.toStdString();

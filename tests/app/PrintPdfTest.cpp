@@ -6,7 +6,9 @@
 #include "tests/support/FakeDialogs.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QImage>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QProcess>
 #include <QStandardPaths>
@@ -146,6 +148,14 @@ TEST(PrintPdf, FailedPdfJobIsReportedAndLeavesTheOldFile) {
   EXPECT_NE(dialogs.Messages()[0].find("cut.pdf"), std::string::npos) << dialogs.Messages()[0];
   EXPECT_FALSE(FileExists(missing));
 
+  // The print dialog's file field holding just a folder.
+  TFakeDialogs folderDialogs;
+  folderDialogs.AnswerPrint([&] { return PdfJob(dir.path().toStdString() + "/"); });
+  EXPECT_FALSE(
+      PrintGrid(grid, "Cut List", TPrintFit::FitToPage, TRowSelection::UsedRows, folderDialogs));
+  ASSERT_EQ(folderDialogs.Messages().size(), 1u);
+  EXPECT_NE(folderDialogs.Messages()[0].find("it is a folder"), std::string::npos);
+
   // An aborted job leaves an earlier print of the same name untouched.
   const std::string earlier = dir.filePath("earlier.pdf").toStdString();
   WriteFileAtomic(earlier, "earlier print");
@@ -232,4 +242,44 @@ TEST(QtPrintDialog, CancellingGivesNoJob) {
   closer.start(10);
   EXPECT_EQ(ExecuteQtPrintDialog(nullptr), nullptr);
   EXPECT_TRUE(shown);
+}
+
+TEST(QtPrintDialog, PrintToFileWorksWithoutAnyPrinter) {
+  // Choose the dialog's own "Print to File (PDF)" entry, so a machine that does have
+  // printers is never sent a page, and name the file the way a user would.
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath("shop floor.pdf");
+  bool chosen = false;
+  QTimer chooser;
+  QObject::connect(&chooser, &QTimer::timeout, [&] {
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+      auto *dialog = qobject_cast<QPrintDialog *>(widget);
+      if (!dialog || !dialog->isVisible())
+        continue;
+      auto *printers = dialog->findChild<QComboBox *>("printers");
+      auto *fileName = dialog->findChild<QLineEdit *>("filename");
+      const int toFile = printers ? printers->findText("PDF", Qt::MatchContains) : -1;
+      if (toFile >= 0 && fileName) {
+        printers->setCurrentIndex(toFile);
+        fileName->setText(pdf);
+        chosen = true;
+        dialog->accept();
+      } else {
+        dialog->reject();
+      }
+    }
+  });
+  chooser.start(10);
+  std::unique_ptr<TPrintJob> job = ExecuteQtPrintDialog(nullptr);
+  chooser.stop();
+  ASSERT_TRUE(chosen) << "the print dialog offers no PDF file";
+  ASSERT_NE(job, nullptr);
+
+  TStringGrid grid;
+  FillCutList(grid, 2);
+  TFakeDialogs dialogs;
+  dialogs.AnswerPrint([&] { return std::move(job); });
+  ASSERT_TRUE(PrintGrid(grid, "Cut List", TPrintFit::FitToWidth, TRowSelection::UsedRows, dialogs));
+  EXPECT_TRUE(dialogs.Messages().empty());
+  EXPECT_EQ(ReadWholeFile(pdf.toStdString()).rfind("%PDF-", 0), 0u);
 }
