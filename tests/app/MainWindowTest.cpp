@@ -1,0 +1,358 @@
+#include "app/UFractionForm.h"
+#include "app/UQtGrid.h"
+#include "app/Unit1.h"
+#include "platform/UFiles.h"
+#include "tests/support/FakeDialogs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+
+namespace {
+
+// The real main window with its Qt forms answered by the test instead of a modal loop.
+class TTestForm : public TForm1 {
+public:
+  using TForm1::TForm1;
+
+  std::deque<bool> TermsAnswers;
+  int TermsShown = 0;
+  std::function<std::optional<TFractionHelperResult>()> FractionHelper;
+  int HelperShown = 0;
+  std::vector<std::string> ErrorLists;
+
+  bool AskTermsAccepted() override {
+    ++TermsShown;
+    if (TermsAnswers.empty()) {
+      ADD_FAILURE() << "terms dialog not expected";
+      return false;
+    }
+    const bool answer = TermsAnswers.front();
+    TermsAnswers.pop_front();
+    return answer;
+  }
+  std::optional<TFractionHelperResult> RunFractionHelper() override {
+    ++HelperShown;
+    if (!FractionHelper) {
+      ADD_FAILURE() << "fraction helper not expected";
+      return std::nullopt;
+    }
+    return FractionHelper();
+  }
+  void ShowErrorList(int, int, const std::string &text) override { ErrorLists.push_back(text); }
+  void ShowAbout(const std::string &, const std::string &, const std::string &) override {}
+};
+
+// The real helper window, clicked as a user would: digits, a fraction cell, then OK or
+// Cancel.
+std::optional<TFractionHelperResult> UseHelper(std::initializer_list<int> digits, int fractionCol,
+                                               int fractionRow, bool ok) {
+  TFractionInput helper;
+  helper.FormActivate();
+  for (int digit : digits)
+    QTest::mouseClick(helper.DigitBtns[digit], Qt::LeftButton);
+  helper.FractionSelect(fractionCol, fractionRow);
+  if (!ok) {
+    helper.reject();
+    return std::nullopt;
+  }
+  helper.OkClick();
+  return TFractionHelperResult{helper.FractionResult.toStdString(),
+                               helper.DecimalResult.toStdString()};
+}
+
+std::string Title(const QWidget &window) { return window.windowTitle().toStdString(); }
+
+class MainWindowTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    QApplication::setQuitOnLastWindowClosed(false);
+    ASSERT_TRUE(Temp.isValid());
+    DataFolder = Temp.path().toStdString() + "/data/";
+  }
+
+  // A window on the temporary data folder, started with the terms accepted.
+  std::unique_ptr<TTestForm> Start(std::optional<bool> termsAnswer = true) {
+    auto form = std::make_unique<TTestForm>(DataFolder, Dialogs);
+    if (termsAnswer && !FileExists(DataFolder + "Settings.txt"))
+      form->TermsAnswers.push_back(*termsAnswer);
+    form->show();
+    form->FormActivate();
+    return form;
+  }
+
+  // Clicks a cell of a view as the user does.
+  static void ClickCell(TStringGridView &view, int col, int row) {
+    const QModelIndex index = view.IndexOfCell(col, row);
+    view.scrollTo(index);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(index).center());
+    QCoreApplication::processEvents();
+  }
+
+  static QAction *MenuItem(QMenu *menu, const char *caption) {
+    for (QAction *action : menu->actions())
+      if (action->text() == QString::fromUtf8(caption))
+        return action;
+    ADD_FAILURE() << "no menu item " << caption;
+    return nullptr;
+  }
+
+  std::string SettingsText() const { return ReadWholeFile(DataFolder + "Settings.txt"); }
+
+  QTemporaryDir Temp;
+  std::string DataFolder;
+  TFakeDialogs Dialogs;
+};
+
+TEST_F(MainWindowTest, DecliningTheTermsClosesTheWindowAndCreatesNothing) {
+  auto form = Start(false);
+  EXPECT_EQ(form->TermsShown, 1);
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_FALSE(DirectoryExists(DataFolder));
+  EXPECT_TRUE(Dialogs.Calls().empty());
+}
+
+TEST_F(MainWindowTest, FirstStartSetsUpAndClosingRemembersTheConsent) {
+  auto form = Start(true);
+  ASSERT_EQ(form->TermsShown, 1);
+  EXPECT_TRUE(Dialogs.Messages().empty());
+  EXPECT_TRUE(FileExists(DataFolder + "Settings.txt"));
+  EXPECT_EQ(ListFiles(DataFolder + "Door Styles", ".list").size(), 3u);
+
+  // The first-run settings applied to the window and its menus.
+  EXPECT_EQ(form->width(), 749);
+  EXPECT_EQ(form->height(), 580);
+  EXPECT_TRUE(form->MenuUnitsFractions->isChecked());
+  EXPECT_FALSE(form->MenuSettingsFractionsHelper->isChecked());
+  EXPECT_TRUE(form->MenuSmallestFraction32->isChecked());
+  EXPECT_TRUE(form->MenuPrintFitWidth->isChecked());
+  EXPECT_EQ(form->DoorListGrid.Column(5).Color, 16777215);
+  EXPECT_EQ(Title(*form), "Corvanta");
+
+  // The lists have their lines; the cut list is numbered from the start.
+  EXPECT_EQ(form->DoorListGrid.RowCount(), 201);
+  EXPECT_EQ(form->CutListGrid.Cell(0, 200), "200");
+  EXPECT_EQ(form->PriceListGrid.RowCount(), 202);
+  EXPECT_EQ(form->DoorListGrid.Column(3).PickList.size(), 3u);
+  EXPECT_EQ(form->DoorListGrid.Column(6).PickList.size(), 11u);
+
+  // Activating again runs nothing.
+  form->FormActivate();
+  EXPECT_EQ(form->TermsShown, 1);
+
+  form->close();
+  EXPECT_NE(SettingsText().find("\r\nUserAgrees=True\r\n"), std::string::npos);
+
+  auto second = Start(std::nullopt);
+  EXPECT_EQ(second->TermsShown, 0);
+  EXPECT_TRUE(second->isVisible());
+}
+
+TEST_F(MainWindowTest, OnlyTheExactConsentLineSkipsTheTerms) {
+  struct TCase {
+    const char *Line;
+    bool Asks;
+  } cases[] = {{"UserAgrees=True", false}, {"useragrees=True", false}, {"UserAgrees=true", true}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Line);
+    ForceDirectories(DataFolder);
+    WriteFileAtomic(DataFolder + "Settings.txt", std::string(c.Line) + "\r\n");
+    TTestForm form(DataFolder, Dialogs);
+    if (c.Asks)
+      form.TermsAnswers.push_back(false);
+    form.FormActivate();
+    EXPECT_EQ(form.TermsShown, c.Asks ? 1 : 0);
+  }
+}
+
+TEST_F(MainWindowTest, ABadSettingsValueIsShownAndTheWindowStillSetsUp) {
+  ForceDirectories(DataFolder + "Door Styles");
+  WriteFileAtomic(DataFolder + "Settings.txt",
+                  "UserAgrees=True\r\nUnits=Decimal\r\nFractionsHelper=False\r\n"
+                  "SmallestFraction=64\r\nFormWidth=wide\r\n");
+  auto form = Start(std::nullopt);
+  ASSERT_EQ(Dialogs.Calls().size(), 1u);
+  EXPECT_EQ(Dialogs.Calls()[0].Kind, "error");
+  EXPECT_NE(Dialogs.Calls()[0].Text.find("wide"), std::string::npos) << Dialogs.Calls()[0].Text;
+  // What came before the bad value is applied, what comes after keeps its design state.
+  EXPECT_TRUE(form->MenuUnitsDecimal->isChecked());
+  EXPECT_FALSE(form->MenuSettingsFractionsHelper->isChecked());
+  EXPECT_TRUE(form->MenuSmallestFraction64->isChecked());
+  EXPECT_TRUE(form->MenuPrintFitPage->isChecked());
+  EXPECT_EQ(form->DoorListGrid.RowCount(), 201);
+  EXPECT_EQ(form->CutListGrid.Cell(0, 1), "1");
+}
+
+TEST_F(MainWindowTest, TypingIsFilteredByColumnAndMarksTheListModified) {
+  auto form = Start();
+  form->DoorListGridView->setFocus();
+  // Moving the current cell from here is no user click (which would mark "Glass").
+  form->DoorListGridView->ClickOnCodeMove = false;
+  auto type = [&](int col, int key) {
+    form->DoorListGrid.SetRow(1);
+    form->DoorListGrid.SetCol(col);
+    QCoreApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key));
+    QCoreApplication::processEvents();
+  };
+  struct TCase {
+    int Col;
+    int Key;
+  } refused[] = {{1, 'A'}, {2, '*'}, {3, '7'}, {4, 'W'}, {5, 'G'}, {6, '1'}};
+  for (const auto &c : refused) {
+    SCOPED_TRACE("key " + std::to_string(c.Key) + " in column " + std::to_string(c.Col));
+    const std::string before = form->DoorListGrid.Cell(c.Col, 1);
+    type(c.Col, c.Key);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(form->DoorListGrid.Cell(c.Col, 1), before);
+    EXPECT_EQ(Title(*form), "Corvanta");
+  }
+  type(1, '1');
+  EXPECT_EQ(Title(*form), "Corvanta*");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QCoreApplication::processEvents(); // the editor commits from the event loop
+  EXPECT_EQ(form->DoorListGrid.Cell(1, 1), "1");
+}
+
+TEST_F(MainWindowTest, ChoosingFromAPickListMarksTheListModified) {
+  auto form = Start();
+  TStringGridView &view = *form->DoorListGridView;
+  const QModelIndex index = view.IndexOfCell(3, 2);
+  view.setCurrentIndex(index);
+  static_cast<QAbstractItemView &>(view).edit(index);
+  auto *combo = view.viewport()->findChild<QComboBox *>();
+  ASSERT_NE(combo, nullptr);
+  combo->setCurrentIndex(1);
+  emit combo->activated(1);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form->DoorListGrid.Cell(3, 2), form->DoorListGrid.Column(3).PickList[1]);
+  EXPECT_EQ(Title(*form), "Corvanta*");
+}
+
+TEST_F(MainWindowTest, ClickingGlassSwitchesTheBoxAndMarksModified) {
+  auto form = Start();
+  ClickCell(*form->DoorListGridView, 5, 3);
+  EXPECT_EQ(form->DoorListGrid.Cell(5, 3), "Glass");
+  EXPECT_EQ(Title(*form), "Corvanta*");
+  ClickCell(*form->DoorListGridView, 5, 3);
+  EXPECT_EQ(form->DoorListGrid.Cell(5, 3), " ");
+}
+
+TEST_F(MainWindowTest, FractionHelperWritesTheFormOfTheChosenUnits) {
+  auto form = Start();
+  form->MenuSettingsFractionsHelper->setChecked(true);
+  // Digits 3 and 2 and the fraction "5/8" (second column, fifth row).
+  form->FractionHelper = [] { return UseHelper({3, 2}, 1, 4, true); };
+
+  ClickCell(*form->DoorListGridView, 2, 1);
+  EXPECT_EQ(form->DoorListGrid.Cell(2, 1), "32 5/8");
+  EXPECT_EQ(Title(*form), "Corvanta*");
+
+  form->MenuUnitsDecimal->setChecked(true);
+  ClickCell(*form->DoorListGridView, 1, 2);
+  EXPECT_EQ(form->DoorListGrid.Cell(1, 2), "32.625");
+  EXPECT_EQ(form->HelperShown, 2);
+}
+
+TEST_F(MainWindowTest, FractionHelperCancelledOrSwitchedOffWritesNothing) {
+  auto form = Start();
+  form->FractionHelper = [] { return UseHelper({7}, 0, 0, false); };
+  form->MenuSettingsFractionsHelper->setChecked(true);
+  ClickCell(*form->DoorListGridView, 1, 1);
+  EXPECT_EQ(form->HelperShown, 1);
+  form->MenuSettingsFractionsHelper->setChecked(false);
+  ClickCell(*form->DoorListGridView, 2, 1);
+  EXPECT_EQ(form->HelperShown, 1);
+  EXPECT_EQ(form->DoorListGrid.Cell(1, 1), "");
+  EXPECT_EQ(Title(*form), "Corvanta");
+}
+
+TEST_F(MainWindowTest, MovingALineIsNoClickButTheNextUserClickIs) {
+  auto form = Start();
+  form->MenuSettingsFractionsHelper->setChecked(true);
+  form->FractionHelper = [] { return UseHelper({5}, 1, 7, true); };
+  form->DoorListGrid.SetCell(1, 2, "12");
+  ClickCell(*form->DoorListGridView, 1, 2);
+  ASSERT_EQ(form->HelperShown, 1);
+  ASSERT_EQ(form->DoorListGrid.Cell(1, 2), "5");
+
+  QTest::mouseClick(form->MoveUpBtn, Qt::LeftButton);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form->HelperShown, 1);
+  EXPECT_EQ(form->DoorListGrid.Row(), 1);
+  EXPECT_EQ(form->DoorListGrid.Cell(1, 1), "5");
+
+  // Move Up on line 1 moves nothing, yet marks the list and leaves no click ignored.
+  QTest::mouseClick(form->MoveUpBtn, Qt::LeftButton);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Title(*form), "Corvanta*");
+  ClickCell(*form->DoorListGridView, 1, 1);
+  EXPECT_EQ(form->HelperShown, 2);
+}
+
+TEST_F(MainWindowTest, AColourChosenForGlassColoursColumnFiveAndIsSaved) {
+  auto form = Start();
+  QAction *glass = MenuItem(form->MenuDoorListColors, "Glass");
+  ASSERT_NE(glass, nullptr);
+  Dialogs.AnswerColor(std::nullopt);
+  glass->trigger();
+  EXPECT_EQ(form->DoorListGrid.Column(5).Color, 16777215);
+
+  Dialogs.AnswerColor(255);
+  glass->trigger();
+  Dialogs.AnswerColor(std::nullopt);
+  MenuItem(form->MenuFinishListColors, "Price")->trigger();
+  EXPECT_EQ(form->DoorListGrid.Column(5).Color, 255);
+  EXPECT_EQ(form->DoorListGrid.Column(4).Color, 16777215);
+  // The dialog starts at its own colour, then at the last one chosen.
+  ASSERT_EQ(Dialogs.Calls().size(), 3u);
+  EXPECT_EQ(Dialogs.Calls()[0].Text, "15521495");
+  EXPECT_EQ(Dialogs.Calls()[2].Text, "255");
+
+  form->close();
+  EXPECT_NE(SettingsText().find("\r\nDoorListGlassColumnColor=255\r\n"), std::string::npos);
+}
+
+TEST_F(MainWindowTest, SavingNamesTheListInTheTitle) {
+  auto form = Start();
+  form->DoorListGrid.SetRow(1);
+  form->DoorListGrid.SetCol(1);
+  form->DoorListGridView->setFocus();
+  QCoreApplication::processEvents();
+  QTest::keyClick(QApplication::focusWidget(), '1');
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Title(*form), "Corvanta*");
+
+  const std::string path = Temp.path().toStdString() + "/Kitchen.doorlist";
+  Dialogs.AnswerSave(path);
+  form->MenuFileSave->trigger();
+  EXPECT_EQ(Title(*form), "Corvanta- Kitchen");
+  EXPECT_NE(ReadWholeFile(path).find("text=\"1\""), std::string::npos);
+  // Saved: closing asks nothing.
+  form->close();
+  EXPECT_TRUE(Dialogs.AllAnswersUsed());
+}
+
+TEST_F(MainWindowTest, AMalformedDocumentIsReportedAndTheWindowGoesOn) {
+  auto form = Start();
+  const std::string path = Temp.path().toStdString() + "/Broken.doorlist";
+  WriteFileAtomic(path, "<CONFIG><grid");
+  Dialogs.AnswerOpen(path);
+  form->MenuFileOpen->trigger();
+  ASSERT_EQ(Dialogs.Messages().size(), 1u);
+  EXPECT_NE(Dialogs.Messages()[0].find("Broken.doorlist"), std::string::npos);
+  EXPECT_TRUE(form->isVisible());
+}
+
+} // namespace
