@@ -5,6 +5,7 @@
 #include "app/UFractionForm.h"
 #include "app/UQtGrid.h"
 #include "app/UUserTerms.h"
+#include "door/UCutList.h"
 #include "doorlist/UDoorListFile.h"
 #include "doorlist/UDoorListGrid.h"
 #include "doorlist/ULineOperations.h"
@@ -16,6 +17,7 @@
 #include "platform/UFiles.h"
 #include "platform/UNumbers.h"
 #include "platform/UPaths.h"
+#include "pricing/UPriceList.h"
 #include "store/UDoorStyleFiles.h"
 #include "store/UFinishList.h"
 #include "store/USettings.h"
@@ -1043,6 +1045,26 @@ void TForm1::ShowErrorList(int width, int height, const std::string &text) {
 // ---------------------------------------------------------------------------
 // Derived lists
 
+namespace {
+std::optional<Units> UnitsOf(const TForm1 &form) {
+  if (form.MenuUnitsFractions->isChecked())
+    return Units::Fractions;
+  if (form.MenuUnitsDecimal->isChecked())
+    return Units::Decimal;
+  return std::nullopt;
+}
+} // namespace
+
+void TForm1::CalculateDoorCutList() {
+  const std::string errors =
+      ::CalculateDoorCutList(DoorListGrid, CutListGrid, PriceListGrid, DoorStyleFolder,
+                             FinishListFileName, UnitsOf(*this));
+  if (!errors.empty())
+    ShowErrorList(width() - 40, height() - 40, errors);
+}
+
+void TForm1::TotalPriceList() { ::TotalPriceList(PriceListGrid, UnitsOf(*this)); }
+
 void TForm1::DoorCutListTabShow() { CalculateDoorCutList(); }
 
 void TForm1::PriceTabShow() {
@@ -1070,14 +1092,4 @@ void TForm1::LoadDoorListCombos() {
   DoorListGrid.ColumnsChanged();
 }
 
-void TForm1::PricingInfoBtnClick() {
-  FDialogs.ShowMessage("All values are rounded and may not be perfectly accurate. If Fractions "
-                       "are selected in the menubar (under Units), additional rounding may "
-                       "occur.");
-}
-
-// ---------------------------------------------------------------------------
-// Pieces that join as their modules land.
-
-void TForm1::CalculateDoorCutList() {}
-void TForm1::TotalPriceList() {}
+void TForm1::PricingInfoBtnClick() { FDialogs.ShowMessage(PricingInfoText); }

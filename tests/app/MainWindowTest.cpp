@@ -356,3 +356,97 @@ TEST_F(MainWindowTest, AMalformedDocumentIsReportedAndTheWindowGoesOn) {
 }
 
 } // namespace
+
+namespace {
+
+void TypeDoor(TForm1 &form, int row, const char *width, const char *height, const char *style) {
+  form.DoorListGrid.SetCell(1, row, width);
+  form.DoorListGrid.SetCell(2, row, height);
+  form.DoorListGrid.SetCell(3, row, style);
+}
+
+TEST_F(MainWindowTest, TheListTabsAreComputedFromTheTypedDoors) {
+  auto form = Start();
+  TypeDoor(*form, 1, "12", "25 1/2", "5 Piece Shaker");
+  TypeDoor(*form, 3, "10", "20", "5 Piece Shaker");
+
+  form->PageControl->setCurrentWidget(form->DoorCutListTab);
+  EXPECT_EQ(form->CutListGrid.Cell(4, 1), "2- 2 1/4 x 25 1/2");
+  EXPECT_EQ(form->CutListGrid.Cell(4, 2), "");
+  EXPECT_NE(form->CutListGrid.Cell(4, 3), "");
+
+  form->PageControl->setCurrentWidget(form->PriceTab);
+  EXPECT_EQ(form->PriceListGrid.Cell(1, 1), "306");
+  EXPECT_EQ(form->PriceListGrid.Cell(2, 1), "$44.06");
+  EXPECT_EQ(form->PriceListGrid.Cell(0, 2), "2");
+  EXPECT_EQ(form->PriceListGrid.Cell(0, 4), "Total");
+  // The finish list is shown from its file, made with the defaults on first need.
+  EXPECT_EQ(form->FinishListGrid.Cell(0, 1), "White Paint (per inch\xC2\xB2)");
+  EXPECT_TRUE(form->ErrorLists.empty());
+
+  // Saved finish prices reach the price list at once.
+  form->DoorListGrid.SetCell(4, 1, "White Paint (per inch\xC2\xB2)");
+  form->FinishListGrid.SetCell(1, 1, "0.1");
+  QTest::mouseClick(form->SaveFinishBtn, Qt::LeftButton);
+  EXPECT_EQ(form->PriceListGrid.Cell(3, 1), "$30.60");
+}
+
+TEST_F(MainWindowTest, FailingDoorsAreListedTogetherAndTheOthersComputed) {
+  auto form = Start();
+  TypeDoor(*form, 1, "12", "20", "5 Piece Shaker");
+  TypeDoor(*form, 2, "12a", "20", "Nope");
+  TypeDoor(*form, 4, "12", "20", "Gone");
+  form->PageControl->setCurrentWidget(form->DoorCutListTab);
+  ASSERT_EQ(form->ErrorLists.size(), 1u);
+  EXPECT_EQ(form->ErrorLists[0],
+            "Door #2 Error: Missing basic door type. \"Nope\" needs to be designed and saved to "
+            "be used.\r\nDoor width of \"12a\" is not a real number.\r\n\r\n"
+            "Door #4 Error: Missing basic door type. \"Gone\" needs to be designed and saved to "
+            "be used.\r\n\r\n");
+  EXPECT_NE(form->CutListGrid.Cell(4, 1), "");
+}
+
+TEST_F(MainWindowTest, UnitsAndSmallestFractionRebuildTheLists) {
+  auto form = Start();
+  TypeDoor(*form, 1, "12", "10 1/32", "5 Piece Shaker");
+  form->PageControl->setCurrentWidget(form->PriceTab);
+  ASSERT_EQ(form->CutListGrid.Cell(4, 1), "2- 2 1/4 x 10 1/32");
+
+  form->MenuSmallestFraction16->trigger();
+  EXPECT_EQ(form->CutListGrid.Cell(4, 1), "2- 2 1/4 x 10.031");
+
+  form->MenuUnitsDecimal->trigger();
+  EXPECT_EQ(form->CutListGrid.Cell(4, 1), "2- 2.25 x 10.031");
+  EXPECT_EQ(form->PriceListGrid.Cell(1, 1), "120.375");
+  EXPECT_EQ(form->PriceListGrid.Cell(0, 2), "Total");
+}
+
+TEST_F(MainWindowTest, ExportsAskWhereAndWriteTheListsBroughtUpToDate) {
+  auto form = Start();
+  TypeDoor(*form, 1, "12", "20", "5 Piece Shaker");
+  const std::string folder = Temp.path().toStdString() + "/";
+
+  Dialogs.AnswerSave(folder + "cut.csv");
+  QTest::mouseClick(form->ExportCutListBtn, Qt::LeftButton);
+  ASSERT_EQ(Dialogs.Calls().size(), 1u);
+  EXPECT_EQ(Dialogs.Calls()[0].FileOptions.FileName, "Cut List");
+  EXPECT_EQ(Dialogs.Calls()[0].FileOptions.InitialDir, form->StartFolder);
+  EXPECT_NE(ReadWholeFile(folder + "cut.csv").find("\r\n1,\"1- 2 1/4 x"), std::string::npos);
+
+  Dialogs.AnswerSave(folder + "Smith.csv");
+  form->MenuFileExportAllLists->trigger();
+  EXPECT_TRUE(FileExists(folder + "Smith Door List.csv"));
+  EXPECT_TRUE(FileExists(folder + "Smith Cut List.csv"));
+  EXPECT_NE(ReadWholeFile(folder + "Smith Price List.csv").find("$"), std::string::npos);
+}
+
+TEST_F(MainWindowTest, PrintAllListsOffersThreePrintDialogs) {
+  auto form = Start();
+  for (int i = 0; i < 3; ++i)
+    Dialogs.AnswerPrint(nullptr);
+  form->MenuPrintAllLists->trigger();
+  EXPECT_EQ(Dialogs.Calls().size(), 3u);
+  EXPECT_TRUE(Dialogs.AllAnswersUsed());
+}
+
+} // namespace
