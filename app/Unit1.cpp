@@ -31,6 +31,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
@@ -75,6 +76,10 @@ TForm1::TForm1(const std::string &dataFolder, TDialogs &dialogs, QWidget *parent
   BuildMenu();
 
   resize(769, 579);
+  CentreOnDesktop();
+}
+
+void TForm1::CentreOnDesktop() {
   if (const QScreen *screen = QGuiApplication::primaryScreen()) {
     const QRect desk = screen->availableGeometry();
     move(desk.center() - QPoint(width() / 2, height() / 2));
@@ -553,6 +558,8 @@ void TForm1::StartUp() {
   // A settings value that cannot be read stops the loading at that key; the rest of
   // the start-up still runs so the window is usable.
   Guard([this] { LoadSettings(); });
+  // Still starting: the window stays in the middle of the desktop at its saved size.
+  CentreOnDesktop();
   Settings->SetValue("UserAgrees", "True");
 
   BuildDoorGrid();
@@ -875,7 +882,10 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event) {
     }
   } else if (event->type() == QEvent::MouseButtonRelease &&
              box->property(HelperProperty).toBool()) {
-    QTimer::singleShot(0, this, [this, box] { Guard([&] { FractionEdit(box); }); });
+    QTimer::singleShot(0, this, [this, box = QPointer<QLineEdit>(box)] {
+      if (box)
+        Guard([&] { FractionEdit(box); });
+    });
   }
   return QMainWindow::eventFilter(watched, event);
 }

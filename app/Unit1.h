@@ -144,9 +144,10 @@ public:
   TColor LastChosenColor = 15521495;
 
   // The four lists; the views below show them.
-  TStringGrid DoorListGrid{8, 2};
-  TStringGrid CutListGrid{7, 2};
-  TStringGrid PriceListGrid{5, 2};
+  // Only their title rows until the first activation gives them their lines.
+  TStringGrid DoorListGrid{8, 1};
+  TStringGrid CutListGrid{7, 1};
+  TStringGrid PriceListGrid{5, 1};
   TStringGrid FinishListGrid{2, 100, 0, 1};
 
   // Controls.
@@ -200,6 +201,7 @@ private:
   void BuildPriceTab();
   void BuildMenu();
   void SetUpGrids();
+  void CentreOnDesktop();
   void StartUp();
   void BuildDoorGrid();
   void LoadDoorListCombos();
