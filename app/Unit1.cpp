@@ -1,11 +1,14 @@
 #include "app/Unit1.h"
 
 #include "app/UAboutDialog.h"
+#include "app/UDoorPreview.h"
+#include "app/UDoorStyleEditor.h"
 #include "app/UErrorForm.h"
 #include "app/UFractionForm.h"
 #include "app/UQtGrid.h"
 #include "app/UUserTerms.h"
 #include "door/UCutList.h"
+#include "door/UDoorSketch.h"
 #include "doorlist/UDoorListFile.h"
 #include "doorlist/UDoorListGrid.h"
 #include "doorlist/ULineOperations.h"
@@ -31,9 +34,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTimer>
@@ -52,6 +55,16 @@ QPushButton *MakeButton(QWidget *parent, const char *caption) {
   return button;
 }
 
+} // namespace
+
+namespace {
+std::optional<Units> UnitsOf(const TForm1 &form) {
+  if (form.MenuUnitsFractions->isChecked())
+    return Units::Fractions;
+  if (form.MenuUnitsDecimal->isChecked())
+    return Units::Decimal;
+  return std::nullopt;
+}
 } // namespace
 
 void TAnchoredPage::resizeEvent(QResizeEvent *event) {
@@ -153,6 +166,22 @@ void TForm1::BuildPages() {
   BuildPriceTab();
   DoorStyleEditorTab = new QWidget();
   DoorStyleEditorTab->setObjectName("DoorStyleEditorTab");
+  DoorStyleEditor = new TDoorStyleEditorPage(DoorStyleFolder, FDialogs);
+  DoorStyleEditor->FractionsHelperOn = [this] { return MenuSettingsFractionsHelper->isChecked(); };
+  // The editor's boxes take decimals only, whatever the Units menu says.
+  DoorStyleEditor->RunFractionHelper = [this]() -> std::optional<std::string> {
+    if (const auto result = RunFractionHelper())
+      return result->DecimalResult;
+    return std::nullopt;
+  };
+  // Scrolled rather than squeezed, so the window keeps the size the settings give it.
+  auto *editorScroll = new QScrollArea(DoorStyleEditorTab);
+  editorScroll->setFrameShape(QFrame::NoFrame);
+  editorScroll->setWidgetResizable(true);
+  editorScroll->setWidget(DoorStyleEditor);
+  auto *editorLayout = new QVBoxLayout(DoorStyleEditorTab);
+  editorLayout->setContentsMargins(0, 0, 0, 0);
+  editorLayout->addWidget(editorScroll);
   PageControl->addTab(DoorStyleEditorTab, "Door Style Editor");
   PageControl->setCurrentIndex(0);
   connect(PageControl, &QTabWidget::currentChanged, this, &TForm1::TabChanged);
@@ -167,7 +196,7 @@ void TForm1::BuildDoorListTab() {
   DoorListSplitter->setChildrenCollapsible(false);
   DoorListGridView = new TStringGridView(DoorListGrid, DoorListSplitter);
   DoorListGridView->setObjectName("DoorListGrid");
-  PaintBox1 = new TPaintBox(DoorListSplitter);
+  PaintBox1 = new TDoorPreview(DoorListSplitter);
   PaintBox1->setObjectName("PaintBox1");
   DoorListSplitter->addWidget(DoorListGridView);
   DoorListSplitter->addWidget(PaintBox1);
@@ -451,8 +480,11 @@ void TForm1::TabChanged(int index) {
   FCurrentTab = index;
   if (!FSetUp)
     return;
-  (void)previous;
   QWidget *page = PageControl->widget(index);
+  Guard([&] {
+    if (PageControl->widget(previous) == DoorStyleEditorTab && page != DoorStyleEditorTab)
+      DoorStyleEditor->DoorStyleEditorTabExit();
+  });
   Guard([&] {
     if (page == DoorListTab)
       DoorListTabShow();
@@ -572,7 +604,13 @@ void TForm1::StartUp() {
   CutListGrid.EndUpdate();
   // The extra line takes the totals.
   PriceListGrid.SetRowCount(PriceListGrid.FixedRows() + DoorListLength + 1);
+  for (TStringGrid *grid : {&CutListGrid, &PriceListGrid}) {
+    grid->SetRow(1);
+    grid->SetCol(1);
+  }
 
+  // The editor's name list now holds the default styles; its first is chosen unloaded.
+  DoorStyleEditor->StartUp();
   LoadDoorListCombos();
   FSetUp = true;
   MenuSetSmallestFraction();
@@ -582,6 +620,11 @@ void TForm1::BuildDoorGrid() {
   ::BuildDoorGrid(DoorListGrid);
   DoorListGrid.Column(0).Title = "#";
   DoorListGrid.ColumnsChanged();
+  // The list starts on its first cell; putting it there is no click of the user.
+  DoorListGridView->ClickOnCodeMove = false;
+  DoorListGrid.SetRow(1);
+  DoorListGrid.SetCol(1);
+  DoorListGridView->ClickOnCodeMove = true;
   LoadDoorListCombos();
 }
 
@@ -814,80 +857,11 @@ void TForm1::DeleteBtnClick() {
   LineOperation([this] { DeleteLine(DoorListGrid, FDialogs); }, false);
 }
 
-// Sketching a door belongs to the door preview, which is not part of the window yet.
-void TForm1::ViewDoorBtnClick() {}
-
-// ---------------------------------------------------------------------------
-// Boxes of the door style editor
-
-bool TForm1::EditValueLimitKeyPress(QChar key) {
-  const char16_t c = key.unicode();
-  return c == 8 || c == u'.' || (c >= u'0' && c <= u'9');
-}
-
-bool TForm1::SignedEditValueLimitKeyPress(QChar key) {
-  return key.unicode() == u'-' || EditValueLimitKeyPress(key);
-}
-
-void TForm1::EditKeyDown(const QKeyEvent &event) {
-  // Backspace, and the digits and decimal point of the numeric keypad only: the same
-  // keys of the main keyboard do not count as a change of the style.
-  const int key = event.key();
-  const bool keypad = event.modifiers().testFlag(Qt::KeypadModifier);
-  if (key == Qt::Key_Backspace || (keypad && key >= Qt::Key_0 && key <= Qt::Key_9) ||
-      (keypad && (key == Qt::Key_Period || key == Qt::Key_Comma)))
-    DoorStyleSaved = false;
-}
-
-void TForm1::FractionEdit(QObject *sender) {
-  auto *box = qobject_cast<QLineEdit *>(sender);
-  if (!MenuSettingsFractionsHelper->isChecked() || box == nullptr)
-    return;
-  if (const auto result = RunFractionHelper()) {
-    // Decimal whatever the units: the editor's boxes take no "/" or blank.
-    box->setText(Q(result->DecimalResult));
-    DoorStyleSaved = false;
-  }
-}
-
-namespace {
-const char *const KeyFilterProperty = "corvantaKeyFilter"; // 0 none, 1 unsigned, 2 signed
-const char *const KeyDownProperty = "corvantaKeyDown";
-const char *const HelperProperty = "corvantaFractionHelper";
-} // namespace
-
-void TForm1::WireStyleEditBox(QLineEdit *box, bool signedValues, bool countKeyDown, bool helper) {
-  box->setProperty(KeyFilterProperty, signedValues ? 2 : 1);
-  box->setProperty(KeyDownProperty, countKeyDown);
-  box->setProperty(HelperProperty, helper);
-  box->installEventFilter(this);
-}
-
-bool TForm1::eventFilter(QObject *watched, QEvent *event) {
-  auto *box = qobject_cast<QLineEdit *>(watched);
-  if (box == nullptr || !box->property(KeyFilterProperty).isValid())
-    return QMainWindow::eventFilter(watched, event);
-  if (event->type() == QEvent::KeyPress) {
-    auto *keyEvent = static_cast<QKeyEvent *>(event);
-    if (box->property(KeyDownProperty).toBool())
-      EditKeyDown(*keyEvent);
-    const QString text = keyEvent->text();
-    if (!text.isEmpty() && !(keyEvent->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-      const QChar key = keyEvent->key() == Qt::Key_Backspace ? QChar(8) : text.at(0);
-      const bool isSigned = box->property(KeyFilterProperty).toInt() == 2;
-      const bool accepted =
-          isSigned ? SignedEditValueLimitKeyPress(key) : EditValueLimitKeyPress(key);
-      if (!accepted)
-        return true;
-    }
-  } else if (event->type() == QEvent::MouseButtonRelease &&
-             box->property(HelperProperty).toBool()) {
-    QTimer::singleShot(0, this, [this, box = QPointer<QLineEdit>(box)] {
-      if (box)
-        Guard([&] { FractionEdit(box); });
-    });
-  }
-  return QMainWindow::eventFilter(watched, event);
+void TForm1::ViewDoorBtnClick() {
+  const int row = DoorListGrid.Row();
+  PaintBox1->Sketch([&](TCanvas &canvas) {
+    ::ViewDoorBtnClick(DoorListGrid, row, DoorStyleFolder, canvas, FDialogs, UnitsOf(*this));
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -1054,16 +1028,6 @@ void TForm1::ShowErrorList(int width, int height, const std::string &text) {
 
 // ---------------------------------------------------------------------------
 // Derived lists
-
-namespace {
-std::optional<Units> UnitsOf(const TForm1 &form) {
-  if (form.MenuUnitsFractions->isChecked())
-    return Units::Fractions;
-  if (form.MenuUnitsDecimal->isChecked())
-    return Units::Decimal;
-  return std::nullopt;
-}
-} // namespace
 
 void TForm1::CalculateDoorCutList() {
   const std::string errors =

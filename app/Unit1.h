@@ -13,13 +13,14 @@
 
 class QAction;
 class QActionGroup;
-class QKeyEvent;
-class QLineEdit;
 class QMenu;
 class QPushButton;
 class QSplitter;
 class QTabWidget;
 class TStringGridView;
+class TDoorPreview;
+class TDoorStyleEditorPage;
+class TDoorStyleEditorPage;
 class TSave;
 class TSettings;
 
@@ -38,12 +39,6 @@ public:
 
 protected:
   void resizeEvent(QResizeEvent *event) override;
-};
-
-// The area under the door list where a door is sketched.
-class TPaintBox : public QWidget {
-public:
-  using QWidget::QWidget;
 };
 
 class TForm1 : public QMainWindow {
@@ -80,14 +75,6 @@ public:
   void ClearBtnClick();
   void DeleteBtnClick();
   void ViewDoorBtnClick();
-
-  // Boxes of the door style editor: key filters, key-down and the fraction helper.
-  static bool EditValueLimitKeyPress(QChar key);
-  static bool SignedEditValueLimitKeyPress(QChar key);
-  void EditKeyDown(const QKeyEvent &event);
-  void FractionEdit(QObject *sender);
-  // Hooks a box up to the handlers above, as the editor's table of boxes says.
-  void WireStyleEditBox(QLineEdit *box, bool signedValues, bool countKeyDown, bool helper);
 
   // The document.
   void MenuFileNewClick();
@@ -155,13 +142,14 @@ public:
   QWidget *DoorListTab = nullptr;
   QWidget *DoorCutListTab = nullptr;
   QWidget *PriceTab = nullptr;
-  QWidget *DoorStyleEditorTab = nullptr; // filled by the door style editor
+  QWidget *DoorStyleEditorTab = nullptr;
+  TDoorStyleEditorPage *DoorStyleEditor = nullptr;
   QSplitter *DoorListSplitter = nullptr;
   TStringGridView *DoorListGridView = nullptr;
   TStringGridView *CutListGridView = nullptr;
   TStringGridView *PriceListGridView = nullptr;
   TStringGridView *FinishListGridView = nullptr;
-  TPaintBox *PaintBox1 = nullptr;
+  TDoorPreview *PaintBox1 = nullptr;
 
   QPushButton *MoveUpBtn = nullptr, *MoveDownBtn = nullptr, *MoveToBtn = nullptr,
               *CopyBtn = nullptr, *CopyToBtn = nullptr, *CopiesBtn = nullptr, *InsertBtn = nullptr,
@@ -192,7 +180,6 @@ protected:
   void showEvent(QShowEvent *event) override;
   void changeEvent(QEvent *event) override;
   void closeEvent(QCloseEvent *event) override;
-  bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
   void BuildPages();

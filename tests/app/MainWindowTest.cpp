@@ -1,12 +1,16 @@
+#include "app/UDoorPreview.h"
+#include "app/UDoorStyleEditor.h"
 #include "app/UFractionForm.h"
 #include "app/UQtGrid.h"
 #include "app/Unit1.h"
 #include "platform/UFiles.h"
+#include "store/UDoorStyleFiles.h"
 #include "tests/support/FakeDialogs.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
@@ -447,6 +451,78 @@ TEST_F(MainWindowTest, PrintAllListsOffersThreePrintDialogs) {
   form->MenuPrintAllLists->trigger();
   EXPECT_EQ(Dialogs.Calls().size(), 3u);
   EXPECT_TRUE(Dialogs.AllAnswersUsed());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, TheEditorPageIsStartedAndAskedWhenLeft) {
+  auto form = Start();
+  TDoorStyleEditorPage &editor = *form->DoorStyleEditor;
+  EXPECT_EQ(editor.StyleNameComboBox->count(), 3);
+  EXPECT_EQ(editor.StyleNameComboBox->currentIndex(), 0);
+
+  // The helper gives the editor's boxes decimals, also with units "Fractions".
+  form->MenuSettingsFractionsHelper->setChecked(true);
+  form->FractionHelper = [] { return UseHelper({2}, 1, 1, true); };
+  form->PageControl->setCurrentWidget(form->DoorStyleEditorTab);
+  QTest::mouseClick(editor.StileWidthEdit, Qt::LeftButton);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(editor.StileWidthEdit->text(), "2.25");
+  EXPECT_FALSE(editor.DoorStyleSaved());
+
+  const std::string name = editor.StyleNameComboBox->currentText().toStdString();
+  Dialogs.AnswerConfirm(false);
+  form->PageControl->setCurrentWidget(form->DoorListTab);
+  ASSERT_EQ(Dialogs.Calls().size(), 1u);
+  EXPECT_EQ(Dialogs.Calls()[0].Text, "Do you wish to save: " + name);
+}
+
+TEST_F(MainWindowTest, StylesAddedMeanwhileReachThePickListWhenTheDoorListIsShown) {
+  auto form = Start();
+  const std::string file = DoorStyleFileName(form->DoorStyleFolder, "Oak");
+  WriteFileAtomic(file, "BasicType=1_Piece\r\nDoorStyleName=Oak\r\n");
+  form->PageControl->setCurrentWidget(form->DoorCutListTab);
+  form->PageControl->setCurrentWidget(form->DoorListTab);
+  const auto &styles = form->DoorListGrid.Column(3).PickList;
+  EXPECT_NE(std::find(styles.begin(), styles.end(), "Oak"), styles.end());
+}
+
+TEST_F(MainWindowTest, DrawDoorSketchesTheCurrentLine) {
+  auto form = Start();
+  form->DoorListGrid.SetRow(2);
+  QTest::mouseClick(form->ViewDoorBtn, Qt::LeftButton);
+  EXPECT_EQ(Dialogs.Messages().size(), 1u); // the line is incomplete
+
+  TypeDoor(*form, 2, "12", "20", "5 Piece Shaker");
+  QTest::mouseClick(form->ViewDoorBtn, Qt::LeftButton);
+  EXPECT_EQ(Dialogs.Messages().size(), 1u);
+  const QImage &image = form->PaintBox1->Image();
+  ASSERT_FALSE(image.isNull());
+  const QRgb background = image.pixel(0, 0);
+  bool drawn = false;
+  for (int y = 0; y < image.height() && !drawn; ++y)
+    for (int x = 0; x < image.width() && !drawn; ++x)
+      drawn = image.pixel(x, y) != background;
+  EXPECT_TRUE(drawn);
+}
+
+TEST_F(MainWindowTest, ClosingOffersToSaveTheListThenWritesTheSettings) {
+  auto form = Start();
+  TypeDoor(*form, 1, "12", "20", "5 Piece Shaker");
+  QTest::mouseClick(form->CopyBtn, Qt::LeftButton);
+  EXPECT_EQ(form->DoorListGrid.Cell(1, 2), "12");
+  ASSERT_EQ(Title(*form), "Corvanta*");
+
+  const std::string path = Temp.path().toStdString() + "/Closing.doorlist";
+  Dialogs.AnswerConfirm(true);
+  Dialogs.AnswerSave(path);
+  form->resize(900, 640);
+  form->close();
+  EXPECT_EQ(Dialogs.Calls()[0].Text, "Do you wish to save?");
+  EXPECT_TRUE(FileExists(path));
+  EXPECT_NE(SettingsText().find("\r\nFormWidth=900\r\n"), std::string::npos);
 }
 
 } // namespace
