@@ -242,12 +242,20 @@ void TForm1::BuildDoorListTab() {
 
   // Designed on a page 761 wide: the pane takes the left 652 pixels and the buttons
   // stand at x 660, both following the right edge.
-  page->OnResize = [this, placed](int width, int height) {
+  // The divider starts 300 pixels from the top; the sketch area takes what the window
+  // gains or loses, until the user moves the divider.
+  DoorListSplitter->setStretchFactor(0, 0);
+  DoorListSplitter->setStretchFactor(1, 1);
+  page->OnResize = [this, placed, dividerPlaced = false](int width, int height) mutable {
     DoorListSplitter->setGeometry(0, 0, std::max(100, width - 109), height);
+    if (!dividerPlaced && height > 300) {
+      DoorListSplitter->setSizes(
+          {300, std::max(0, height - 300 - DoorListSplitter->handleWidth())});
+      dividerPlaced = true;
+    }
     for (const auto &[button, top] : placed)
       button->move(width - 101, top);
   };
-  DoorListSplitter->setSizes({300, 250});
   PageControl->addTab(DoorListTab, "Door List");
 }
 

@@ -150,6 +150,9 @@ TEST_F(MainWindowTest, FirstStartSetsUpAndClosingRemembersTheConsent) {
   EXPECT_EQ(form->DoorListGrid.Column(3).PickList.size(), 3u);
   EXPECT_EQ(form->DoorListGrid.Column(6).PickList.size(), 11u);
 
+  // The divider of the door list pane stands 300 pixels from its top.
+  EXPECT_EQ(form->DoorListGridView->height(), 300);
+
   // Activating again runs nothing.
   form->FormActivate();
   EXPECT_EQ(form->TermsShown, 1);
