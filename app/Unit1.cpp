@@ -30,8 +30,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QKeyEvent>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -55,9 +53,6 @@ QPushButton *MakeButton(QWidget *parent, const char *caption) {
   return button;
 }
 
-} // namespace
-
-namespace {
 std::optional<Units> UnitsOf(const TForm1 &form) {
   if (form.MenuUnitsFractions->isChecked())
     return Units::Fractions;
