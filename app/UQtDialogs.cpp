@@ -1,6 +1,7 @@
 #include "app/UQtDialogs.h"
 
 #include "app/UQtGrid.h"
+#include "app/UQtPrintJob.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -114,10 +115,7 @@ std::optional<std::string> TQtDialogs::SaveFileName(const TFileDialogOptions &op
   return RunFileDialog(options, true);
 }
 
-std::unique_ptr<TPrintJob> TQtDialogs::PrintDialog() {
-  // The print dialog and the printer's job come with the printing work of the window.
-  return nullptr;
-}
+std::unique_ptr<TPrintJob> TQtDialogs::PrintDialog() { return ExecuteQtPrintDialog(FParent); }
 
 std::optional<TColor> TQtDialogs::ChooseColor(TColor initial) {
   const QColor chosen = QColorDialog::getColor(ToQColor(initial), FParent);

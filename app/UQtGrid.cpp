@@ -370,7 +370,9 @@ bool TStringGridView::AcceptKey(int col, int row, QKeyEvent *event) {
 
 void TStringGridView::keyPressEvent(QKeyEvent *event) {
   const QModelIndex current = currentIndex();
-  if (current.isValid() && FModel->HasGrid() &&
+  // While a cell editor is open the keys reach it first and were asked about there;
+  // what it leaves (Enter, say) comes on to the view and is not asked about twice.
+  if (state() != QAbstractItemView::EditingState && current.isValid() && FModel->HasGrid() &&
       !AcceptKey(FModel->GridCol(current), FModel->GridRow(current), event)) {
     event->accept();
     return;

@@ -97,6 +97,8 @@ public:
   explicit TStringGridView(TStringGrid &grid, QWidget *parent = nullptr);
   ~TStringGridView() override;
 
+  using QTableView::edit; // the public edit(index) stays reachable beside the override
+
   TStringGrid &Grid() const { return FModel->Grid(); }
   TStringGridModel &Model() const { return *FModel; }
   QModelIndex IndexOfCell(int col, int row) const { return FModel->IndexOfCell(col, row); }
