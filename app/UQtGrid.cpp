@@ -436,11 +436,16 @@ void TStringGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     QStyleOptionHeader header;
     header.rect = option.rect;
     header.palette = option.palette;
+    // Fixed cells are disabled items so they cannot become current; they read as a
+    // header all the same, not greyed out.
+    header.palette.setCurrentColorGroup(QPalette::Active);
     header.fontMetrics = option.fontMetrics;
     header.state = QStyle::State_Enabled | QStyle::State_Raised;
     header.text = index.data(Qt::DisplayRole).toString();
     header.textAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    painter->save(); // the header style leaves its clip and pen behind
     style->drawControl(QStyle::CE_Header, &header, painter, option.widget);
+    painter->restore();
     return;
   }
   if (model.HasGrid() && model.Grid().Column(col).Kind == TColumnKind::CheckBox) {
