@@ -224,13 +224,13 @@ void TForm1::BuildDoorListTab() {
        &TForm1::MenuFileExportDoorListClick},
   };
   std::vector<std::pair<QPushButton *, int>> placed;
-  for (const auto &spec : buttons) {
-    QPushButton *button = MakeButton(page, spec.Caption);
-    button->setObjectName(spec.Name);
+  for (const auto &entry : buttons) {
+    QPushButton *button = MakeButton(page, entry.Caption);
+    button->setObjectName(entry.Name);
     button->resize(89, 25);
-    *spec.Button = button;
-    placed.emplace_back(button, spec.Top);
-    const auto handler = spec.Handler;
+    *entry.Button = button;
+    placed.emplace_back(button, entry.Top);
+    const auto handler = entry.Handler;
     connect(button, &QPushButton::clicked, this,
             [this, handler] { Guard([&] { (this->*handler)(); }); });
   }
