@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -68,27 +69,25 @@ std::string FormatFixed(double value, int decimals) {
       value = std::nextafter(value, value < 0 ? -std::numeric_limits<double>::infinity()
                                               : std::numeric_limits<double>::infinity());
   }
-  std::string buffer(340 + decimals, '\0');
-  auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                              std::chars_format::fixed, decimals);
-  buffer.resize(result.ptr - buffer.data());
+  // Sign, 309 whole digits, point and 30 decimals fit: no allocation but the result.
+  char buffer[400];
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  std::string_view text(buffer, static_cast<size_t>(result.ptr - buffer));
   // "-0.00" is no amount anyone wants to read.
-  if (buffer.front() == '-' && buffer.find_first_not_of("-0.") == std::string::npos)
-    buffer.erase(0, 1);
-  return buffer;
-}
-
-// n/d equals fraction exactly: the fused multiply-add keeps the sign of
-// fraction * d - n exact, where a plain product would round 0.2 * 5 to 1.
-int CompareScaled(double fraction, int d, int n) {
-  const double difference = std::fma(fraction, static_cast<double>(d), -static_cast<double>(n));
-  return difference < 0 ? -1 : (difference > 0 ? 1 : 0);
+  if (text.front() == '-' && text.find_first_not_of("-0.") == std::string_view::npos)
+    text.remove_prefix(1);
+  return std::string(text);
 }
 
 } // namespace
 
 bool HasInvalidChar(std::string_view text) {
-  return text.find_first_not_of(" -./0123456789") != std::string_view::npos;
+  // A plain loop: find_first_not_of searches its set once per character.
+  for (const char c : text)
+    if (!((c >= '0' && c <= '9') || c == ' ' || c == '-' || c == '.' || c == '/'))
+      return true;
+  return false;
 }
 
 std::string FractionToDecimal(const std::string &text) {
@@ -124,10 +123,10 @@ std::string DecimalToFraction(const std::string &text) {
   const auto value = TryParseDouble(text);
   if (!value)
     throw EConvertError("\"" + text + "\" is not a valid floating point value");
-  const std::string wholeText = text.substr(0, dot);
+  const std::string_view wholeText = std::string_view(text).substr(0, dot);
   const auto whole = TryParseInt(wholeText);
   if (!whole)
-    throw EConvertError("\"" + wholeText + "\" is not a valid integer value");
+    throw EConvertError("\"" + std::string(wholeText) + "\" is not a valid integer value");
   double fraction = 0;
   if (dot + 1 < text.size()) {
     const auto digits = TryParseDouble(std::string_view(text).substr(dot));
@@ -136,38 +135,46 @@ std::string DecimalToFraction(const std::string &text) {
     fraction = *digits;
   }
 
+  // The lowest terms n/d of the digits with d at most the smallest fraction, when they
+  // are exactly such a fraction. A double is a sum of powers of two, so only a power
+  // of two can be d: try those, smallest first, so n/d is in lowest terms. Zero and
+  // digits that round up to a whole 1 are no fraction of it.
   const int limit = SmallestFraction();
-  int n = 0;
-  int d = 0;
+  long long n = 0;
+  long long d = 0;
   bool found = false;
-  for (;;) {
-    ++n;
-    bool reached = false;
-    while (!reached) {
-      if (++d > limit)
-        break;
-      reached = CompareScaled(fraction, d, n) >= 0;
-    }
-    if (!reached)
-      break;
-    if (CompareScaled(fraction, d, n) == 0) {
-      // Digits that round up to a whole 1 are no fraction of it.
-      found = n < d;
+  for (long long denominator = 1; denominator <= limit; denominator *= 2) {
+    // Scaling by a power of two is exact, so this tests the value itself.
+    const double scaled = fraction * static_cast<double>(denominator);
+    if (scaled == std::floor(scaled)) {
+      n = static_cast<long long>(scaled);
+      d = denominator;
+      found = n > 0 && n < d;
       break;
     }
   }
   if (!found)
     return FormatFixed(*value, 3);
 
-  const std::string fractionText = std::to_string(n) + "/" + std::to_string(d);
+  // Written into one buffer: this runs for every size of every door.
+  char buffer[64];
+  char *o = buffer;
+  char *const end = buffer + sizeof buffer;
   if (*value < 0) {
     // Keep the sign and the whole part, so the text reads back to the same value.
-    const long long magnitude = std::llabs(*whole);
-    return "-" + (magnitude != 0 ? std::to_string(magnitude) + " " : std::string()) + fractionText;
+    *o++ = '-';
+    if (const long long magnitude = std::llabs(*whole); magnitude != 0) {
+      o = std::to_chars(o, end, magnitude).ptr;
+      *o++ = ' ';
+    }
+  } else if (*whole > 0) {
+    o = std::to_chars(o, end, *whole).ptr;
+    *o++ = ' ';
   }
-  if (*whole > 0)
-    return std::to_string(*whole) + " " + fractionText;
-  return fractionText;
+  o = std::to_chars(o, end, n).ptr;
+  *o++ = '/';
+  o = std::to_chars(o, end, d).ptr;
+  return std::string(buffer, o);
 }
 
 std::string TrimDecimal(const std::string &text) {
@@ -196,42 +203,73 @@ std::string FormatGeneral(double value) {
     return value < 0 ? "-INF" : "INF";
   if (value == 0)
     return "0";
-  // 15 significant digits, correctly rounded: d.dddddddddddddde[+-]xx
-  char buffer[64];
-  const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
-  std::string_view text(buffer, result.ptr - buffer);
-  std::string sign;
-  if (text.front() == '-') {
-    sign = "-";
-    text.remove_prefix(1);
+  const bool negative = value < 0;
+  const double magnitude = std::fabs(value);
+
+  // 15 significant digits, correctly rounded. For a normal double the shortest digits
+  // that read back as it are those same digits whenever there are 15 or fewer of them:
+  // doubles lie more than four times closer together than 15-digit decimals, so no
+  // other 15-digit decimal rounds to it. Only longer ones need the slower conversion.
+  char scientific[64];
+  auto converted = std::to_chars(scientific, scientific + sizeof scientific, magnitude,
+                                 std::chars_format::scientific);
+  const auto exponentMark = [&] {
+    return static_cast<const char *>(std::memchr(scientific, 'e', converted.ptr - scientific));
+  };
+  const char *mark = exponentMark();
+  // "d" or "d.ddd": the count of digits is one, or the length less the point.
+  const ptrdiff_t shortestDigits = mark - scientific == 1 ? 1 : mark - scientific - 1;
+  if (shortestDigits > 15 || magnitude < std::numeric_limits<double>::min()) {
+    converted = std::to_chars(scientific, scientific + sizeof scientific, magnitude,
+                              std::chars_format::scientific, 14);
+    mark = exponentMark();
   }
-  const auto e = text.find('e');
-  std::string digits;
-  digits += text[0];
-  digits += text.substr(2, e - 2);
-  while (digits.size() > 1 && digits.back() == '0')
-    digits.pop_back();
-  std::string_view exponentText = text.substr(e + 1);
-  const bool negativeExponent = exponentText.front() == '-';
-  exponentText.remove_prefix(1);
+
+  char digits[17];
+  size_t digitCount = 0;
+  for (const char *p = scientific; p != mark; ++p)
+    if (*p != '.')
+      digits[digitCount++] = *p;
+  while (digitCount > 1 && digits[digitCount - 1] == '0')
+    --digitCount;
   int exponent = 0;
-  std::from_chars(exponentText.data(), exponentText.data() + exponentText.size(), exponent);
+  const char *exponentText = mark + 1;
+  const bool negativeExponent = *exponentText == '-';
+  ++exponentText;
+  std::from_chars(exponentText, static_cast<const char *>(converted.ptr), exponent);
   if (negativeExponent)
     exponent = -exponent;
 
+  // Sign, up to 20 leading or trailing zeros, 15 digits, point, "E" and exponent fit.
+  char out[48];
+  char *o = out;
+  if (negative)
+    *o++ = '-';
   if (exponent < -5 || exponent >= 15) {
-    std::string mantissa = digits.substr(0, 1);
-    if (digits.size() > 1)
-      mantissa += "." + digits.substr(1);
-    return sign + mantissa + "E" + std::to_string(exponent);
+    *o++ = digits[0];
+    if (digitCount > 1) {
+      *o++ = '.';
+      o = std::copy(digits + 1, digits + digitCount, o);
+    }
+    *o++ = 'E';
+    o = std::to_chars(o, out + sizeof out, exponent).ptr;
+  } else if (exponent < 0) {
+    *o++ = '0';
+    *o++ = '.';
+    o = std::fill_n(o, -exponent - 1, '0');
+    o = std::copy(digits, digits + digitCount, o);
+  } else {
+    const size_t wholeDigits = static_cast<size_t>(exponent) + 1;
+    if (digitCount <= wholeDigits) {
+      o = std::copy(digits, digits + digitCount, o);
+      o = std::fill_n(o, wholeDigits - digitCount, '0');
+    } else {
+      o = std::copy(digits, digits + wholeDigits, o);
+      *o++ = '.';
+      o = std::copy(digits + wholeDigits, digits + digitCount, o);
+    }
   }
-  if (exponent < 0)
-    return sign + "0." + std::string(-exponent - 1, '0') + digits;
-  const size_t wholeDigits = static_cast<size_t>(exponent) + 1;
-  if (digits.size() <= wholeDigits)
-    return sign + digits + std::string(wholeDigits - digits.size(), '0');
-  return sign + digits.substr(0, wholeDigits) + "." + digits.substr(wholeDigits);
+  return std::string(out, o);
 }
 
 int SmallestFraction() { return GSmallestFraction; }

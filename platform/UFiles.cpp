@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <random>
-#include <sstream>
+#include <string_view>
 #include <system_error>
 
 #include <fcntl.h>
@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 std::string Reason(int error) { return std::strerror(error); }
-}  // namespace
+} // namespace
 
 bool FileExists(const std::string &path) {
   std::error_code ec;
@@ -46,41 +46,112 @@ void DeleteFileIfExists(const std::string &path) {
     throw EFileError("Unable to delete file \"" + path + "\": " + ec.message());
 }
 
-std::string ReadWholeFile(const std::string &path) {
-  std::ifstream in(fs::path(path), std::ios::binary);
-  if (!in)
-    throw EFileError("Unable to open file \"" + path + "\": " + Reason(errno));
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad())
-    throw EFileError("Unable to read file \"" + path + "\"");
-  return buffer.str();
+namespace {
+
+// The file's bytes from one open and, for a file that does not change meanwhile, one
+// read. Nothing when it cannot be opened (errno says why) or is no regular file.
+std::optional<std::string> ReadOpenedFile(const std::string &path, bool &notRegular) {
+  notRegular = false;
+  int fd;
+  do
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0)
+    return std::nullopt;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    const int error = errno;
+    ::close(fd);
+    notRegular = true;
+    errno = error;
+    return std::nullopt;
+  }
+  // One byte more than the size: a read that comes back short once the size is reached
+  // is the end, so the usual file takes a single read call.
+  const size_t size = static_cast<size_t>(info.st_size);
+  std::string text(size + 1, '\0');
+  size_t length = 0;
+  for (;;) {
+    if (length == text.size())
+      text.resize(text.size() * 2);
+    const ssize_t n = ::read(fd, text.data() + length, text.size() - length);
+    if (n < 0) {
+      if (errno == EINTR)
+        continue;
+      const int error = errno;
+      ::close(fd);
+      throw EFileError("Unable to read file \"" + path + "\": " + Reason(error));
+    }
+    const size_t asked = text.size() - length;
+    length += static_cast<size_t>(n);
+    if (n == 0 || (size > 0 && static_cast<size_t>(n) < asked && length >= size))
+      break;
+  }
+  ::close(fd);
+  text.resize(length);
+  return text;
 }
 
-std::vector<std::string> SplitLines(const std::string &text) {
+std::vector<std::string> SplitLinesOf(std::string_view text) {
   std::vector<std::string> lines;
-  std::string line;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\r' || c == '\n') {
-      lines.push_back(line);
-      line.clear();
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-        ++i;
-    } else {
-      line += c;
-    }
+  const char *p = text.data();
+  const char *const end = p + text.size();
+  while (p != end) {
+    // A plain scan: find_first_of with a set searches the set once per character.
+    const char *stop = p;
+    while (stop != end && *stop != '\r' && *stop != '\n')
+      ++stop;
+    lines.emplace_back(p, stop);
+    if (stop == end)
+      break;
+    p = stop + 1;
+    if (*stop == '\r' && p != end && *p == '\n')
+      ++p;
   }
-  if (!line.empty())
-    lines.push_back(line);
   return lines;
 }
 
+std::string_view WithoutByteOrderMark(std::string_view text) {
+  if (text.substr(0, 3) == "\xEF\xBB\xBF")
+    text.remove_prefix(3);
+  return text;
+}
+
+} // namespace
+
+std::string ReadWholeFile(const std::string &path) {
+  bool notRegular = false;
+  if (auto text = ReadOpenedFile(path, notRegular))
+    return std::move(*text);
+  if (notRegular)
+    throw EFileError("Unable to read file \"" + path + "\"");
+  const int error = errno;
+  throw EFileError("Unable to open file \"" + path + "\": " + Reason(error));
+}
+
+std::optional<std::string> ReadWholeFileIfExists(const std::string &path) {
+  bool notRegular = false;
+  if (auto text = ReadOpenedFile(path, notRegular))
+    return text;
+  const int error = errno;
+  // Asking the folder again only on this rare path keeps the usual case to one open;
+  // a file that is there and cannot be opened is an error, not a missing file.
+  if (notRegular || !FileExists(path))
+    return std::nullopt;
+  throw EFileError("Unable to open file \"" + path + "\": " + Reason(error));
+}
+
+std::vector<std::string> SplitLines(const std::string &text) { return SplitLinesOf(text); }
+
 std::vector<std::string> ReadLines(const std::string &path) {
-  std::string text = ReadWholeFile(path);
-  if (text.rfind("\xEF\xBB\xBF", 0) == 0)
-    text.erase(0, 3);
-  return SplitLines(text);
+  return SplitLinesOf(WithoutByteOrderMark(ReadWholeFile(path)));
+}
+
+std::optional<std::vector<std::string>> ReadLinesIfExists(const std::string &path) {
+  const auto text = ReadWholeFileIfExists(path);
+  if (!text)
+    return std::nullopt;
+  return SplitLinesOf(WithoutByteOrderMark(*text));
 }
 
 std::string JoinLinesCRLF(const std::vector<std::string> &lines) {

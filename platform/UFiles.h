@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,13 @@ void ForceDirectories(const std::string &path);
 void DeleteFileIfExists(const std::string &path);
 
 std::string ReadWholeFile(const std::string &path);
+// As ReadWholeFile, but nothing when there is no regular file at path, found by one
+// open rather than a look-up before it; a file that is there and cannot be read throws.
+std::optional<std::string> ReadWholeFileIfExists(const std::string &path);
 // A leading UTF-8 byte-order mark is dropped.
 std::vector<std::string> ReadLines(const std::string &path);
+// As ReadLines, but nothing when there is no regular file at path (see ReadWholeFileIfExists).
+std::optional<std::vector<std::string>> ReadLinesIfExists(const std::string &path);
 // Splits at CR LF, LF or CR; a final line break does not give an empty last line.
 std::vector<std::string> SplitLines(const std::string &text);
 // Every line followed by CR LF.

@@ -49,15 +49,17 @@ const std::array<TDefaultDoorStyle, 3> DefaultStyles = {{
 }};
 
 std::string Md5Hex(const std::string &text) {
+  // Every door of a cut list names its style file: fetch the digest once, not per call.
+  static EVP_MD *const Md5 = EVP_MD_fetch(nullptr, "MD5", nullptr);
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
-  if (EVP_Digest(text.data(), text.size(), digest, &length, EVP_md5(), nullptr) != 1)
+  if (Md5 == nullptr || EVP_Digest(text.data(), text.size(), digest, &length, Md5, nullptr) != 1)
     throw EFileError("Unable to work out the file name of the door style \"" + text + "\"");
   static const char Hex[] = "0123456789abcdef";
-  std::string hex;
+  std::string hex(2 * length, '\0');
   for (unsigned int i = 0; i < length; ++i) {
-    hex += Hex[digest[i] >> 4];
-    hex += Hex[digest[i] & 0x0F];
+    hex[2 * i] = Hex[digest[i] >> 4];
+    hex[2 * i + 1] = Hex[digest[i] & 0x0F];
   }
   return hex;
 }
@@ -94,9 +96,7 @@ bool DoorStyleNameValid(const std::string &styleName) {
 
 void LoadDoorStyle(const std::string &doorStyleFolder, const std::string &styleName,
                    TEqualsSignList &style) {
-  const std::string fileName = DoorStyleFileName(doorStyleFolder, styleName);
-  if (FileExists(fileName))
-    style.LoadFromFile(fileName);
+  style.LoadFromFileIfExists(DoorStyleFileName(doorStyleFolder, styleName));
 }
 
 void FindFiles(const std::string &folder, const std::string &mask,

@@ -16,10 +16,12 @@ void MakeDefaultFinishListFile(const std::string &finishListFileName) {
 }
 
 std::string GetFinishCost(const std::string &finishListFileName, const std::string &finishName) {
-  if (!FileExists(finishListFileName))
-    MakeDefaultFinishListFile(finishListFileName);
+  // Called for every door: the file is opened once, and made only when that finds none.
   TNameValueList list(FinishSeparator);
-  list.LoadFromFile(finishListFileName);
+  if (!list.LoadFromFile(finishListFileName)) {
+    MakeDefaultFinishListFile(finishListFileName);
+    list.LoadFromFile(finishListFileName);
+  }
   return list.ValueOf(finishName);
 }
 

@@ -2,13 +2,14 @@
 
 #include "platform/UFiles.h"
 
+#include <string_view>
 #include <utility>
 
 namespace {
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool SameTextAscii(const std::string &a, const std::string &b) {
+bool SameTextAscii(std::string_view a, std::string_view b) {
   if (a.size() != b.size())
     return false;
   for (size_t i = 0; i < a.size(); ++i)
@@ -71,12 +72,13 @@ void TNameValueList::Add(const std::string &line) { FLines.push_back(line); }
 
 void TNameValueList::Clear() { FLines.clear(); }
 
-void TNameValueList::LoadFromFile(const std::string &fileName) {
-  if (!FileExists(fileName))
-    return;
+bool TNameValueList::LoadFromFile(const std::string &fileName) {
   // Read before clearing, so a file that cannot be read leaves the list as it was.
-  std::vector<std::string> lines = ReadLines(fileName);
-  FLines = std::move(lines);
+  auto lines = ReadLinesIfExists(fileName);
+  if (!lines)
+    return false;
+  FLines = std::move(*lines);
+  return true;
 }
 
 void TNameValueList::SaveToFile(const std::string &fileName) const {
@@ -88,9 +90,15 @@ void TNameValueList::SaveToFile(const std::string &fileName) const {
 std::string TEqualsSignList::Text() const { return JoinLinesCRLF(FLines); }
 
 int TEqualsSignList::IndexOfName(const std::string &name) const {
+  // A name ends at the first "=", so a name holding one is never found.
+  if (name.find('=') != std::string::npos)
+    return -1;
+  // Looked up many times for every door: compare in place, no copy of each line's name.
+  const size_t length = name.size();
   for (size_t i = 0; i < FLines.size(); ++i) {
-    const size_t pos = FLines[i].find('=');
-    if (pos != std::string::npos && SameTextAscii(FLines[i].substr(0, pos), name))
+    const std::string &line = FLines[i];
+    if (line.size() > length && line[length] == '=' &&
+        SameTextAscii(std::string_view(line).substr(0, length), name))
       return static_cast<int>(i);
   }
   return -1;
@@ -100,8 +108,7 @@ std::string TEqualsSignList::Value(const std::string &name) const {
   const int index = IndexOfName(name);
   if (index < 0)
     return {};
-  const std::string &line = FLines[static_cast<size_t>(index)];
-  return line.substr(line.find('=') + 1);
+  return FLines[static_cast<size_t>(index)].substr(name.size() + 1);
 }
 
 void TEqualsSignList::SetValue(const std::string &name, const std::string &value) {
@@ -162,6 +169,14 @@ void TEqualsSignList::SetCommaText(const std::string &text) {
 }
 
 void TEqualsSignList::LoadFromFile(const std::string &fileName) { FLines = ReadLines(fileName); }
+
+bool TEqualsSignList::LoadFromFileIfExists(const std::string &fileName) {
+  auto lines = ReadLinesIfExists(fileName);
+  if (!lines)
+    return false;
+  FLines = std::move(*lines);
+  return true;
+}
 
 void TEqualsSignList::SaveToFile(const std::string &fileName) const {
   WriteFileAtomic(fileName, Text());

@@ -31,9 +31,9 @@ public:
   void Add(const std::string &line);
   void Clear();
 
-  // Replaces the lines by those of the file. A missing file leaves the list as it is;
-  // a file that cannot be read throws EFileError.
-  void LoadFromFile(const std::string &fileName);
+  // Replaces the lines by those of the file and gives true. A missing file leaves the
+  // list as it is and gives false; a file that cannot be read throws EFileError.
+  bool LoadFromFile(const std::string &fileName);
   // Writes Text() atomically; throws EFileError naming the file when it cannot be written.
   void SaveToFile(const std::string &fileName) const;
 
@@ -66,6 +66,8 @@ public:
   // Replaces the lines by the file's, split at CR LF, LF or CR. Throws EFileError
   // when the file is missing or cannot be read; callers check for it first.
   void LoadFromFile(const std::string &fileName);
+  // As LoadFromFile, but a missing file leaves the lines as they are and gives false.
+  bool LoadFromFileIfExists(const std::string &fileName);
   // Every line followed by CR LF, written atomically; throws EFileError on failure.
   void SaveToFile(const std::string &fileName) const;
 
