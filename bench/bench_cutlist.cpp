@@ -73,18 +73,21 @@ void BM_RebuildCutAndPriceList(benchmark::State &state) {
 }
 BENCHMARK(BM_RebuildCutAndPriceList)->Unit(benchmark::kMillisecond);
 
-// The floor: the same files read the same number of times, and nothing else.
+// The floor: the same files read the same number of times, with the routine the
+// rebuild reads them with (one open, the whole file read), and nothing else: no
+// parsing, and the style file names worked out once, before the clock runs.
 void BM_ReadStyleAndFinishFilesOnly(benchmark::State &state) {
   TBenchData &data = Data();
   std::vector<std::string> stylePaths;
   for (int r = 1; r <= DoorListLength; ++r)
-    stylePaths.push_back(
-        DoorStyleFileName(data.StyleFolder, data.DoorList.Cell(DoorListDoorTypeCol, r)));
+    if (DoorRowComplete(data.DoorList, r))
+      stylePaths.push_back(
+          DoorStyleFileName(data.StyleFolder, data.DoorList.Cell(DoorListDoorTypeCol, r)));
   for (auto _ : state) {
     size_t bytes = 0;
     for (const auto &path : stylePaths) {
-      bytes += ReadWholeFile(path).size();
-      bytes += ReadWholeFile(data.FinishFile).size();
+      bytes += ReadWholeFileIfExists(path).value_or(std::string()).size();
+      bytes += ReadWholeFileIfExists(data.FinishFile).value_or(std::string()).size();
     }
     benchmark::DoNotOptimize(bytes);
   }

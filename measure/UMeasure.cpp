@@ -156,25 +156,27 @@ std::string DecimalToFraction(const std::string &text) {
   if (!found)
     return FormatFixed(*value, 3);
 
-  // Written into one buffer: this runs for every size of every door.
-  char buffer[64];
-  char *o = buffer;
-  char *const end = buffer + sizeof buffer;
+  // Built without temporaries: this runs for every size of every door.
+  std::string result;
+  auto append = [&result](long long number) {
+    char digits[24];
+    result.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
+  };
   if (*value < 0) {
     // Keep the sign and the whole part, so the text reads back to the same value.
-    *o++ = '-';
+    result += '-';
     if (const long long magnitude = std::llabs(*whole); magnitude != 0) {
-      o = std::to_chars(o, end, magnitude).ptr;
-      *o++ = ' ';
+      append(magnitude);
+      result += ' ';
     }
   } else if (*whole > 0) {
-    o = std::to_chars(o, end, *whole).ptr;
-    *o++ = ' ';
+    append(*whole);
+    result += ' ';
   }
-  o = std::to_chars(o, end, n).ptr;
-  *o++ = '/';
-  o = std::to_chars(o, end, d).ptr;
-  return std::string(buffer, o);
+  append(n);
+  result += '/';
+  append(d);
+  return result;
 }
 
 std::string TrimDecimal(const std::string &text) {
@@ -205,6 +207,51 @@ std::string FormatGeneral(double value) {
     return "0";
   const bool negative = value < 0;
   const double magnitude = std::fabs(value);
+
+  // Sizes are mostly whole numbers and binary fractions (12.375, 0.0625): those with
+  // at most 16 binary places are written exactly by integer arithmetic, and when that
+  // takes 15 significant digits or fewer it is the correctly rounded text already.
+  if (magnitude < 0x1p47) {           // so the scaled value fits the integer
+    constexpr double Scale = 65536.0; // 2^16: scaling by it is exact
+    const double scaled = magnitude * Scale;
+    if (scaled == std::floor(scaled)) {
+      const auto units = static_cast<unsigned long long>(scaled);
+      const unsigned long long whole = units >> 16;
+      // rem / 2^16 == rem * 5^16 / 10^16: sixteen decimal places, exactly.
+      unsigned long long decimals = (units & 0xFFFF) * 152587890625ULL;
+      int decimalCount = 16;
+      while (decimalCount > 0 && decimals % 10 == 0) {
+        decimals /= 10;
+        --decimalCount;
+      }
+      char out[48];
+      char *o = out;
+      if (negative)
+        *o++ = '-';
+      char *const wholeStart = o;
+      o = std::to_chars(o, out + sizeof out, whole).ptr;
+      const int wholeDigits = whole == 0 ? 0 : static_cast<int>(o - wholeStart);
+      char fractionDigits[16];
+      std::fill_n(fractionDigits, 16, '0');
+      if (decimalCount > 0) {
+        char temporary[20];
+        char *const end = std::to_chars(temporary, temporary + sizeof temporary, decimals).ptr;
+        std::copy_backward(temporary, end, fractionDigits + decimalCount);
+      }
+      // Leading zeros of a value below one are no significant digits.
+      int leadingZeros = 0;
+      if (whole == 0)
+        while (leadingZeros < decimalCount && fractionDigits[leadingZeros] == '0')
+          ++leadingZeros;
+      if (wholeDigits + decimalCount - leadingZeros <= 15) {
+        if (decimalCount > 0) {
+          *o++ = '.';
+          o = std::copy(fractionDigits, fractionDigits + decimalCount, o);
+        }
+        return std::string(out, o);
+      }
+    }
+  }
 
   // 15 significant digits, correctly rounded. For a normal double the shortest digits
   // that read back as it are those same digits whenever there are 15 or fewer of them:

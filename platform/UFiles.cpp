@@ -96,6 +96,8 @@ std::vector<std::string> SplitLinesOf(std::string_view text) {
   std::vector<std::string> lines;
   const char *p = text.data();
   const char *const end = p + text.size();
+  // Room for lines of some sixteen characters up front, without a counting pass.
+  lines.reserve(text.size() / 16 + 1);
   while (p != end) {
     // A plain scan: find_first_of with a set searches the set once per character.
     const char *stop = p;

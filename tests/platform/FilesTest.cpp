@@ -76,3 +76,30 @@ TEST(PathsTest, DataFolderFollowsXdgDataHome) {
   EXPECT_EQ(SettingsFileName("/d/"), "/d/Settings.txt");
   EXPECT_EQ(FinishListFileName("/d/"), "/d/Finish List.txt");
 }
+
+// One open tells a missing file from a present one: nothing for a missing file, a
+// folder or a path through a missing folder; the bytes (and lines, without the
+// byte-order mark) of a file that is there, empty or larger than one read buffer.
+TEST_F(FilesTest, ReadsOnlyFilesThatAreThere) {
+  fs::create_directories(Folder / "folder");
+  for (const char *name : {"missing.txt", "folder", "no such folder/x.txt"}) {
+    EXPECT_FALSE(ReadWholeFileIfExists(Path(name))) << name;
+    EXPECT_FALSE(ReadLinesIfExists(Path(name))) << name;
+  }
+  EXPECT_THROW(ReadWholeFile(Path("folder")), EFileError);
+
+  WriteFileAtomic(Path("empty.txt"), "");
+  EXPECT_EQ(ReadWholeFileIfExists(Path("empty.txt")), std::string());
+  EXPECT_EQ(ReadLinesIfExists(Path("empty.txt")), std::vector<std::string>{});
+
+  WriteFileAtomic(Path("lines.txt"), "\xEF\xBB\xBF"
+                                     "a=1\r\nb\rc\n");
+  EXPECT_EQ(ReadWholeFileIfExists(Path("lines.txt")), "\xEF\xBB\xBF"
+                                                      "a=1\r\nb\rc\n");
+  EXPECT_EQ(ReadLinesIfExists(Path("lines.txt")), (std::vector<std::string>{"a=1", "b", "c"}));
+
+  const std::string large(300000, 'x');
+  WriteFileAtomic(Path("large.txt"), large);
+  EXPECT_EQ(ReadWholeFileIfExists(Path("large.txt")), large);
+  EXPECT_EQ(ReadWholeFile(Path("large.txt")), large);
+}
