@@ -328,6 +328,10 @@ void SetSmallestFraction(int denominator) {
 }
 
 std::optional<double> MeasurementToFloat(const std::string &text) {
+  // A decimal or whole number comes back from FractionToDecimal as it is: read it
+  // straight away, without the copy.
+  if (!text.empty() && !HasInvalidChar(text) && text.find_first_of(" /") == std::string::npos)
+    return TryParseDouble(text);
   try {
     return TryParseDouble(FractionToDecimal(text));
   } catch (const EConvertError &) {

@@ -99,10 +99,11 @@ std::vector<std::string> SplitLinesOf(std::string_view text) {
   // Room for lines of some sixteen characters up front, without a counting pass.
   lines.reserve(text.size() / 16 + 1);
   while (p != end) {
-    // A plain scan: find_first_of with a set searches the set once per character.
-    const char *stop = p;
-    while (stop != end && *stop != '\r' && *stop != '\n')
-      ++stop;
+    // memchr for the LF, then for a CR before it: both scan many bytes at a time.
+    const char *lineFeed = static_cast<const char *>(std::memchr(p, '\n', end - p));
+    const char *stop = lineFeed != nullptr ? lineFeed : end;
+    if (const void *cr = std::memchr(p, '\r', stop - p))
+      stop = static_cast<const char *>(cr);
     lines.emplace_back(p, stop);
     if (stop == end)
       break;
