@@ -137,15 +137,20 @@ std::optional<TStyleEdit> TDoorStyleEditorPage::EditFor(QObject *box) {
 }
 
 void TDoorStyleEditorPage::BuildControls() {
+  // Tight enough that the whole page fits the tab at the window's default size
+  // (749 x 580); the window's scroll area is only for smaller windows.
   auto *page = new QVBoxLayout(this);
+  page->setContentsMargins(6, 6, 6, 6);
+  page->setSpacing(6);
 
   // The name row along the top.
   auto *nameRow = new QHBoxLayout();
+  nameRow->setSpacing(6);
   auto *nameLabel = new QLabel("Door style name:", this);
   StyleNameComboBox = new QComboBox(this);
   StyleNameComboBox->setObjectName("StyleNameComboBox");
   StyleNameComboBox->setEditable(false);
-  StyleNameComboBox->setMinimumWidth(260);
+  StyleNameComboBox->setMinimumWidth(220);
   StyleNameComboBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   nameLabel->setBuddy(StyleNameComboBox);
   nameRow->addWidget(nameLabel);
@@ -165,12 +170,17 @@ void TDoorStyleEditorPage::BuildControls() {
 
   auto *panel = new QWidget(this);
   panel->setObjectName("DoorStylePanel");
-  auto *grid = new QGridLayout(panel);
+  auto *columns = new QHBoxLayout(panel);
+  columns->setContentsMargins(0, 0, 0, 0);
+  columns->setSpacing(6);
   page->addWidget(panel);
   page->addStretch(1);
 
-  // Basic type at the top left, its picture to the right.
-  auto *typeBox = new QVBoxLayout();
+  // Left: the basic type at the top, then its groups, which start beside the lower
+  // part of the picture so the page needs no more height than the picture and the
+  // middle and right columns.
+  auto *left = new QVBoxLayout();
+  left->setSpacing(4);
   auto *typeLabel = new QLabel("Basic Door Type:", panel);
   BasicDoorTypeComboBox = new QComboBox(panel);
   BasicDoorTypeComboBox->setObjectName("BasicDoorTypeComboBox");
@@ -178,11 +188,14 @@ void TDoorStyleEditorPage::BuildControls() {
     BasicDoorTypeComboBox->addItem(item);
   BasicDoorTypeComboBox->setCurrentIndex(-1);
   typeLabel->setBuddy(BasicDoorTypeComboBox);
-  typeBox->addWidget(typeLabel);
-  typeBox->addWidget(BasicDoorTypeComboBox);
-  typeBox->addStretch(1);
-  grid->addLayout(typeBox, 0, 0, Qt::AlignTop);
+  left->addWidget(typeLabel);
+  left->addWidget(BasicDoorTypeComboBox);
+  left->addSpacing(4);
+  columns->addLayout(left);
 
+  // Right of it: the picture, with the middle and right columns of groups under it.
+  auto *right = new QVBoxLayout();
+  right->setSpacing(6);
   auto *pictures = new QWidget(panel);
   pictures->setFixedSize(472, 181);
   const std::pair<QLabel **, BasicDoorType> images[] = {
@@ -199,12 +212,25 @@ void TDoorStyleEditorPage::BuildControls() {
     image->setGeometry(0, 0, 472, 181);
     image->setPixmap(DoorTypePicture(images[i].second));
   }
-  grid->addWidget(pictures, 0, 1, 1, 2, Qt::AlignLeft | Qt::AlignTop);
+  right->addWidget(pictures, 0, Qt::AlignLeft | Qt::AlignTop);
+  columns->addLayout(right);
+  columns->addStretch(1);
 
+  // The values are short numbers: room for "-0.06250" and the frame.
+  const int editWidth = fontMetrics().horizontalAdvance("-0.06250") + 14;
   auto group = [&](QGroupBox *&box, const char *name, const char *caption) {
     box = new QGroupBox(caption, panel);
     box->setObjectName(name);
-    new QVBoxLayout(box);
+    return box;
+  };
+  // Caption beside its edit; the edits of a column line up at the groups' right edge.
+  auto editGroup = [&](QGroupBox *&box, const char *name, const char *caption) {
+    group(box, name, caption);
+    auto *rows = new QGridLayout(box);
+    rows->setContentsMargins(6, 4, 6, 4);
+    rows->setHorizontalSpacing(6);
+    rows->setVerticalSpacing(3);
+    rows->setColumnStretch(1, 1);
     return box;
   };
   auto edit = [&](QGroupBox *box, TStyleEdit which, const QString &label) {
@@ -212,10 +238,20 @@ void TDoorStyleEditorPage::BuildControls() {
     QLineEdit *&line = EditOf(which);
     line = new QLineEdit(box);
     line->setObjectName(EditNames[static_cast<std::size_t>(which)]);
+    line->setFixedWidth(editWidth);
     caption->setBuddy(line);
-    box->layout()->addWidget(caption);
-    box->layout()->addWidget(line);
+    auto *rows = static_cast<QGridLayout *>(box->layout());
+    const int row = rows->rowCount() - (rows->isEmpty() ? 1 : 0);
+    rows->addWidget(caption, row, 0);
+    rows->addWidget(line, row, 2);
     line->installEventFilter(this);
+  };
+  auto radioGroup = [&](QGroupBox *&box, const char *name, const char *caption) {
+    group(box, name, caption);
+    auto *list = new QVBoxLayout(box);
+    list->setContentsMargins(6, 4, 6, 4);
+    list->setSpacing(3);
+    return box;
   };
   auto radio = [&](QGroupBox *box, QRadioButton *&button, const char *name, const char *caption) {
     button = new QRadioButton(caption, box);
@@ -224,7 +260,7 @@ void TDoorStyleEditorPage::BuildControls() {
     button->installEventFilter(this);
   };
 
-  group(ModifierGroupBox, "ModifierGroupBox", "Modifiers");
+  editGroup(ModifierGroupBox, "ModifierGroupBox", "Modifiers");
   edit(ModifierGroupBox, TStyleEdit::WidthModifier, "Width Modifier:");
   edit(ModifierGroupBox, TStyleEdit::HeightModifier, "Height Modifier:");
   ModifierGroupBox->setToolTip(Lines({"The modified values will be applied to the size of the ",
@@ -237,37 +273,37 @@ void TDoorStyleEditorPage::BuildControls() {
                                       "you'd enter the trim amount multiplied by two without ",
                                       "a negative sign. eg: 0.125(1/8) if you trim 0.0625(1/16) ",
                                       "off all edges of your doors."}));
-  group(PriceGroupBox, "PriceGroupBox", "Door Price");
+  editGroup(PriceGroupBox, "PriceGroupBox", "Door Price");
   edit(PriceGroupBox, TStyleEdit::DoorPricePerSize, "Size Premium\nPrice Per Squared Unit:");
   edit(PriceGroupBox, TStyleEdit::PricePerDoor, "Price Per Door:");
   const QString mullions = "Also known as: Mullions, Muntins, Sash bars etc.";
-  group(StilesGroupBox, "StilesGroupBox", "Stiles");
+  editGroup(StilesGroupBox, "StilesGroupBox", "Stiles");
   edit(StilesGroupBox, TStyleEdit::StileWidth, "Stile Width:");
   StilesGroupBox->setToolTip(mullions);
-  group(AddedStilesGroupBox, "AddedStilesGroupBox", "Added Stiles");
+  editGroup(AddedStilesGroupBox, "AddedStilesGroupBox", "Added Stiles");
   edit(AddedStilesGroupBox, TStyleEdit::AddedStilesWidth, "Added Stiles Width:");
   edit(AddedStilesGroupBox, TStyleEdit::AddedStilesTenonLength, "Tenon Length:");
   AddedStilesGroupBox->setToolTip(mullions);
 
-  group(RailsGroupBox, "RailsGroupBox", "Rails");
+  editGroup(RailsGroupBox, "RailsGroupBox", "Rails");
   edit(RailsGroupBox, TStyleEdit::TopRailWidth, "Top Rail Width:");
   edit(RailsGroupBox, TStyleEdit::BottomRailWidth, "Bottom Rail Width:");
   edit(RailsGroupBox, TStyleEdit::TenonLength, "Tenon Length:");
-  group(AddedRailsGroupBox, "AddedRailsGroupBox", "Added Rails");
+  editGroup(AddedRailsGroupBox, "AddedRailsGroupBox", "Added Rails");
   edit(AddedRailsGroupBox, TStyleEdit::AddedRailsWidth, "Added Rails Width:");
   edit(AddedRailsGroupBox, TStyleEdit::AddedRailsTenonLength, "Tenon Length:");
 
-  group(PanelsGroupBox, "PanelsGroupBox", "Panels");
+  editGroup(PanelsGroupBox, "PanelsGroupBox", "Panels");
   edit(PanelsGroupBox, TStyleEdit::GrooveDepth, "Groove Depth:");
   edit(PanelsGroupBox, TStyleEdit::PanelRelief, "Panel Relief:");
-  group(PriorityRadioGroup, "PriorityRadioGroup", "Priority");
+  radioGroup(PriorityRadioGroup, "PriorityRadioGroup", "Priority");
   radio(PriorityRadioGroup, RadioButtonAddRails, "RadioButtonAddRails", "Added Rails");
   radio(PriorityRadioGroup, RadioButtonAddStiles, "RadioButtonAddStiles", "Added Stiles");
   PriorityRadioGroup->setToolTip(
       Lines({"If Additional rails are selected they will be one peice and ",
              "any additional stiles with be divided into two parts and ",
              "the reverse will be true if additional stiles are selected."}));
-  group(GrainDirectionRadioGroup, "GrainDirectionRadioGroup", "Grain Direction");
+  radioGroup(GrainDirectionRadioGroup, "GrainDirectionRadioGroup", "Grain Direction");
   radio(GrainDirectionRadioGroup, RadioButtonVertical, "RadioButtonVertical", "Vertical");
   radio(GrainDirectionRadioGroup, RadioButtonHorizontal, "RadioButtonHorizontal", "Horizontal");
   GrainDirectionRadioGroup->setToolTip(
@@ -277,27 +313,29 @@ void TDoorStyleEditorPage::BuildControls() {
              "would be listed like this: 1- 10 x 20. If horizontal was set ",
              "it would be listed like this: 1- 20 x 10."}));
 
-  // Three columns under the basic type and its picture.
-  auto column = [&](int col, std::initializer_list<QWidget *> widgets) {
-    auto *box = new QVBoxLayout();
-    for (QWidget *widget : widgets)
-      box->addWidget(widget);
-    box->addStretch(1);
-    grid->addLayout(box, 1, col);
-  };
-  column(0, {ModifierGroupBox, PriceGroupBox, StilesGroupBox, AddedStilesGroupBox});
-  column(1, {RailsGroupBox, AddedRailsGroupBox});
-  auto *right = new QVBoxLayout();
-  right->addWidget(PanelsGroupBox);
+  for (QGroupBox *box : {ModifierGroupBox, PriceGroupBox, StilesGroupBox, AddedStilesGroupBox})
+    left->addWidget(box);
+  left->addStretch(1);
+  auto *under = new QHBoxLayout();
+  under->setSpacing(6);
+  auto *middle = new QVBoxLayout();
+  middle->setSpacing(4);
+  middle->addWidget(RailsGroupBox);
+  middle->addWidget(AddedRailsGroupBox);
+  middle->addStretch(1);
+  under->addLayout(middle, 1);
+  auto *third = new QVBoxLayout();
+  third->setSpacing(4);
+  third->addWidget(PanelsGroupBox);
   auto *radios = new QHBoxLayout();
+  radios->setSpacing(6);
   radios->addWidget(PriorityRadioGroup);
   radios->addWidget(GrainDirectionRadioGroup);
-  right->addLayout(radios);
+  third->addLayout(radios);
+  third->addStretch(1);
+  under->addLayout(third, 1);
+  right->addLayout(under);
   right->addStretch(1);
-  grid->addLayout(right, 1, 2);
-  grid->setColumnMinimumWidth(0, 200);
-  grid->setColumnMinimumWidth(1, 200);
-  grid->setColumnStretch(3, 1);
 
   // Only the user's own choices run the handlers, never the page refilling its lists.
   connect(StyleNameComboBox, &QComboBox::activated, this, [this] { StyleNameComboBoxSelect(); });

@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -480,6 +482,21 @@ TEST_F(MainWindowTest, TheEditorPageIsStartedAndAskedWhenLeft) {
   form->PageControl->setCurrentWidget(form->DoorListTab);
   ASSERT_EQ(Dialogs.Calls().size(), 1u);
   EXPECT_EQ(Dialogs.Calls()[0].Text, "Do you wish to save: " + name);
+}
+
+TEST_F(MainWindowTest, TheWholeEditorPageShowsWithoutScrollingAtTheDefaultSize) {
+  auto form = Start();
+  form->resize(749, 580);
+  form->PageControl->setCurrentWidget(form->DoorStyleEditorTab);
+  QCoreApplication::processEvents();
+  auto *scroll = form->DoorStyleEditorTab->findChild<QScrollArea *>();
+  ASSERT_NE(scroll, nullptr);
+  const QSize needed = form->DoorStyleEditor->minimumSizeHint();
+  const QSize room = scroll->viewport()->size();
+  EXPECT_LE(needed.width(), room.width());
+  EXPECT_LE(needed.height(), room.height());
+  EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+  EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
 }
 
 TEST_F(MainWindowTest, StylesAddedMeanwhileReachThePickListWhenTheDoorListIsShown) {
