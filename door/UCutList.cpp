@@ -76,15 +76,37 @@ std::string PartText(const PartSize &part) {
 
 } // namespace
 
+void FillDoorCalcInput(DoorCalcInput &input, const TDoorStyleValues &style, const DoorRow &row) {
+  using Key = TDoorStyleKey;
+  input.WidthModifier = style[Key::WidthModifier];
+  input.HeightModifier = style[Key::HeightModifier];
+  input.TopRailWidth = style[Key::TopRailWidth];
+  input.TopRailTenonLength = style[Key::TenonLength];
+  input.BottomRailWidth = style[Key::BottomRailWidth];
+  input.BottomRailTenonLength = style[Key::TenonLength];
+  input.AddedRailsWidth = style[Key::AddedRailsWidth];
+  input.AddedRailsTenonLength = style[Key::AddedRailsTenonLength];
+  input.AddedRailsCount = row.AddRails.empty() ? "0" : row.AddRails;
+  input.StileWidth = style[Key::StileWidth];
+  input.AddedStilesWidth = style[Key::AddedStilesWidth];
+  input.AddedStilesTenonLength = style[Key::AddedStilesTenonLength];
+  input.AddedStilesCount = row.AddStiles.empty() ? "0" : row.AddStiles;
+  input.GrooveDepth = style[Key::GrooveDepth];
+  input.PanelRelief = style[Key::PanelRelief];
+  input.Priority = PriorityFromText(style[Key::Priority]).value_or(Priority::AdditionalRails);
+  input.GrainDirection =
+      GrainDirectionFromText(style[Key::GrainDirection]).value_or(GrainDirection::Vertical);
+}
+
 std::optional<DoorParts> CalculateDoor(const DoorRow &row, const std::string &doorStyleFolder,
                                        const std::string &finishListFileName,
                                        std::optional<Units> units, std::string &message) {
   message.clear();
-  TEqualsSignList style;
-  LoadDoorStyle(doorStyleFolder, row.DoorType, style);
+  TDoorStyleValues style;
+  style.Load(doorStyleFolder, row.DoorType);
 
   DoorCalcInput input;
-  const std::string basicType = style.Value("BasicType");
+  const std::string_view basicType = style[TDoorStyleKey::BasicType];
   if (basicType.empty()) {
     message += "Missing basic door type. " + Quoted(row.DoorType) +
                " needs to be designed and saved to be used." + LineEnd;
@@ -92,7 +114,8 @@ std::optional<DoorParts> CalculateDoor(const DoorRow &row, const std::string &do
     input.BasicType = *type;
   } else {
     // A hand-made style with a type we do not know must not be cut as some other type.
-    message += "Basic door type of " + Quoted(basicType) + " is not a known door type." + LineEnd;
+    message += "Basic door type of " + Quoted(std::string(basicType)) +
+               " is not a known door type." + LineEnd;
   }
   if (const auto width = SizeToDecimal(row.Width))
     input.Width = *width;
@@ -104,32 +127,14 @@ std::optional<DoorParts> CalculateDoor(const DoorRow &row, const std::string &do
     message += "Door Height of " + Quoted(row.Height) + " is not a real number." + LineEnd;
 
   input.Units = units.value_or(Units::Fractions);
-  input.WidthModifier = style.Value("WidthModifier");
-  input.HeightModifier = style.Value("HeightModifier");
-  input.TopRailWidth = style.Value("TopRailWidth");
-  input.TopRailTenonLength = style.Value("TenonLength");
-  input.BottomRailWidth = style.Value("BottomRailWidth");
-  input.BottomRailTenonLength = style.Value("TenonLength");
-  input.AddedRailsWidth = style.Value("AddedRailsWidth");
-  input.AddedRailsTenonLength = style.Value("AddedRailsTenonLength");
-  input.AddedRailsCount = row.AddRails.empty() ? "0" : row.AddRails;
-  input.StileWidth = style.Value("StileWidth");
-  input.AddedStilesWidth = style.Value("AddedStilesWidth");
-  input.AddedStilesTenonLength = style.Value("AddedStilesTenonLength");
-  input.AddedStilesCount = row.AddStiles.empty() ? "0" : row.AddStiles;
-  input.GrooveDepth = style.Value("GrooveDepth");
-  input.PanelRelief = style.Value("PanelRelief");
-  // An empty or unknown text leaves the first choice, as a style made by hand may.
-  input.Priority = PriorityFromText(style.Value("Priority")).value_or(Priority::AdditionalRails);
-  input.GrainDirection =
-      GrainDirectionFromText(style.Value("GrainDirection")).value_or(GrainDirection::Vertical);
-  input.PricePerDoor = style.Value("PricePerDoor");
-  input.DoorPricePerSize = style.Value("DoorPricePerSize");
+  FillDoorCalcInput(input, style, row);
+  input.PricePerDoor = style[TDoorStyleKey::PricePerDoor];
+  input.DoorPricePerSize = style[TDoorStyleKey::DoorPricePerSize];
   input.FinishPrice = row.Finish.empty() ? "0.0" : GetFinishCost(finishListFileName, row.Finish);
 
   if (!message.empty())
     return std::nullopt;
-  const TDoorCalc calc(input);
+  const TDoorCalc calc(std::move(input));
   if (!calc.Succeeded()) {
     message = calc.ErrorText();
     return std::nullopt;

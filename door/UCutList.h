@@ -2,6 +2,7 @@
 
 #include "door/UDoorCalc.h"
 #include "platform/UStringGrid.h"
+#include "store/UDoorStyleFiles.h"
 
 #include <optional>
 #include <string>
@@ -41,6 +42,13 @@ struct DoorRow {
 
 // Reads line row of the door list grid.
 DoorRow ReadDoorRow(const TStringGrid &doorListGrid, int row);
+
+// Fills what a door takes from its style and its line besides its sizes, basic type and
+// prices: the modifiers, the members' widths and tenons (both rails take "TenonLength"),
+// the added rails and stiles (an empty count is "0"), groove depth, panel relief, and
+// priority and grain direction (an empty or unknown text leaves the first choice, as a
+// style made by hand may have). The cut list and the door sketch fill their doors alike.
+void FillDoorCalcInput(DoorCalcInput &input, const TDoorStyleValues &style, const DoorRow &row);
 
 // True when the line's "Width", "Height" and "Door Type" cells are all filled.
 bool DoorRowComplete(const TStringGrid &doorListGrid, int row);

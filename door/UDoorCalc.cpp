@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -55,7 +56,7 @@ void Clip(std::string &text) {
     text.resize(DoorTextLength);
 }
 
-DoorCalcInput ClippedInput(DoorCalcInput input) {
+DoorCalcInput ClippedInput(DoorCalcInput &&input) {
   for (std::string *text : {&input.Width,
                             &input.Height,
                             &input.WidthModifier,
@@ -179,8 +180,8 @@ std::optional<DoorTypeParts> BasicDoorTypeParts(std::string_view shownName) {
   return std::nullopt;
 }
 
-TDoorCalc::TDoorCalc(const DoorCalcInput &input)
-    : FInput(ClippedInput(input)), FParts(BasicDoorTypeParts(FInput.BasicType)) {
+TDoorCalc::TDoorCalc(DoorCalcInput input)
+    : FInput(ClippedInput(std::move(input))), FParts(BasicDoorTypeParts(FInput.BasicType)) {
   CheckRequired();
   if (FErrors.empty())
     ConvertInputs();

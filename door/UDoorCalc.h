@@ -101,7 +101,7 @@ struct DoorParts {
 // throws: every problem is a line of Errors() and Succeeded() stays false.
 class TDoorCalc {
 public:
-  explicit TDoorCalc(const DoorCalcInput &input);
+  explicit TDoorCalc(DoorCalcInput input);
 
   bool Succeeded() const { return FSucceeded; }
   const std::vector<std::string> &Errors() const { return FErrors; }

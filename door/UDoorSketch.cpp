@@ -149,35 +149,18 @@ std::optional<DoorCalcInput> DoorSketchInput(const TStringGrid &doorListGrid, in
                                              const std::string &doorStyleFolder,
                                              std::optional<Units> units) {
   const DoorRow line = ReadDoorRow(doorListGrid, row);
-  TEqualsSignList style;
-  LoadDoorStyle(doorStyleFolder, line.DoorType, style);
+  TDoorStyleValues style;
+  style.Load(doorStyleFolder, line.DoorType);
 
   DoorCalcInput input;
   input.Units = units.value_or(Units::Fractions);
   input.Width = FractionToDecimal(line.Width);
   input.Height = FractionToDecimal(line.Height);
-  const auto type = BasicDoorTypeFromText(style.Value("BasicType"));
+  const auto type = BasicDoorTypeFromText(style[TDoorStyleKey::BasicType]);
   if (!type)
     return std::nullopt;
   input.BasicType = *type;
-  input.WidthModifier = style.Value("WidthModifier");
-  input.HeightModifier = style.Value("HeightModifier");
-  input.TopRailWidth = style.Value("TopRailWidth");
-  input.TopRailTenonLength = style.Value("TenonLength");
-  input.BottomRailWidth = style.Value("BottomRailWidth");
-  input.BottomRailTenonLength = style.Value("TenonLength");
-  input.AddedRailsWidth = style.Value("AddedRailsWidth");
-  input.AddedRailsTenonLength = style.Value("AddedRailsTenonLength");
-  input.AddedRailsCount = line.AddRails.empty() ? "0" : line.AddRails;
-  input.StileWidth = style.Value("StileWidth");
-  input.AddedStilesWidth = style.Value("AddedStilesWidth");
-  input.AddedStilesTenonLength = style.Value("AddedStilesTenonLength");
-  input.AddedStilesCount = line.AddStiles.empty() ? "0" : line.AddStiles;
-  input.GrooveDepth = style.Value("GrooveDepth");
-  input.PanelRelief = style.Value("PanelRelief");
-  input.Priority = PriorityFromText(style.Value("Priority")).value_or(Priority::AdditionalRails);
-  input.GrainDirection =
-      GrainDirectionFromText(style.Value("GrainDirection")).value_or(GrainDirection::Vertical);
+  FillDoorCalcInput(input, style, line);
   // The sketch needs no prices.
   input.PricePerDoor = "0.0";
   input.DoorPricePerSize = "0.0";

@@ -8,6 +8,8 @@
 
 #include <openssl/evp.h>
 
+#include <unordered_map>
+
 namespace {
 
 const std::array<const char *, DoorStyleKeyCount> StyleKeys = {"BasicType",
@@ -64,6 +66,18 @@ std::string Md5Hex(const std::string &text) {
   return hex;
 }
 
+// The same text but for the letter case of ASCII letters, as style keys are matched.
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameLetters(std::string_view a, std::string_view b) {
+  if (a.size() != b.size())
+    return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (LowerAscii(a[i]) != LowerAscii(b[i]))
+      return false;
+  return true;
+}
+
 // File-name wildcards: "*" any run of characters, "?" any one character.
 bool MatchesMask(const char *name, const char *mask) {
   if (*mask == '\0')
@@ -87,7 +101,21 @@ const std::array<const char *, DoorStyleKeyCount> &DoorStyleKeys() { return Styl
 const std::array<TDefaultDoorStyle, 3> &DefaultDoorStyles() { return DefaultStyles; }
 
 std::string DoorStyleFileName(const std::string &doorStyleFolder, const std::string &styleName) {
-  return IncludeTrailingPathDelimiter(doorStyleFolder) + Md5Hex(styleName) + ".list";
+  // Every door of a cut list names its style's file, and a door list uses a handful of
+  // styles: their digests are kept, so each is worked out once. Only the digest of a
+  // name is kept, never anything read from a file. Kept per thread, so no lock is needed.
+  thread_local std::unordered_map<std::string, std::string> digests;
+  auto known = digests.find(styleName);
+  if (known == digests.end()) {
+    if (digests.size() >= 256)
+      digests.clear();
+    known = digests.emplace(styleName, Md5Hex(styleName)).first;
+  }
+  std::string fileName = IncludeTrailingPathDelimiter(doorStyleFolder);
+  fileName.reserve(fileName.size() + known->second.size() + 5);
+  fileName += known->second;
+  fileName += ".list";
+  return fileName;
 }
 
 bool DoorStyleNameValid(const std::string &styleName) {
@@ -97,6 +125,40 @@ bool DoorStyleNameValid(const std::string &styleName) {
 void LoadDoorStyle(const std::string &doorStyleFolder, const std::string &styleName,
                    TEqualsSignList &style) {
   style.LoadFromFileIfExists(DoorStyleFileName(doorStyleFolder, styleName));
+}
+
+void TDoorStyleValues::Load(const std::string &doorStyleFolder, const std::string &styleName) {
+  FValues = {};
+  FText = ReadWholeFileIfExists(DoorStyleFileName(doorStyleFolder, styleName)).value_or("");
+  // Every door of a cut list reads its style anew: one pass over the lines that looks
+  // each one up among the keys still missing, rather than a pass per key.
+  static const auto keys = [] {
+    std::array<std::string_view, DoorStyleKeyCount> views;
+    for (size_t k = 0; k < DoorStyleKeyCount; ++k)
+      views[k] = StyleKeys[k];
+    return views;
+  }();
+  std::array<bool, DoorStyleKeyCount> found{};
+  size_t missing = DoorStyleKeyCount;
+  // Styles are written in key order, so the key after the last one found is tried first.
+  size_t next = 0;
+  ForEachTextLine(FText, [&](std::string_view line) {
+    const size_t equals = line.find('=');
+    if (equals == std::string_view::npos)
+      return true;
+    const std::string_view name = line.substr(0, equals);
+    for (size_t i = 0; i < DoorStyleKeyCount; ++i) {
+      const size_t k = (next + i) % DoorStyleKeyCount;
+      if (!found[k] && (name == keys[k] || SameLetters(name, keys[k]))) {
+        found[k] = true;
+        FValues[k] = line.substr(equals + 1);
+        --missing;
+        next = k + 1;
+        break;
+      }
+    }
+    return missing > 0;
+  });
 }
 
 void FindFiles(const std::string &folder, const std::string &mask,

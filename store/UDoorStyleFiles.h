@@ -5,6 +5,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Door styles live one to a file in the style folder. A style's file is named by the
@@ -34,6 +35,48 @@ bool DoorStyleNameValid(const std::string &styleName);
 // so with a new list every key reads as empty. Throws EFileError when it cannot be read.
 void LoadDoorStyle(const std::string &doorStyleFolder, const std::string &styleName,
                    TEqualsSignList &style);
+
+// The value keys by name, in the order of DoorStyleKeys().
+enum class TDoorStyleKey {
+  BasicType,
+  WidthModifier,
+  HeightModifier,
+  TopRailWidth,
+  BottomRailWidth,
+  TenonLength,
+  StileWidth,
+  AddedRailsWidth,
+  AddedRailsTenonLength,
+  AddedStilesWidth,
+  AddedStilesTenonLength,
+  PanelRelief,
+  GrooveDepth,
+  GrainDirection,
+  Priority,
+  DoorPricePerSize,
+  PricePerDoor
+};
+
+// The value keys of one style read from its file in a single pass, for a door that
+// needs them all: each is what LoadDoorStyle followed by TEqualsSignList::Value would
+// give (the first line of that name, letter case ignored; empty when there is none or
+// the style has no file). The values are views into the file's text held here, so the
+// object is neither copied nor moved.
+class TDoorStyleValues {
+public:
+  TDoorStyleValues() = default;
+  TDoorStyleValues(const TDoorStyleValues &) = delete;
+  TDoorStyleValues &operator=(const TDoorStyleValues &) = delete;
+
+  std::string_view operator[](TDoorStyleKey key) const { return FValues[static_cast<size_t>(key)]; }
+  // Replaces the values by those of the style's file; all empty when it has none.
+  // Throws EFileError when the file is there but cannot be read.
+  void Load(const std::string &doorStyleFolder, const std::string &styleName);
+
+private:
+  std::string FText;
+  std::array<std::string_view, DoorStyleKeyCount> FValues{};
+};
 
 // Appends the names (without folder) of the folder's files matching mask ("*" and "?"
 // wildcards, e.g. "*.list"), sorted by name. A missing folder adds nothing.

@@ -3,6 +3,8 @@
 #include "platform/UFiles.h"
 #include "store/UNameValueList.h"
 
+#include <string_view>
+
 namespace {
 const char *const FinishSeparator = "|=|";
 } // namespace
@@ -17,12 +19,24 @@ void MakeDefaultFinishListFile(const std::string &finishListFileName) {
 
 std::string GetFinishCost(const std::string &finishListFileName, const std::string &finishName) {
   // Called for every door: the file is opened once, and made only when that finds none.
-  TNameValueList list(FinishSeparator);
-  if (!list.LoadFromFile(finishListFileName)) {
+  auto text = ReadWholeFileIfExists(finishListFileName);
+  if (!text) {
     MakeDefaultFinishListFile(finishListFileName);
-    list.LoadFromFile(finishListFileName);
+    text = ReadWholeFileIfExists(finishListFileName);
+    if (!text)
+      return {};
   }
-  return list.ValueOf(finishName);
+  // The lines are looked at where they lie in the text: no list of copies for one price.
+  const std::string_view separator = FinishSeparator;
+  std::string cost;
+  ForEachTextLine(*text, [&](std::string_view line) {
+    const size_t pos = line.find(separator);
+    if (pos == std::string_view::npos || line.substr(0, pos) != finishName)
+      return true;
+    cost = line.substr(pos + separator.size());
+    return false;
+  });
+  return cost;
 }
 
 std::vector<std::string> FinishNames(const std::string &finishListFileName) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The two line formats of the program's small text files: "name|=|value" lines
@@ -84,3 +86,27 @@ std::string UnescapeSpaces(const std::string &text);
 // becomes "5_Piece_Mitre").
 std::string BasicTypeToValue(const std::string &label);
 std::string BasicTypeToLabel(const std::string &value);
+
+// Calls visit(line) for every line of a file's text, split as the list loaders split it:
+// at CR LF, LF or CR, a leading UTF-8 byte-order mark dropped, a final line break giving
+// no empty last line. The lines are views into text: nothing is copied. Stops early when
+// visit returns false.
+template <typename Visit> void ForEachTextLine(std::string_view text, Visit visit) {
+  if (text.substr(0, 3) == "\xEF\xBB\xBF")
+    text.remove_prefix(3);
+  const char *p = text.data();
+  const char *const end = p + text.size();
+  while (p != end) {
+    const char *lineFeed = static_cast<const char *>(std::memchr(p, '\n', end - p));
+    const char *stop = lineFeed != nullptr ? lineFeed : end;
+    if (const void *cr = std::memchr(p, '\r', stop - p))
+      stop = static_cast<const char *>(cr);
+    if (!visit(std::string_view(p, static_cast<size_t>(stop - p))))
+      return;
+    if (stop == end)
+      return;
+    p = stop + 1;
+    if (*stop == '\r' && p != end && *p == '\n')
+      ++p;
+  }
+}

@@ -158,3 +158,44 @@ TEST_F(DoorStyleFilesTest, DoorListPickLists) {
 }
 
 } // namespace
+
+namespace {
+// The one-pass reading of a style gives every key what the list lookup gives, also for
+// files written by hand.
+TEST_F(DoorStyleFilesTest, StyleValuesAreThoseOfTheListLookup) {
+  ForceDirectories(StyleFolder());
+  const std::string texts[] = {
+      // Every key with a value of its own, in the writers' order.
+      [] {
+        std::string text;
+        for (const char *key : DoorStyleKeys())
+          text += std::string(key) + "=" + key + "-value\r\n";
+        return text;
+      }(),
+      // Byte-order mark, mixed line breaks, letter case, a key twice, a "=" in a value,
+      // a line without "=" and keys in another order; most keys missing.
+      "\xEF\xBB\xBF"
+      "priority=AdditionalStiles\rBASICTYPE=5_Piece\nStileWidth=2=3\r\nStileWidth=9\n"
+      "not a key\r\nTenonLength\r\n tenonlength=1\r\nGrooveDepth=\nDoorStyleName=X",
+  };
+  for (const std::string &text : texts) {
+    WriteFileAtomic(DoorStyleFileName(StyleFolder(), "Hand Made"), text);
+    TEqualsSignList list;
+    LoadDoorStyle(StyleFolder(), "Hand Made", list);
+    TDoorStyleValues values;
+    values.Load(StyleFolder(), "Hand Made");
+    for (size_t k = 0; k < DoorStyleKeys().size(); ++k)
+      EXPECT_EQ(values[static_cast<TDoorStyleKey>(k)], list.Value(DoorStyleKeys()[k]))
+          << DoorStyleKeys()[k];
+  }
+  EXPECT_EQ(TDoorStyleValues()[TDoorStyleKey::PricePerDoor], "");
+
+  // A style without a file leaves nothing of the one read before.
+  TDoorStyleValues values;
+  values.Load(StyleFolder(), "Hand Made");
+  ASSERT_EQ(values[TDoorStyleKey::BasicType], "5_Piece");
+  values.Load(StyleFolder(), "No Such Style");
+  for (size_t k = 0; k < DoorStyleKeys().size(); ++k)
+    EXPECT_EQ(values[static_cast<TDoorStyleKey>(k)], "") << DoorStyleKeys()[k];
+}
+} // namespace

@@ -113,3 +113,18 @@ TEST_F(FinishListTest, FailedSaveIsReportedAndKeepsTheOldFile) {
 }
 
 } // namespace
+
+namespace {
+// A hand-edited file: byte-order mark, mixed line breaks, a line without separator,
+// two lines of one name, a separator inside a price.
+TEST_F(FinishListTest, PriceOfAHandEditedFileIsThatOfItsFirstLineOfTheName) {
+  WriteFileAtomic(FinishFile(), "\xEF\xBB\xBFOil|=|0.01\rWax\nWax|=|0.02\r\nWax|=|9\n"
+                                "Odd|=|1|=|2\r\n|=|0.5\nLast|=|7");
+  const std::pair<const char *, const char *> cases[] = {
+      {"Oil", "0.01"}, {"Wax", "0.02"}, {"Odd", "1|=|2"}, {"", "0.5"},
+      {"Last", "7"},   {"oil", ""},     {"Wax|", ""},
+  };
+  for (const auto &[name, price] : cases)
+    EXPECT_EQ(GetFinishCost(FinishFile(), name), price) << name;
+}
+} // namespace
