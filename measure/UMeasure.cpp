@@ -4,6 +4,7 @@
 #include "platform/UNumbers.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -13,6 +14,11 @@
 namespace {
 
 int GSmallestFraction = 32;
+
+constexpr unsigned long long PowersOfFive[17] = {
+    1ULL,         5ULL,          25ULL,         125ULL,         625ULL,         3125ULL,
+    15625ULL,     78125ULL,      390625ULL,     1953125ULL,     9765625ULL,     48828125ULL,
+    244140625ULL, 1220703125ULL, 6103515625ULL, 30517578125ULL, 152587890625ULL};
 
 std::string NotRealNumber(std::string_view value, const char *code) {
   return "The value \"" + std::string(value) + "\" is not a real number (" + code + ").";
@@ -55,6 +61,31 @@ double ReadFraction(std::string_view text, const TFractionCodes &codes) {
   return numerator / denominator;
 }
 
+// Digits of a whole number with a point before its last `decimals` digits, zeros put in
+// front as needed ("5", 2 -> "0.05").
+std::string WholeUnitsText(bool negative, unsigned long long units, int decimals) {
+  char digits[24];
+  char *const end = std::to_chars(digits, digits + sizeof digits, units).ptr;
+  const int count = static_cast<int>(end - digits);
+  char out[64];
+  char *o = out;
+  if (negative)
+    *o++ = '-';
+  if (count <= decimals) {
+    *o++ = '0';
+    *o++ = '.';
+    o = std::fill_n(o, decimals - count, '0');
+    o = std::copy(digits, end, o);
+  } else {
+    o = std::copy(digits, end - decimals, o);
+    if (decimals > 0) {
+      *o++ = '.';
+      o = std::copy(end - decimals, end, o);
+    }
+  }
+  return std::string(out, o);
+}
+
 // Fixed decimals; a value exactly halfway goes away from zero, as on paper.
 std::string FormatFixed(double value, int decimals) {
   decimals = std::clamp(decimals, 0, 30);
@@ -63,6 +94,21 @@ std::string FormatFixed(double value, int decimals) {
   const double scale = std::pow(10.0, decimals);
   const double scaled = value * scale;
   if (std::fabs(scaled) < 0x1p52) {
+    // Prices and sizes: the rounded value as a whole number of units of the last
+    // decimal, found exactly. The product may be off by its rounding; fma gives the
+    // exact sign of magnitude * scale - bound, so K below is that of the exact product:
+    // K - 1/2 <= magnitude * scale < K + 1/2, halfway going up, away from zero.
+    if (decimals <= 22) { // 10^decimals is exact
+      const double magnitude = std::fabs(value);
+      double K = std::floor(std::fabs(scaled) + 0.5);
+      if (std::fma(magnitude, scale, -(K - 0.5)) < 0)
+        K -= 1;
+      else if (std::fma(magnitude, scale, -(K + 0.5)) >= 0)
+        K += 1;
+      const auto units = static_cast<unsigned long long>(K);
+      // "-0.00" is no amount anyone wants to read.
+      return WholeUnitsText(std::signbit(value) && units != 0, units, decimals);
+    }
     // fma gives the exact sign of value * scale - half, so this finds true ties only.
     const double half = std::floor(scaled) + 0.5;
     if (std::fma(value, scale, -half) == 0)
@@ -156,27 +202,35 @@ std::string DecimalToFraction(const std::string &text) {
   if (!found)
     return FormatFixed(*value, 3);
 
-  // Built without temporaries: this runs for every size of every door.
-  std::string result;
-  auto append = [&result](long long number) {
-    char digits[24];
-    result.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
+  // Built in place: this runs for every size of every door.
+  // Sign, two blanks or signs and three numbers of at most 20 digits fit.
+  char out[64];
+  char *o = out;
+  auto append = [&o](long long number) {
+    char digits[20];
+    char *first = std::end(digits);
+    auto rest = static_cast<unsigned long long>(number);
+    do {
+      *--first = static_cast<char>('0' + rest % 10);
+      rest /= 10;
+    } while (rest != 0 && first != digits);
+    o = std::copy(first, std::end(digits), o);
   };
   if (*value < 0) {
     // Keep the sign and the whole part, so the text reads back to the same value.
-    result += '-';
+    *o++ = '-';
     if (const long long magnitude = std::llabs(*whole); magnitude != 0) {
       append(magnitude);
-      result += ' ';
+      *o++ = ' ';
     }
   } else if (*whole > 0) {
     append(*whole);
-    result += ' ';
+    *o++ = ' ';
   }
   append(n);
-  result += '/';
+  *o++ = '/';
   append(d);
-  return result;
+  return std::string(out, o);
 }
 
 std::string TrimDecimal(const std::string &text) {
@@ -217,12 +271,15 @@ std::string FormatGeneral(double value) {
     if (scaled == std::floor(scaled)) {
       const auto units = static_cast<unsigned long long>(scaled);
       const unsigned long long whole = units >> 16;
-      // rem / 2^16 == rem * 5^16 / 10^16: sixteen decimal places, exactly.
-      unsigned long long decimals = (units & 0xFFFF) * 152587890625ULL;
-      int decimalCount = 16;
-      while (decimalCount > 0 && decimals % 10 == 0) {
-        decimals /= 10;
-        --decimalCount;
+      // rem / 2^16 == odd / 2^k with k = 16 - (trailing zero bits of rem), and
+      // odd / 2^k == odd * 5^k / 10^k: exactly k decimal places, the last one not 0.
+      const unsigned rem = static_cast<unsigned>(units & 0xFFFF);
+      unsigned long long decimals = 0;
+      int decimalCount = 0;
+      if (rem != 0) {
+        const int zeroBits = std::countr_zero(rem);
+        decimalCount = 16 - zeroBits;
+        decimals = (rem >> zeroBits) * PowersOfFive[decimalCount];
       }
       char out[48];
       char *o = out;

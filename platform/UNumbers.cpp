@@ -14,8 +14,8 @@ constexpr double ExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6, 
 // Sizes and prices are nearly always plain decimals ("12", "-0.5", "2.25"). When such a
 // text has at most 2^53 as its digits and at most 22 decimals, digits / 10^decimals is
 // one division of two exact doubles, so it is correctly rounded: the very value the
-// general conversion gives. Anything else (exponents, ".5", "5.", long digit runs) is
-// left to that conversion: false.
+// general conversion gives. Anything else (exponents, long digit runs) is left to that
+// conversion: false.
 bool TryParsePlainDecimal(std::string_view text, double &value) {
   const char *p = text.data();
   const char *const end = p + text.size();
@@ -25,11 +25,8 @@ bool TryParsePlainDecimal(std::string_view text, double &value) {
   std::uint64_t digits = 0;
   int digitCount = 0;
   int decimals = 0;
-  const char *const wholeStart = p;
   for (; p != end && *p >= '0' && *p <= '9'; ++p, ++digitCount)
     digits = digits * 10 + static_cast<unsigned>(*p - '0');
-  if (p == wholeStart)
-    return false;
   if (p != end) {
     if (*p != '.')
       return false;
@@ -37,9 +34,12 @@ bool TryParsePlainDecimal(std::string_view text, double &value) {
     for (; p != end && *p >= '0' && *p <= '9'; ++p, ++digitCount)
       digits = digits * 10 + static_cast<unsigned>(*p - '0');
     decimals = static_cast<int>(p - decimalStart);
-    if (p != end || decimals == 0)
+    if (p != end)
       return false;
   }
+  // "5." and ".5" are numbers, as the general conversion reads them; "." and "" are not.
+  if (digitCount == 0)
+    return false;
   // 19 digits cannot overflow the integer; 2^53 and below are exact doubles.
   if (digitCount > 19 || digits > (std::uint64_t{1} << 53) || decimals > 22)
     return false;

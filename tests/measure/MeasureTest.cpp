@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -137,6 +138,21 @@ TEST_F(MeasureTest, RoundDecimalWritesFixedDecimals) {
   EXPECT_EQ(RoundDecimal("12.125", 2), "12.13");
   EXPECT_EQ(RoundDecimal("-12.125", 2), "-12.13");
   EXPECT_EQ(RoundDecimal("2.675", 2), "2.67");
+  // Where value x 100 rounds to a half, the value itself decides: 0.105 lies below its
+  // half, 0.115 above it.
+  const std::tuple<const char *, int, const char *> nearHalves[] = {
+      {"0.105", 2, "0.10"},
+      {"0.115", 2, "0.12"},
+      {"-0.105", 2, "-0.10"},
+      {"1.005", 2, "1.00"},
+      {"2.5", 0, "3"},
+      {"-2.5", 0, "-3"},
+      {"-0.0004", 3, "0.000"},
+      {"0.0625", 3, "0.063"},
+      {"4503599627370.4951", 3, "4503599627370.495"},
+  };
+  for (const auto &[text, decimals, expected] : nearHalves)
+    EXPECT_EQ(RoundDecimal(text, decimals), expected) << text;
   for (const char *bad : {"", "12a", "1/2", "1.2.3"})
     EXPECT_THROW(RoundDecimal(bad, 2), EConvertError) << bad;
 }
