@@ -171,10 +171,10 @@ void AddPricesToList(TStringGrid &priceListGrid, const DoorParts &parts, int row
   std::string size;
   if (units)
     size = *units == Units::Fractions ? DecimalToFraction(FormatGeneral(parts.Area))
-                                      : RoundDecimal(FormatGeneral(parts.Area), 3);
-  const std::string raw = RoundDecimal(FormatGeneral(parts.Price), 2);
-  const std::string finish = RoundDecimal(FormatGeneral(parts.FinishCost), 2);
-  const std::string total = RoundDecimal(FormatGeneral(parts.Price + parts.FinishCost), 2);
+                                      : RoundGeneral(parts.Area, 3);
+  const std::string raw = RoundGeneral(parts.Price, 2);
+  const std::string finish = RoundGeneral(parts.FinishCost, 2);
+  const std::string total = RoundGeneral(parts.Price + parts.FinishCost, 2);
   if (units)
     priceListGrid.SetCell(1, row, size);
   priceListGrid.SetCell(2, row, raw);

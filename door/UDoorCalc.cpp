@@ -105,6 +105,19 @@ PartSize Part(double width, double length, long long count) {
 
 bool HasPieces(const PartSize &part) { return !part.Count.empty() && part.Count != "0"; }
 
+// TrimDecimal without a new text: runs for several sizes of every door.
+void TrimInPlace(std::string &text) {
+  const auto dot = text.find('.');
+  if (dot == std::string::npos)
+    return;
+  if (text.size() > dot + 4)
+    text.resize(dot + 4);
+  while (!text.empty() && text.back() == '0')
+    text.pop_back();
+  if (!text.empty() && text.back() == '.')
+    text.pop_back();
+}
+
 void TrimLengths(DoorParts &parts, const DoorTypeParts &flags) {
   const std::pair<PartSize *, bool> members[] = {
       {&parts.TopRail, flags.TopRail},         {&parts.BottomRail, flags.BottomRail},
@@ -113,11 +126,20 @@ void TrimLengths(DoorParts &parts, const DoorTypeParts &flags) {
   };
   for (const auto &[part, has] : members)
     if (has && HasPieces(*part))
-      part->Length = TrimDecimal(part->Length);
+      TrimInPlace(part->Length);
   if (flags.Panels && HasPieces(parts.Panels)) {
-    parts.Panels.Width = TrimDecimal(parts.Panels.Width);
-    parts.Panels.Length = TrimDecimal(parts.Panels.Length);
+    TrimInPlace(parts.Panels.Width);
+    TrimInPlace(parts.Panels.Length);
   }
+}
+
+// DecimalToFraction in place. A text without "." comes back from it as it is, unless it
+// holds a character it refuses: only those texts need the conversion.
+void ToFractionInPlace(std::string &text) {
+  if (text.find('.') == std::string::npos && !HasInvalidChar(text))
+    return;
+  text = DecimalToFraction(text);
+  Clip(text);
 }
 
 template <typename F> void ForEachPart(DoorParts &parts, F f) {
@@ -372,17 +394,15 @@ void TDoorCalc::Calculate() {
   FFraction.AddedStiles = FDecimal.AddedStiles;
   FFraction.Panels = FDecimal.Panels;
   auto toFraction = [](PartSize &part) {
-    part.Width = DecimalToFraction(part.Width);
-    part.Length = DecimalToFraction(part.Length);
-    Clip(part.Width);
-    Clip(part.Length);
+    ToFractionInPlace(part.Width);
+    ToFractionInPlace(part.Length);
   };
   ForEachPart(FFraction, toFraction);
 
+  // Trimming a trimmed text changes nothing: the decimal record is trimmed once.
   TrimLengths(FDecimal, FParts);
   TrimLengths(FFraction, FParts);
   // A trimmed three-decimal text may now be an exact fraction ("10.250" -> "10 1/4").
   ForEachPart(FFraction, toFraction);
-  TrimLengths(FDecimal, FParts);
   TrimLengths(FFraction, FParts);
 }

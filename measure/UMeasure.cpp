@@ -252,6 +252,35 @@ std::string RoundDecimal(const std::string &text, int decimals) {
   return FormatFixed(*value, decimals);
 }
 
+std::string RoundGeneral(double value, int decimals) {
+  if (value == 0 && decimals >= 0 && decimals <= 30)
+    return WholeUnitsText(false, 0, decimals); // as "0" rounds
+  // The text in between holds value to 15 significant digits: it is off by at most
+  // 5.2E-15 of value, read back included. Unless value lies about that close to a bound
+  // between two roundings, both round alike, and value is rounded as it is.
+  const double magnitude = std::fabs(value);
+  if (decimals >= 0 && decimals <= 22 && magnitude >= 0.00001 && magnitude < 1e15) {
+    const double scale = std::pow(10.0, decimals); // exact up to 10^22
+    const double scaled = magnitude * scale;
+    if (scaled < 0x1p52) {
+      double K = std::floor(scaled + 0.5);
+      if (std::fma(magnitude, scale, -(K - 0.5)) < 0)
+        K -= 1;
+      else if (std::fma(magnitude, scale, -(K + 0.5)) >= 0)
+        K += 1;
+      // Distances to the two bounds, of magnitude * scale as it is.
+      const double fromLower = std::fma(magnitude, scale, -(K - 0.5));
+      const double toUpper = -std::fma(magnitude, scale, -(K + 0.5));
+      const double margin = scaled * 1e-13;
+      if (fromLower > margin && toUpper > margin) {
+        const auto units = static_cast<unsigned long long>(K);
+        return WholeUnitsText(value < 0 && units != 0, units, decimals);
+      }
+    }
+  }
+  return RoundDecimal(FormatGeneral(value), decimals);
+}
+
 std::string FormatGeneral(double value) {
   if (std::isnan(value))
     return "NAN";

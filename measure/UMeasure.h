@@ -33,6 +33,10 @@ std::string TrimDecimal(const std::string &text);
 // exactly halfway round away from zero. Throws EConvertError when text is no number.
 std::string RoundDecimal(const std::string &text, int decimals);
 
+// RoundDecimal(FormatGeneral(value), decimals), the same text, mostly without writing
+// and reading the text in between: for prices and areas worked out as numbers.
+std::string RoundGeneral(double value, int decimals);
+
 // At most 15 significant digits, no trailing zeros; plain notation from 0.00001 up
 // to below 1E15, otherwise mantissa, "E" and exponent ("1E-6", "1.5E20").
 std::string FormatGeneral(double value);

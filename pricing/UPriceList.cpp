@@ -79,13 +79,14 @@ void TotalPriceList(TStringGrid &priceListGrid, std::optional<Units> units) {
   grid.SetCell(PriceListNumberCol, totalLine, "Total");
 
   if (units && sums[PriceListSizeCol] > 0) {
-    const std::string sum = FormatGeneral(sums[PriceListSizeCol]);
+    const double sum = sums[PriceListSizeCol];
     grid.SetCell(PriceListSizeCol, totalLine,
-                 *units == Units::Fractions ? DecimalToFraction(sum) : RoundDecimal(sum, 3));
+                 *units == Units::Fractions ? DecimalToFraction(FormatGeneral(sum))
+                                            : RoundGeneral(sum, 3));
   }
   for (int c = PriceListRawPriceCol; c <= PriceListTotalPriceCol; ++c)
     if (sums[static_cast<size_t>(c)] > 0)
-      grid.SetCell(c, totalLine, RoundDecimal(FormatGeneral(sums[static_cast<size_t>(c)]), 2));
+      grid.SetCell(c, totalLine, RoundGeneral(sums[static_cast<size_t>(c)], 2));
 
   for (int r = 1; r < grid.RowCount(); ++r)
     for (int c = PriceListRawPriceCol; c <= PriceListTotalPriceCol; ++c)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <tuple>
 
@@ -191,3 +192,25 @@ TEST_F(MeasureTest, MeasurementToFloatReadsAnyFormOrNothing) {
   for (const char *bad : {"1.2.3", "-", "12a", "3/2", "-1/0", "12 x"})
     EXPECT_FALSE(MeasurementToFloat(bad).has_value()) << bad;
 }
+
+namespace {
+// A price worked out as a number is shown as its 15-digit text rounded: a value just
+// below a half whose text is that half rounds up, as the text does.
+TEST(RoundGeneralTest, GivesTheTextOfRoundingTheFifteenDigitText) {
+  const std::tuple<double, int, const char *> cases[] = {
+      {std::nextafter(0.125, 0.0), 2, "0.13"},
+      {-std::nextafter(0.125, 0.0), 2, "-0.13"},
+      {0.144 * 425.8125, 2, "61.32"},
+      {40.6, 2, "40.60"},
+      {306, 3, "306.000"},
+      {-0.0, 2, "0.00"},
+      {-0.001, 2, "0.00"},
+      {1e-7, 2, "0.00"},
+      {1e20, 2, "100000000000000000000.00"},
+  };
+  for (const auto &[value, decimals, expected] : cases) {
+    EXPECT_EQ(RoundGeneral(value, decimals), expected) << value;
+    EXPECT_EQ(RoundGeneral(value, decimals), RoundDecimal(FormatGeneral(value), decimals)) << value;
+  }
+}
+} // namespace
