@@ -170,8 +170,7 @@ void AddPricesToList(TStringGrid &priceListGrid, const DoorParts &parts, int row
   // Work every text out first, so a value that cannot be shown leaves the line empty.
   std::string size;
   if (units)
-    size = *units == Units::Fractions ? DecimalToFraction(FormatGeneral(parts.Area))
-                                      : RoundGeneral(parts.Area, 3);
+    size = *units == Units::Fractions ? FormatFraction(parts.Area) : RoundGeneral(parts.Area, 3);
   const std::string raw = RoundGeneral(parts.Price, 2);
   const std::string finish = RoundGeneral(parts.FinishCost, 2);
   const std::string total = RoundGeneral(parts.Price + parts.FinishCost, 2);

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -354,35 +355,53 @@ void TDoorCalc::Calculate() {
 
   DoorParts &parts = FDecimal;
   parts.GrainDirection = FInput.GrainDirection;
+  // Each part's two sizes are kept as numbers too, in ForEachPart's order, so the
+  // fraction record can be worked out from the numbers where that gives the same texts.
+  enum { TopRail, BottomRail, AddedRails, Stiles, AddedStiles, Panels, PartCount };
+  PartSize *const members[PartCount] = {&parts.TopRail, &parts.BottomRail,  &parts.AddedRails,
+                                        &parts.Stiles,  &parts.AddedStiles, &parts.Panels};
+  constexpr double None = std::numeric_limits<double>::quiet_NaN();
+  std::pair<double, double> sizes[PartCount] = {{None, None}, {None, None}, {None, None},
+                                                {None, None}, {None, None}, {None, None}};
+  auto set = [&](int member, double width, double length, long long count) {
+    *members[member] = Part(width, length, count);
+    sizes[member] = {width, length};
+  };
   switch (FInput.BasicType) {
   case BasicDoorType::OnePiece:
-    parts.Panels = Part(W, H, 1);
+    set(Panels, W, H, 1);
     break;
   case BasicDoorType::ThreePiece:
-    parts.Stiles = Part(Sw, H, 2);
-    parts.Panels = Part(2 * G + (W - 2 * Sw) - 2 * R, H, 1);
+    set(Stiles, Sw, H, 2);
+    set(Panels, 2 * G + (W - 2 * Sw) - 2 * R, H, 1);
     break;
   case BasicDoorType::FivePiece:
   case BasicDoorType::FivePieceMitre:
     if (FInput.BasicType == BasicDoorType::FivePiece) {
-      parts.TopRail = Part(Tw, (W - 2 * Sw) + 2 * Tt, 1);
-      parts.BottomRail = Part(Bw, (W - 2 * Sw) + 2 * Bt, 1);
+      set(TopRail, Tw, (W - 2 * Sw) + 2 * Tt, 1);
+      set(BottomRail, Bw, (W - 2 * Sw) + 2 * Bt, 1);
     } else {
       // Mitred corners: the rails run the full width, without tenons.
-      parts.TopRail = Part(Tw, W, 1);
-      parts.BottomRail = Part(Bw, W, 1);
+      set(TopRail, Tw, W, 1);
+      set(BottomRail, Bw, W, 1);
     }
-    parts.Stiles = Part(Sw, H, 2);
+    set(Stiles, Sw, H, 2);
     // The member named by the priority runs through; the other is cut at each crossing.
     const bool stilesRunThrough = FInput.Priority == ::Priority::AdditionalStiles;
-    if (Ar > 0)
-      parts.AddedRails = stilesRunThrough ? Part(Aw, 2 * At + FOpeningWidth, (Xs + 1) * Ar)
-                                          : Part(Aw, (W - 2 * Sw) + 2 * At, Ar);
-    if (Xs > 0)
-      parts.AddedStiles = stilesRunThrough ? Part(Xw, (H - (Bw + Tw)) + 2 * Xt, Xs)
-                                           : Part(Xw, 2 * Xt + FOpeningHeight, (Ar + 1) * Xs);
-    parts.Panels = Part(2 * G + FOpeningWidth - 2 * R, 2 * G + FOpeningHeight - 2 * R,
-                        FPanelColumns * FPanelRows);
+    if (Ar > 0) {
+      if (stilesRunThrough)
+        set(AddedRails, Aw, 2 * At + FOpeningWidth, (Xs + 1) * Ar);
+      else
+        set(AddedRails, Aw, (W - 2 * Sw) + 2 * At, Ar);
+    }
+    if (Xs > 0) {
+      if (stilesRunThrough)
+        set(AddedStiles, Xw, (H - (Bw + Tw)) + 2 * Xt, Xs);
+      else
+        set(AddedStiles, Xw, 2 * Xt + FOpeningHeight, (Ar + 1) * Xs);
+    }
+    set(Panels, 2 * G + FOpeningWidth - 2 * R, 2 * G + FOpeningHeight - 2 * R,
+        FPanelColumns * FPanelRows);
     break;
   }
 
@@ -393,16 +412,29 @@ void TDoorCalc::Calculate() {
   FFraction.Stiles = FDecimal.Stiles;
   FFraction.AddedStiles = FDecimal.AddedStiles;
   FFraction.Panels = FDecimal.Panels;
-  auto toFraction = [](PartSize &part) {
-    ToFractionInPlace(part.Width);
-    ToFractionInPlace(part.Length);
+  // The texts hold the sizes' FormatGeneral texts here: a size in whole parts of the
+  // smallest fraction becomes its fraction straight from the number.
+  auto sizeToFraction = [](std::string &text, double size) {
+    if (auto fraction = FractionOfValue(size))
+      text = std::move(*fraction);
+    else
+      ToFractionInPlace(text);
   };
-  ForEachPart(FFraction, toFraction);
+  PartSize *const fractionMembers[PartCount] = {&FFraction.TopRail,     &FFraction.BottomRail,
+                                                &FFraction.AddedRails,  &FFraction.Stiles,
+                                                &FFraction.AddedStiles, &FFraction.Panels};
+  for (int member = 0; member < PartCount; ++member) {
+    sizeToFraction(fractionMembers[member]->Width, sizes[member].first);
+    sizeToFraction(fractionMembers[member]->Length, sizes[member].second);
+  }
 
   // Trimming a trimmed text changes nothing: the decimal record is trimmed once.
   TrimLengths(FDecimal, FParts);
   TrimLengths(FFraction, FParts);
   // A trimmed three-decimal text may now be an exact fraction ("10.250" -> "10 1/4").
-  ForEachPart(FFraction, toFraction);
+  ForEachPart(FFraction, [](PartSize &part) {
+    ToFractionInPlace(part.Width);
+    ToFractionInPlace(part.Length);
+  });
   TrimLengths(FFraction, FParts);
 }

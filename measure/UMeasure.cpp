@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -231,6 +232,42 @@ std::string DecimalToFraction(const std::string &text) {
   *o++ = '/';
   append(d);
   return std::string(out, o);
+}
+
+std::optional<std::string> FractionOfValue(double value) {
+  const int limit = SmallestFraction();
+  const double magnitude = std::fabs(value);
+  // Below 10^8 with at most 7 binary places: at most 15 digits, written exactly.
+  if (!(magnitude < 1e8) || magnitude * limit != std::floor(magnitude * limit))
+    return std::nullopt;
+  const double whole = std::floor(magnitude);
+  const double fraction = magnitude - whole; // exact: both are binary fractions
+  if (fraction == 0)
+    return FormatGeneral(value); // no "." in it: DecimalToFraction gives it back
+  long long n = 0;
+  long long d = 1;
+  // As DecimalToFraction searches: the smallest power of two that makes it whole.
+  while (fraction * static_cast<double>(d) != std::floor(fraction * static_cast<double>(d)))
+    d *= 2;
+  n = static_cast<long long>(fraction * static_cast<double>(d));
+  char out[40];
+  char *o = out;
+  if (value < 0)
+    *o++ = '-';
+  if (whole > 0) {
+    o = std::to_chars(o, out + 20, static_cast<long long>(whole)).ptr;
+    *o++ = ' ';
+  }
+  o = std::to_chars(o, out + 30, n).ptr;
+  *o++ = '/';
+  o = std::to_chars(o, out + sizeof out, d).ptr;
+  return std::string(out, o);
+}
+
+std::string FormatFraction(double value) {
+  if (auto fraction = FractionOfValue(value))
+    return std::move(*fraction);
+  return DecimalToFraction(FormatGeneral(value));
 }
 
 std::string TrimDecimal(const std::string &text) {

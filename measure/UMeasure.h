@@ -25,6 +25,14 @@ std::string FractionToDecimal(const std::string &text);
 // Throws EConvertError ("#5109" for a character outside the allowed set).
 std::string DecimalToFraction(const std::string &text);
 
+// DecimalToFraction(FormatGeneral(value)), the same text, worked out from the number:
+// for a value that is a whole number of 1/SmallestFraction() parts and below 10^8 in
+// size, whose text is then exact. Nothing for any other value.
+std::optional<std::string> FractionOfValue(double value);
+// DecimalToFraction(FormatGeneral(value)): the same text, from the number where it can.
+// Throws as DecimalToFraction does.
+std::string FormatFraction(double value);
+
 // Cuts (never rounds) to at most three decimals and drops trailing zeros and a
 // trailing point: "10.4999" -> "10.499", "12.000" -> "12".
 std::string TrimDecimal(const std::string &text);

@@ -81,8 +81,7 @@ void TotalPriceList(TStringGrid &priceListGrid, std::optional<Units> units) {
   if (units && sums[PriceListSizeCol] > 0) {
     const double sum = sums[PriceListSizeCol];
     grid.SetCell(PriceListSizeCol, totalLine,
-                 *units == Units::Fractions ? DecimalToFraction(FormatGeneral(sum))
-                                            : RoundGeneral(sum, 3));
+                 *units == Units::Fractions ? FormatFraction(sum) : RoundGeneral(sum, 3));
   }
   for (int c = PriceListRawPriceCol; c <= PriceListTotalPriceCol; ++c)
     if (sums[static_cast<size_t>(c)] > 0)

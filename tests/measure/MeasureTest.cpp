@@ -214,3 +214,29 @@ TEST(RoundGeneralTest, GivesTheTextOfRoundingTheFifteenDigitText) {
   }
 }
 } // namespace
+
+namespace {
+// A size worked out as a number becomes the fraction its text would become.
+TEST_F(MeasureTest, FormatFractionGivesTheFractionOfTheNumbersText) {
+  const std::tuple<int, double, const char *> cases[] = {
+      {32, 10.25, "10 1/4"},
+      {32, -0.5, "-1/2"},
+      {32, -3.5, "-3 1/2"},
+      {32, 12, "12"},
+      {32, -0.0, "0"},
+      {16, 0.03125, "0.031"},
+      {128, 0.0078125, "1/128"},
+      {128, 1.0 / 256, "0.004"},
+      {64, 1e8 + 0.5, "100000000 1/2"},
+      {32, 0.1, "0.100"},
+  };
+  for (const auto &[smallest, value, expected] : cases) {
+    SetSmallestFraction(smallest);
+    EXPECT_EQ(FormatFraction(value), expected) << value;
+    EXPECT_EQ(FormatFraction(value), DecimalToFraction(FormatGeneral(value))) << value;
+  }
+  SetSmallestFraction(128);
+  EXPECT_FALSE(FractionOfValue(1.0 / 256).has_value());
+  EXPECT_FALSE(FractionOfValue(1e8 + 0.5).has_value());
+}
+} // namespace
