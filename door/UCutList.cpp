@@ -70,9 +70,20 @@ std::optional<std::string> SizeToDecimal(const std::string &text) {
   }
 }
 
-std::string PartText(const PartSize &part) {
-  return part.Count + "- " + part.Width + " x " + part.Length;
+// count + "- " + first + " x " + second, built in one piece.
+std::string PartText(const std::string &count, const std::string &first,
+                     const std::string &second) {
+  std::string text;
+  text.reserve(count.size() + first.size() + second.size() + 5);
+  text += count;
+  text += "- ";
+  text += first;
+  text += " x ";
+  text += second;
+  return text;
 }
+
+std::string PartText(const PartSize &part) { return PartText(part.Count, part.Width, part.Length); }
 
 } // namespace
 
@@ -159,7 +170,7 @@ void AddPartsToList(TStringGrid &cutListGrid, const DoorParts &parts, int row,
   if (glassCell != " " && !glassCell.empty())
     panels = "Order Glass";
   else if (parts.GrainDirection == GrainDirection::Horizontal)
-    panels = parts.Panels.Count + "- " + parts.Panels.Length + " x " + parts.Panels.Width;
+    panels = PartText(parts.Panels.Count, parts.Panels.Length, parts.Panels.Width);
   else
     panels = PartText(parts.Panels);
   cutListGrid.SetCell(CutListPanelsCol, row, panels);

@@ -347,29 +347,26 @@ std::string FormatGeneral(double value) {
         decimalCount = 16 - zeroBits;
         decimals = (rem >> zeroBits) * PowersOfFive[decimalCount];
       }
+      // Significant digits: the whole part's and every decimal, or for a value below
+      // one the decimals from the first that is not 0.
+      char decimalDigits[20];
+      char *const decimalsEnd = std::end(decimalDigits);
+      char *decimalsStart = decimalsEnd;
+      for (unsigned long long rest = decimals; rest != 0; rest /= 10)
+        *--decimalsStart = static_cast<char>('0' + rest % 10);
       char out[48];
       char *o = out;
       if (negative)
         *o++ = '-';
       char *const wholeStart = o;
-      o = std::to_chars(o, out + sizeof out, whole).ptr;
-      const int wholeDigits = whole == 0 ? 0 : static_cast<int>(o - wholeStart);
-      char fractionDigits[16];
-      std::fill_n(fractionDigits, 16, '0');
-      if (decimalCount > 0) {
-        char temporary[20];
-        char *const end = std::to_chars(temporary, temporary + sizeof temporary, decimals).ptr;
-        std::copy_backward(temporary, end, fractionDigits + decimalCount);
-      }
-      // Leading zeros of a value below one are no significant digits.
-      int leadingZeros = 0;
-      if (whole == 0)
-        while (leadingZeros < decimalCount && fractionDigits[leadingZeros] == '0')
-          ++leadingZeros;
-      if (wholeDigits + decimalCount - leadingZeros <= 15) {
+      o = std::to_chars(o, out + 20, whole).ptr;
+      const int significant = whole == 0 ? static_cast<int>(decimalsEnd - decimalsStart)
+                                         : static_cast<int>(o - wholeStart) + decimalCount;
+      if (significant <= 15) {
         if (decimalCount > 0) {
           *o++ = '.';
-          o = std::copy(fractionDigits, fractionDigits + decimalCount, o);
+          o = std::fill_n(o, decimalCount - (decimalsEnd - decimalsStart), '0');
+          o = std::copy(decimalsStart, decimalsEnd, o);
         }
         return std::string(out, o);
       }
@@ -451,9 +448,12 @@ void SetSmallestFraction(int denominator) {
 }
 
 std::optional<double> MeasurementToFloat(const std::string &text) {
-  // A decimal or whole number comes back from FractionToDecimal as it is: read it
-  // straight away, without the copy.
-  if (!text.empty() && !HasInvalidChar(text) && text.find_first_of(" /") == std::string::npos)
+  // A decimal or whole number (digits, "-" and "." only) comes back from
+  // FractionToDecimal as it is: read it straight away, without the copy.
+  const bool plain = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+    return (c >= '0' && c <= '9') || c == '.' || c == '-';
+  });
+  if (plain)
     return TryParseDouble(text);
   try {
     return TryParseDouble(FractionToDecimal(text));
