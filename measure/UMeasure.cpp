@@ -127,6 +127,46 @@ std::string FormatFixed(double value, int decimals) {
   return std::string(text);
 }
 
+// A run of 1 to 15 digits at p, read as a whole number (exactly, also as a double).
+bool ReadDigits(const char *&p, const char *end, long long &number) {
+  const char *const start = p;
+  number = 0;
+  for (; p != end && *p >= '0' && *p <= '9'; ++p) {
+    if (p - start == 15)
+      return false;
+    number = number * 10 + (*p - '0');
+  }
+  return p != start;
+}
+
+// "12 3/8" and "3/8" of plain digits, a proper fraction: the forms the door list mostly
+// holds. The value is worked out with the very steps of the general reading below,
+// without its searching and trimming; nothing for any other text, which takes that way.
+std::optional<double> PlainMixedNumber(std::string_view text) {
+  const char *p = text.data();
+  const char *const end = p + text.size();
+  long long whole = 0;
+  long long numerator = 0;
+  long long denominator = 0;
+  if (!ReadDigits(p, end, numerator))
+    return std::nullopt;
+  const bool mixed = p != end && *p == ' ';
+  if (mixed) {
+    whole = numerator;
+    ++p;
+    if (!ReadDigits(p, end, numerator))
+      return std::nullopt;
+  }
+  if (p == end || *p != '/')
+    return std::nullopt;
+  ++p;
+  // Equal or greater numerators are refused there, with their own messages.
+  if (!ReadDigits(p, end, denominator) || p != end || numerator >= denominator)
+    return std::nullopt;
+  const double fraction = static_cast<double>(numerator) / static_cast<double>(denominator);
+  return mixed ? static_cast<double>(whole) + fraction : fraction;
+}
+
 } // namespace
 
 bool HasInvalidChar(std::string_view text) {
@@ -138,6 +178,8 @@ bool HasInvalidChar(std::string_view text) {
 }
 
 std::string FractionToDecimal(const std::string &text) {
+  if (const auto value = PlainMixedNumber(text))
+    return FormatGeneral(*value);
   if (HasInvalidChar(text))
     throw EConvertError(NotRealNumber(text, "#5000"));
   if (text.find('.') != std::string::npos)
@@ -455,6 +497,11 @@ std::optional<double> MeasurementToFloat(const std::string &text) {
   });
   if (plain)
     return TryParseDouble(text);
+  // A mixed number in whole 128ths below 10^8 has an exact text of at most 15 digits,
+  // which reads back as the number itself.
+  if (const auto value = PlainMixedNumber(text))
+    if (*value < 1e8 && *value * 128 == std::floor(*value * 128))
+      return *value;
   try {
     return TryParseDouble(FractionToDecimal(text));
   } catch (const EConvertError &) {

@@ -1,7 +1,6 @@
 #include "pricing/UPriceList.h"
 
 #include "measure/UMeasure.h"
-#include "platform/UErrors.h"
 #include "platform/UNumbers.h"
 
 #include <array>
@@ -40,11 +39,8 @@ namespace {
 std::optional<double> SizeValue(const std::string &text, Units units) {
   if (units == Units::Decimal)
     return TryParseDouble(text);
-  try {
-    return TryParseDouble(FractionToDecimal(text));
-  } catch (const EConvertError &) {
-    return std::nullopt;
-  }
+  // TryParseDouble(FractionToDecimal(text)), a refused text giving nothing.
+  return MeasurementToFloat(text);
 }
 
 } // namespace

@@ -40,12 +40,26 @@ TEST_F(MeasureTest, HasInvalidCharAllowsOnlyMeasurementCharacters) {
 
 TEST_F(MeasureTest, FractionToDecimalReadsEveryTextForm) {
   const TextCase cases[] = {
-      {"12", "12"},           {"12.5", "12.5"},     {"", "0"},
-      {"3/8", "0.375"},       {"12 3/8", "12.375"}, {"1 1/2", "1.5"},
-      {"1  1/2", "1.5"},      {"12 ", "0"},         {"1 2", "0"},
-      {"-1/2", "-0.5"},       {"-3 1/2", "-3.5"},   {"-0 1/4", "-0.25"},
-      {"1.2.3", "1.2.3"},     {"-", "-"},           {"1 1/3", "1.33333333333333"},
+      {"12", "12"},
+      {"12.5", "12.5"},
+      {"", "0"},
+      {"3/8", "0.375"},
+      {"12 3/8", "12.375"},
+      {"1 1/2", "1.5"},
+      {"1  1/2", "1.5"},
+      {"12 ", "0"},
+      {"1 2", "0"},
+      {"-1/2", "-0.5"},
+      {"-3 1/2", "-3.5"},
+      {"-0 1/4", "-0.25"},
+      {"1.2.3", "1.2.3"},
+      {"-", "-"},
+      {"1 1/3", "1.33333333333333"},
       {"1 1.5/2", "1 1.5/2"},
+      {"0012 3/08", "12.375"},
+      {"12 0/8", "12"},
+      {"0 1/2", "0.5"},
+      {"2/3", "0.666666666666667"},
   };
   for (const auto &c : cases)
     EXPECT_EQ(FractionToDecimal(c.Text), c.Expected) << '"' << c.Text << '"';
@@ -188,6 +202,9 @@ TEST_F(MeasureTest, MeasurementToFloatReadsAnyFormOrNothing) {
   EXPECT_EQ(MeasurementToFloat("1/2"), 0.5);
   EXPECT_EQ(MeasurementToFloat("-1/2"), -0.5);
   EXPECT_EQ(MeasurementToFloat("12 3/8"), 12.375);
+  // The value of the decimal text, not of the fraction itself.
+  EXPECT_EQ(MeasurementToFloat("1 1/3"), 1.33333333333333);
+  EXPECT_EQ(MeasurementToFloat("1/10"), 0.1);
   EXPECT_EQ(MeasurementToFloat("12.375"), 12.375);
   for (const char *bad : {"1.2.3", "-", "12a", "3/2", "-1/0", "12 x"})
     EXPECT_FALSE(MeasurementToFloat(bad).has_value()) << bad;
