@@ -128,12 +128,12 @@ std::optional<DoorParts> CalculateDoor(const DoorRow &row, const std::string &do
     message += "Basic door type of " + Quoted(std::string(basicType)) +
                " is not a known door type." + LineEnd;
   }
-  if (const auto width = SizeToDecimal(row.Width))
-    input.Width = *width;
+  if (auto width = SizeToDecimal(row.Width))
+    input.Width = std::move(*width);
   else
     message += "Door width of " + Quoted(row.Width) + " is not a real number." + LineEnd;
-  if (const auto height = SizeToDecimal(row.Height))
-    input.Height = *height;
+  if (auto height = SizeToDecimal(row.Height))
+    input.Height = std::move(*height);
   else
     message += "Door Height of " + Quoted(row.Height) + " is not a real number." + LineEnd;
 
@@ -145,12 +145,12 @@ std::optional<DoorParts> CalculateDoor(const DoorRow &row, const std::string &do
 
   if (!message.empty())
     return std::nullopt;
-  const TDoorCalc calc(std::move(input));
+  TDoorCalc calc(std::move(input));
   if (!calc.Succeeded()) {
     message = calc.ErrorText();
     return std::nullopt;
   }
-  return calc.GetResult();
+  return calc.TakeResult();
 }
 
 void AddPartsToList(TStringGrid &cutListGrid, const DoorParts &parts, int row,

@@ -143,6 +143,17 @@ void TDoorStyleValues::Load(const std::string &doorStyleFolder, const std::strin
   // Styles are written in key order, so the key after the last one found is tried first.
   size_t next = 0;
   ForEachTextLine(FText, [&](std::string_view line) {
+    // The usual line: the next key as written, then "=".
+    if (next < DoorStyleKeyCount && !found[next]) {
+      const std::string_view key = keys[next];
+      if (line.size() > key.size() && line[key.size()] == '=' && line.starts_with(key)) {
+        found[next] = true;
+        FValues[next] = line.substr(key.size() + 1);
+        --missing;
+        ++next;
+        return missing > 0;
+      }
+    }
     const size_t equals = line.find('=');
     if (equals == std::string_view::npos)
       return true;
