@@ -57,7 +57,7 @@ void Clip(std::string &text) {
     text.resize(DoorTextLength);
 }
 
-DoorCalcInput ClippedInput(DoorCalcInput &&input) {
+void ClipInput(DoorCalcInput &input) {
   for (std::string *text : {&input.Width,
                             &input.Height,
                             &input.WidthModifier,
@@ -79,7 +79,6 @@ DoorCalcInput ClippedInput(DoorCalcInput &&input) {
                             &input.DoorPricePerSize,
                             &input.FinishPrice})
     Clip(*text);
-  return input;
 }
 
 std::optional<int> ReadCount(const std::string &text) {
@@ -204,7 +203,8 @@ std::optional<DoorTypeParts> BasicDoorTypeParts(std::string_view shownName) {
 }
 
 TDoorCalc::TDoorCalc(DoorCalcInput input)
-    : FInput(ClippedInput(std::move(input))), FParts(BasicDoorTypeParts(FInput.BasicType)) {
+    : FInput(std::move(input)), FParts(BasicDoorTypeParts(FInput.BasicType)) {
+  ClipInput(FInput);
   CheckRequired();
   if (FErrors.empty())
     ConvertInputs();
@@ -409,27 +409,27 @@ void TDoorCalc::Calculate() {
     break;
   }
 
+  // The fraction record: each size's FormatGeneral text (the decimal record's, untrimmed
+  // as yet) turned into a fraction, and a size in whole parts of the smallest fraction
+  // straight from its number.
   FFraction.GrainDirection = FDecimal.GrainDirection;
-  FFraction.TopRail = FDecimal.TopRail;
-  FFraction.BottomRail = FDecimal.BottomRail;
-  FFraction.AddedRails = FDecimal.AddedRails;
-  FFraction.Stiles = FDecimal.Stiles;
-  FFraction.AddedStiles = FDecimal.AddedStiles;
-  FFraction.Panels = FDecimal.Panels;
-  // The texts hold the sizes' FormatGeneral texts here: a size in whole parts of the
-  // smallest fraction becomes its fraction straight from the number.
-  auto sizeToFraction = [](std::string &text, double size) {
-    if (auto fraction = FractionOfValue(size))
-      text = std::move(*fraction);
-    else
-      ToFractionInPlace(text);
-  };
   PartSize *const fractionMembers[PartCount] = {&FFraction.TopRail,     &FFraction.BottomRail,
                                                 &FFraction.AddedRails,  &FFraction.Stiles,
                                                 &FFraction.AddedStiles, &FFraction.Panels};
+  auto sizeToFraction = [](std::string &fraction, const std::string &text, double size) {
+    if (auto exact = FractionOfValue(size)) {
+      fraction = std::move(*exact);
+    } else {
+      fraction = text;
+      ToFractionInPlace(fraction);
+    }
+  };
   for (int member = 0; member < PartCount; ++member) {
-    sizeToFraction(fractionMembers[member]->Width, sizes[member].first);
-    sizeToFraction(fractionMembers[member]->Length, sizes[member].second);
+    const PartSize &decimal = *members[member];
+    PartSize &fraction = *fractionMembers[member];
+    fraction.Count = decimal.Count;
+    sizeToFraction(fraction.Width, decimal.Width, sizes[member].first);
+    sizeToFraction(fraction.Length, decimal.Length, sizes[member].second);
   }
 
   // Trimming a trimmed text changes nothing: the decimal record is trimmed once.

@@ -16,6 +16,11 @@ namespace {
 
 int GSmallestFraction = 32;
 
+// 10^0 to 10^22, every one a double exactly.
+constexpr double PowersOfTen[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 constexpr unsigned long long PowersOfFive[17] = {
     1ULL,         5ULL,          25ULL,         125ULL,         625ULL,         3125ULL,
     15625ULL,     78125ULL,      390625ULL,     1953125ULL,     9765625ULL,     48828125ULL,
@@ -92,7 +97,7 @@ std::string FormatFixed(double value, int decimals) {
   decimals = std::clamp(decimals, 0, 30);
   if (!std::isfinite(value))
     return FormatGeneral(value);
-  const double scale = std::pow(10.0, decimals);
+  const double scale = decimals <= 22 ? PowersOfTen[decimals] : std::pow(10.0, decimals);
   const double scaled = value * scale;
   if (std::fabs(scaled) < 0x1p52) {
     // Prices and sizes: the rounded value as a whole number of units of the last
@@ -286,12 +291,12 @@ std::optional<std::string> FractionOfValue(double value) {
   const double fraction = magnitude - whole; // exact: both are binary fractions
   if (fraction == 0)
     return FormatGeneral(value); // no "." in it: DecimalToFraction gives it back
-  long long n = 0;
-  long long d = 1;
-  // As DecimalToFraction searches: the smallest power of two that makes it whole.
-  while (fraction * static_cast<double>(d) != std::floor(fraction * static_cast<double>(d)))
-    d *= 2;
-  n = static_cast<long long>(fraction * static_cast<double>(d));
+  // fraction is parts / limit exactly; in lowest terms, as DecimalToFraction finds the
+  // smallest power of two that makes it whole, the common factors of two go.
+  const auto parts = static_cast<unsigned long long>(fraction * limit);
+  const int common = std::countr_zero(parts);
+  const long long n = static_cast<long long>(parts >> common);
+  const long long d = static_cast<long long>(limit) >> common;
   char out[40];
   char *o = out;
   if (value < 0)
@@ -339,7 +344,7 @@ std::string RoundGeneral(double value, int decimals) {
   // between two roundings, both round alike, and value is rounded as it is.
   const double magnitude = std::fabs(value);
   if (decimals >= 0 && decimals <= 22 && magnitude >= 0.00001 && magnitude < 1e15) {
-    const double scale = std::pow(10.0, decimals); // exact up to 10^22
+    const double scale = PowersOfTen[decimals];
     const double scaled = magnitude * scale;
     if (scaled < 0x1p52) {
       double K = std::floor(scaled + 0.5);
