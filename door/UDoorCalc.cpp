@@ -3,6 +3,7 @@
 #include "measure/UMeasure.h"
 #include "platform/UNumbers.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <exception>
@@ -136,7 +137,10 @@ void TrimLengths(DoorParts &parts, const DoorTypeParts &flags) {
 // DecimalToFraction in place. A text without "." comes back from it as it is, unless it
 // holds a character it refuses: only those texts need the conversion.
 void ToFractionInPlace(std::string &text) {
-  if (text.find('.') == std::string::npos && !HasInvalidChar(text))
+  const bool changes = std::any_of(text.begin(), text.end(), [](char c) {
+    return c == '.' || !((c >= '0' && c <= '9') || c == ' ' || c == '-' || c == '/');
+  });
+  if (!changes)
     return;
   text = DecimalToFraction(text);
   Clip(text);
