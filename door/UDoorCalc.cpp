@@ -206,7 +206,9 @@ std::optional<DoorTypeParts> BasicDoorTypeParts(std::string_view shownName) {
   return std::nullopt;
 }
 
-TDoorCalc::TDoorCalc(DoorCalcInput input)
+TDoorCalc::TDoorCalc(const DoorCalcInput &input) : TDoorCalc(DoorCalcInput(input)) {}
+
+TDoorCalc::TDoorCalc(DoorCalcInput &&input)
     : FInput(std::move(input)), FParts(BasicDoorTypeParts(FInput.BasicType)) {
   ClipInput(FInput);
   CheckRequired();

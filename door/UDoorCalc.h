@@ -101,7 +101,9 @@ struct DoorParts {
 // throws: every problem is a line of Errors() and Succeeded() stays false.
 class TDoorCalc {
 public:
-  explicit TDoorCalc(DoorCalcInput input);
+  explicit TDoorCalc(const DoorCalcInput &input);
+  // Takes the texts over instead of copying them.
+  explicit TDoorCalc(DoorCalcInput &&input);
 
   bool Succeeded() const { return FSucceeded; }
   const std::vector<std::string> &Errors() const { return FErrors; }
