@@ -85,7 +85,7 @@ void TotalPriceList(TStringGrid &priceListGrid, std::optional<Units> units) {
 
   for (int r = 1; r < grid.RowCount(); ++r)
     for (int c = PriceListRawPriceCol; c <= PriceListTotalPriceCol; ++c)
-      if (!grid.Cell(c, r).empty())
-        grid.SetCell(c, r, "$" + grid.Cell(c, r));
+      if (const std::string &price = grid.Cell(c, r); !price.empty())
+        grid.SetCell(c, r, "$" + price);
   grid.EndUpdate();
 }

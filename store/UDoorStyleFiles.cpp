@@ -111,8 +111,13 @@ std::string DoorStyleFileName(const std::string &doorStyleFolder, const std::str
       digests.clear();
     known = digests.emplace(styleName, Md5Hex(styleName)).first;
   }
-  std::string fileName = IncludeTrailingPathDelimiter(doorStyleFolder);
-  fileName.reserve(fileName.size() + known->second.size() + 5);
+  // As IncludeTrailingPathDelimiter(doorStyleFolder) + digest + ".list", in one piece.
+  const bool delimiter = !doorStyleFolder.empty() && doorStyleFolder.back() != '/';
+  std::string fileName;
+  fileName.reserve(doorStyleFolder.size() + 1 + known->second.size() + 5);
+  fileName += doorStyleFolder;
+  if (delimiter)
+    fileName += '/';
   fileName += known->second;
   fileName += ".list";
   return fileName;
