@@ -109,9 +109,14 @@ void FillDoorCalcInput(DoorCalcInput &input, const TDoorStyleValues &style, cons
       GrainDirectionFromText(style[Key::GrainDirection]).value_or(GrainDirection::Vertical);
 }
 
-std::optional<DoorParts> CalculateDoor(const DoorRow &row, const std::string &doorStyleFolder,
-                                       const std::string &finishListFileName,
-                                       std::optional<Units> units, std::string &message) {
+namespace {
+
+// The work of CalculateDoor. A door that succeeds is handed to use while it is still in
+// the calculator, so the rebuild writes its lines without copying the parts out.
+template <typename Use>
+void CalculateDoorThen(const DoorRow &row, const std::string &doorStyleFolder,
+                       const std::string &finishListFileName, std::optional<Units> units,
+                       std::string &message, Use use) {
   message.clear();
   TDoorStyleValues style;
   style.Load(doorStyleFolder, row.DoorType);
@@ -144,13 +149,24 @@ std::optional<DoorParts> CalculateDoor(const DoorRow &row, const std::string &do
   input.FinishPrice = row.Finish.empty() ? "0.0" : GetFinishCost(finishListFileName, row.Finish);
 
   if (!message.empty())
-    return std::nullopt;
-  TDoorCalc calc(std::move(input));
+    return;
+  const TDoorCalc calc(std::move(input));
   if (!calc.Succeeded()) {
     message = calc.ErrorText();
-    return std::nullopt;
+    return;
   }
-  return calc.TakeResult();
+  use(calc.Units() == Units::Decimal ? calc.DecimalResult() : calc.FractionResult());
+}
+
+} // namespace
+
+std::optional<DoorParts> CalculateDoor(const DoorRow &row, const std::string &doorStyleFolder,
+                                       const std::string &finishListFileName,
+                                       std::optional<Units> units, std::string &message) {
+  std::optional<DoorParts> result;
+  CalculateDoorThen(row, doorStyleFolder, finishListFileName, units, message,
+                    [&result](const DoorParts &parts) { result = parts; });
+  return result;
 }
 
 void AddPartsToList(TStringGrid &cutListGrid, const DoorParts &parts, int row,
@@ -206,12 +222,12 @@ std::string CalculateDoorCutList(const TStringGrid &doorListGrid, TStringGrid &c
       continue;
     std::string message;
     try {
-      const auto parts = CalculateDoor(ReadDoorRow(doorListGrid, r), doorStyleFolder,
-                                       finishListFileName, units, message);
-      if (parts) {
-        AddPartsToList(cutListGrid, *parts, r, doorListGrid.Cell(DoorListGlassCol, r));
-        AddPricesToList(priceListGrid, *parts, r, units);
-      }
+      CalculateDoorThen(ReadDoorRow(doorListGrid, r), doorStyleFolder, finishListFileName, units,
+                        message, [&](const DoorParts &parts) {
+                          AddPartsToList(cutListGrid, parts, r,
+                                         doorListGrid.Cell(DoorListGlassCol, r));
+                          AddPricesToList(priceListGrid, parts, r, units);
+                        });
     } catch (const std::exception &error) {
       message = std::string(error.what()) + LineEnd;
       // A door that fails leaves both of its lines empty.

@@ -239,10 +239,6 @@ DoorParts TDoorCalc::GetResult() const {
   return FInput.Units == ::Units::Decimal ? FDecimal : FFraction;
 }
 
-DoorParts TDoorCalc::TakeResult() {
-  return std::move(FInput.Units == ::Units::Decimal ? FDecimal : FFraction);
-}
-
 void TDoorCalc::CheckRequired() {
   const struct {
     const std::string &Text;

@@ -111,8 +111,6 @@ public:
   std::string ErrorText() const;
   // The record of the input's units; meaningful only when Succeeded().
   DoorParts GetResult() const;
-  // GetResult() moved out, for a calculator that is not used any more.
-  DoorParts TakeResult();
   const DoorParts &DecimalResult() const { return FDecimal; }
   const DoorParts &FractionResult() const { return FFraction; }
   // The input as kept (texts cut to DoorTextLength).
