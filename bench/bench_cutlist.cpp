@@ -97,17 +97,17 @@ BENCHMARK(BM_ReadStyleAndFinishFilesOnly)->Unit(benchmark::kMillisecond);
 } // namespace
 
 namespace {
-// The files read through the stored-list loaders (folder look-ups and line splitting
-// included): the part of the rebuild that is reading.
+// The files read as the rebuild reads them (file names, the style's values and the
+// finish price looked up): the part of the rebuild that is reading.
 void BM_LoadStyleAndFinishOnly(benchmark::State &state) {
   TBenchData &data = Data();
   for (auto _ : state) {
     size_t n = 0;
     for (int r = 1; r <= DoorListLength; ++r) {
-      TEqualsSignList style;
-      LoadDoorStyle(data.StyleFolder, data.DoorList.Cell(DoorListDoorTypeCol, r), style);
+      TDoorStyleValues style;
+      style.Load(data.StyleFolder, data.DoorList.Cell(DoorListDoorTypeCol, r));
       n += GetFinishCost(data.FinishFile, data.DoorList.Cell(DoorListFinishCol, r)).size();
-      n += style.Count();
+      n += style[TDoorStyleKey::BasicType].size();
     }
     benchmark::DoNotOptimize(n);
   }
