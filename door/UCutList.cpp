@@ -11,32 +11,18 @@
 #include <utility>
 
 void BuildCutListGrid(TStringGrid &grid, int doorListLength) {
-  static const std::array<std::pair<const char *, int>, CutListColCount> columns{{
-      {"#", 40},
-      {"Top Rail", 113},
-      {"Bottom Rail", 117},
-      {"Added Rails", 115},
-      {"Stiles", 112},
-      {"Added Stiles", 108},
-      {"Panels", 107},
-  }};
+  SetUpReadOnlyGrid(grid,
+                    {{"#", 40},
+                     {"Top Rail", 113},
+                     {"Bottom Rail", 117},
+                     {"Added Rails", 115},
+                     {"Stiles", 112},
+                     {"Added Stiles", 108},
+                     {"Panels", 107}},
+                    1 + doorListLength);
   grid.BeginUpdate();
-  grid.SetColCount(CutListColCount);
-  grid.SetFixedCols(1);
-  grid.SetFixedRows(1);
-  grid.SetRowCount(1 + doorListLength);
-  for (int c = 0; c < CutListColCount; ++c) {
-    TGridColumn &column = grid.Column(c);
-    column.Title = columns[static_cast<size_t>(c)].first;
-    column.Width = columns[static_cast<size_t>(c)].second;
-    column.Kind = TColumnKind::Text;
-    column.ReadOnly = true;
-    grid.SetCell(c, 0, column.Title);
-  }
   for (int r = 1; r <= doorListLength; ++r)
     grid.SetCell(CutListNumberCol, r, IntToStr(r));
-  grid.Editable = false;
-  grid.ColumnsChanged();
   grid.EndUpdate();
 }
 

@@ -254,10 +254,10 @@ std::string DecimalToFraction(const std::string &text) {
   // Sign, two blanks or signs and three numbers of at most 20 digits fit.
   char out[64];
   char *o = out;
-  auto append = [&o](long long number) {
+  auto append = [&o](unsigned long long number) {
     char digits[20];
     char *first = std::end(digits);
-    auto rest = static_cast<unsigned long long>(number);
+    auto rest = number;
     do {
       *--first = static_cast<char>('0' + rest % 10);
       rest /= 10;
@@ -267,12 +267,15 @@ std::string DecimalToFraction(const std::string &text) {
   if (*value < 0) {
     // Keep the sign and the whole part, so the text reads back to the same value.
     *o++ = '-';
-    if (const long long magnitude = std::llabs(*whole); magnitude != 0) {
+    // Negated as unsigned: the smallest whole number has no positive counterpart.
+    const unsigned long long magnitude =
+        *whole < 0 ? 0ULL - static_cast<unsigned long long>(*whole) : 0ULL;
+    if (magnitude != 0) {
       append(magnitude);
       *o++ = ' ';
     }
   } else if (*whole > 0) {
-    append(*whole);
+    append(static_cast<unsigned long long>(*whole));
     *o++ = ' ';
   }
   append(n);

@@ -144,3 +144,26 @@ void TStringGrid::NotifyCurrent() {
   for (auto *observer : FObservers)
     observer->CurrentChanged();
 }
+
+void SetUpReadOnlyGrid(TStringGrid &grid,
+                       std::initializer_list<std::pair<const char *, int>> titlesAndWidths,
+                       int rowCount) {
+  grid.BeginUpdate();
+  grid.SetColCount(static_cast<int>(titlesAndWidths.size()));
+  grid.SetFixedCols(1);
+  grid.SetFixedRows(1);
+  grid.SetRowCount(rowCount);
+  int c = 0;
+  for (const auto &[title, width] : titlesAndWidths) {
+    TGridColumn &column = grid.Column(c);
+    column.Title = title;
+    column.Width = width;
+    column.Kind = TColumnKind::Text;
+    column.ReadOnly = true;
+    grid.SetCell(c, 0, column.Title);
+    ++c;
+  }
+  grid.Editable = false;
+  grid.ColumnsChanged();
+  grid.EndUpdate();
+}

@@ -3,20 +3,22 @@
 #include "platform/UColor.h"
 
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 // How a column's cells are edited in the window.
 enum class TColumnKind { Text, PickList, CheckBox };
 
 struct TGridColumn {
-  std::string Title;                  // drawn in the header by the view (not a cell)
-  int Width = 64;                     // pixels
+  std::string Title; // drawn in the header by the view (not a cell)
+  int Width = 64;    // pixels
   TColumnKind Kind = TColumnKind::Text;
-  std::vector<std::string> PickList;  // choices of a pick-list column
-  std::string CheckedValue = "1";     // cell texts of a check-box column
+  std::vector<std::string> PickList; // choices of a pick-list column
+  std::string CheckedValue = "1";    // cell texts of a check-box column
   std::string UncheckedValue = "0";
-  TColor Color = clDefault;           // background of the column's data cells
+  TColor Color = clDefault; // background of the column's data cells
   bool ReadOnly = false;
 };
 
@@ -48,7 +50,7 @@ public:
   int ColCount() const { return static_cast<int>(FColumns.size()); }
   int RowCount() const { return FRowCount; }
   void SetColCount(int count);
-  void SetRowCount(int count);  // new cells are empty, cells past the end are dropped
+  void SetRowCount(int count); // new cells are empty, cells past the end are dropped
   int FixedCols() const { return FFixedCols; }
   int FixedRows() const { return FFixedRows; }
   void SetFixedCols(int count);
@@ -71,7 +73,7 @@ public:
   // Current cell and selection (inclusive rectangle of cells).
   int Row() const { return FRow; }
   int Col() const { return FCol; }
-  void SetRow(int row);  // also collapses the selection onto the new current cell
+  void SetRow(int row); // also collapses the selection onto the new current cell
   void SetCol(int col);
   const TGridRect &Selection() const { return FSelection; }
   void SetSelection(const TGridRect &selection);
@@ -94,10 +96,17 @@ private:
   int FFixedCols = 1;
   int FFixedRows = 1;
   std::vector<TGridColumn> FColumns;
-  std::vector<std::vector<std::string>> FCells;  // [col][row]
+  std::vector<std::vector<std::string>> FCells; // [col][row]
   int FRow = 1, FCol = 1;
   TGridRect FSelection{1, 1, 1, 1};
   std::vector<TGridObserver *> FObservers;
   int FUpdateDepth = 0;
   bool FPendingCells = false, FPendingShape = false;
 };
+
+// Shapes a list that the user reads but never types into (the cut list, the price list):
+// one fixed header row holding the column titles, one fixed numbering column, the given
+// titles and widths, rowCount rows in all, every column read-only.
+void SetUpReadOnlyGrid(TStringGrid &grid,
+                       std::initializer_list<std::pair<const char *, int>> titlesAndWidths,
+                       int rowCount);

@@ -6,29 +6,14 @@
 #include <array>
 
 void BuildPriceListGrid(TStringGrid &grid, int doorListLength) {
-  static const std::array<std::pair<const char *, int>, PriceListColCount> columns{{
-      {"#", 45},
-      {"Size\xC2\xB2", 85},
-      {"Raw Price", 81},
-      {"Finishing Price", 103},
-      {"Total Price", 85},
-  }};
-  grid.BeginUpdate();
-  grid.SetColCount(PriceListColCount);
-  grid.SetFixedCols(1);
-  grid.SetFixedRows(1);
-  grid.SetRowCount(1 + doorListLength + 1);
-  for (int c = 0; c < PriceListColCount; ++c) {
-    TGridColumn &column = grid.Column(c);
-    column.Title = columns[static_cast<size_t>(c)].first;
-    column.Width = columns[static_cast<size_t>(c)].second;
-    column.Kind = TColumnKind::Text;
-    column.ReadOnly = true;
-    grid.SetCell(c, 0, column.Title);
-  }
-  grid.Editable = false;
-  grid.ColumnsChanged();
-  grid.EndUpdate();
+  // One line more than the door list, for the "Total" line.
+  SetUpReadOnlyGrid(grid,
+                    {{"#", 45},
+                     {"Size\xC2\xB2", 85},
+                     {"Raw Price", 81},
+                     {"Finishing Price", 103},
+                     {"Total Price", 85}},
+                    1 + doorListLength + 1);
 }
 
 bool IsRealNumber(const std::string &text) { return TryParseDouble(text).has_value(); }

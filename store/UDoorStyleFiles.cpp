@@ -66,18 +66,6 @@ std::string Md5Hex(const std::string &text) {
   return hex;
 }
 
-// The same text but for the letter case of ASCII letters, as style keys are matched.
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameLetters(std::string_view a, std::string_view b) {
-  if (a.size() != b.size())
-    return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (LowerAscii(a[i]) != LowerAscii(b[i]))
-      return false;
-  return true;
-}
-
 // File-name wildcards: "*" any run of characters, "?" any one character.
 bool MatchesMask(const char *name, const char *mask) {
   if (*mask == '\0')
@@ -165,7 +153,7 @@ void TDoorStyleValues::Load(const std::string &doorStyleFolder, const std::strin
     const std::string_view name = line.substr(0, equals);
     for (size_t i = 0; i < DoorStyleKeyCount; ++i) {
       const size_t k = (next + i) % DoorStyleKeyCount;
-      if (!found[k] && (name == keys[k] || SameLetters(name, keys[k]))) {
+      if (!found[k] && (name == keys[k] || SameTextAscii(name, keys[k]))) {
         found[k] = true;
         FValues[k] = line.substr(equals + 1);
         --missing;

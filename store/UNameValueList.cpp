@@ -7,17 +7,6 @@
 
 namespace {
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameTextAscii(std::string_view a, std::string_view b) {
-  if (a.size() != b.size())
-    return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (LowerAscii(a[i]) != LowerAscii(b[i]))
-      return false;
-  return true;
-}
-
 std::string ReplaceAll(const std::string &text, const std::string &from, const std::string &to) {
   std::string result;
   size_t start = 0;
@@ -191,3 +180,15 @@ std::string UnescapeSpaces(const std::string &text) { return ReplaceAll(text, "|
 std::string BasicTypeToValue(const std::string &label) { return ReplaceAll(label, " ", "_"); }
 
 std::string BasicTypeToLabel(const std::string &value) { return ReplaceAll(value, "_", " "); }
+
+bool SameTextAscii(std::string_view a, std::string_view b) {
+  const auto lower = [](char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  };
+  if (a.size() != b.size())
+    return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (lower(a[i]) != lower(b[i]))
+      return false;
+  return true;
+}

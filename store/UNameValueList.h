@@ -87,6 +87,10 @@ std::string UnescapeSpaces(const std::string &text);
 std::string BasicTypeToValue(const std::string &label);
 std::string BasicTypeToLabel(const std::string &value);
 
+// True when the two texts differ at most in the letter case of ASCII letters, as the
+// keys of the program's files are matched.
+bool SameTextAscii(std::string_view a, std::string_view b);
+
 // Calls visit(line) for every line of a file's text, split as the list loaders split it:
 // at CR LF, LF or CR, a leading UTF-8 byte-order mark dropped, a final line break giving
 // no empty last line. The lines are views into text: nothing is copied. Stops early when

@@ -48,16 +48,6 @@ int ReadWholeNumber(const std::string &key, const std::string &value) {
   return static_cast<int>(*number);
 }
 
-bool SameTextAscii(const std::string &a, const char *b) {
-  size_t i = 0;
-  for (; i < a.size() && b[i] != '\0'; ++i) {
-    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i]))
-      return false;
-  }
-  return i == a.size() && b[i] == '\0';
-}
-
 // "True" or "False" in any letter case, or a number: 0 is false, any other true.
 bool ReadTruthValue(const std::string &key, const std::string &value) {
   if (SameTextAscii(value, "true"))
