@@ -169,7 +169,7 @@ void AddPartsToList(TStringGrid &cutListGrid, const DoorParts &parts, int row,
       cutListGrid.SetCell(col, row, PartText(*part));
 
   std::string panels;
-  if (glassCell != " " && !glassCell.empty())
+  if (glassCell != " ")
     panels = "Order Glass";
   else if (parts.GrainDirection == GrainDirection::Horizontal)
     panels = PartText(parts.Panels.Count, parts.Panels.Length, parts.Panels.Width);

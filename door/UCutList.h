@@ -64,7 +64,7 @@ std::optional<DoorParts> CalculateDoor(const DoorRow &row, const std::string &do
                                        std::optional<Units> units, std::string &message);
 
 // Writes a door's parts into line row of the cut list. glassCell is the door's "Glass"
-// cell: anything but " " (an unticked box) or "" orders glass for the panels.
+// cell: anything but exactly " " (an unticked box) orders glass for the panels.
 void AddPartsToList(TStringGrid &cutListGrid, const DoorParts &parts, int row,
                     const std::string &glassCell);
 

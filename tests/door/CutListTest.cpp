@@ -158,9 +158,13 @@ TEST_F(CutListTest, GlassOnePieceAndHorizontalGrainPanels) {
   Door(2, {"20", "30", "Basic panel with solid edging", "", " ", "", ""});
   Door(3, {"20", "30", "Priced", "", " ", "", ""});
   Door(4, {"16", "5", "3 Piece Drawer Front", "", " ", "", ""});
+  // Only the unticked text " " itself means no glass; an empty cell (from a hand-made
+  // file) orders glass like any other text.
+  Door(5, {"20", "30", Shaker, "", "", "", ""});
   ASSERT_EQ(Calculate(), "");
   EXPECT_EQ(Cut(1), (Texts{"1- 2 1/4 x 16 1/2", "1- 2 1/4 x 16 1/2", "", "2- 2 1/4 x 30", "",
                            "Order Glass"}));
+  EXPECT_EQ(Cut(5), Cut(1));
   EXPECT_EQ(Cut(2), (Texts{"", "", "", "", "", "1- 19 1/2 x 29 1/2"}));
   EXPECT_EQ(Cut(3)[5], "1- 26 1/4 x 16 1/4");
   // The drawer front's grain is horizontal too: its panel is 12 1/2 wide and 5 high.
