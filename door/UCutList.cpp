@@ -215,7 +215,7 @@ std::string CalculateDoorCutList(const TStringGrid &doorListGrid, TStringGrid &c
                           AddPricesToList(priceListGrid, parts, r, units);
                         });
     } catch (const std::exception &error) {
-      message = std::string(error.what()) + LineEnd;
+      message = error.what();
       // A door that fails leaves both of its lines empty.
       for (int c = 1; c < cutListGrid.ColCount(); ++c)
         cutListGrid.SetCell(c, r, "");

@@ -190,6 +190,26 @@ TEST_F(CutListTest, PricesComeFromTheStyleAndTheFinishList) {
   EXPECT_EQ(Price(1), (Texts{"", "306.000", "40.60", "15.30", "55.90"}));
 }
 
+TEST_F(CutListTest, AFailureOfTheWorkItselfIsListedWithItsMessageAndOneLineBreak) {
+  // The finish list cannot be made in a folder that does not exist.
+  FinishFile = (Folder / "gone" / "Finish List.txt").string();
+  std::string failure;
+  try {
+    GetFinishCost(FinishFile, "Stain");
+  } catch (const std::exception &error) {
+    failure = error.what();
+  }
+  ASSERT_FALSE(failure.empty());
+  Door(1, {"20", "30", Shaker, "Stain", " ", "", ""});
+  Door(2, {"20", "30", Shaker, "", " ", "", ""});
+  Door(3, {"20", "30", Shaker, "Stain", " ", "", ""});
+  EXPECT_EQ(Calculate(),
+            "Door #1 Error: " + failure + "\r\nDoor #3 Error: " + failure + "\r\n");
+  EXPECT_EQ(Cut(1), NoParts);
+  EXPECT_EQ(Cut(2)[0], "1- 2 1/4 x 16 1/2");
+  EXPECT_EQ(Price(3), NoPrice);
+}
+
 TEST_F(CutListTest, MissingFinishListIsCreatedWithItsDefaults) {
   fs::remove(FinishFile);
   Door(1, {"10", "10", "Basic panel with solid edging", "Lacquer (per inch\xC2\xB2)", " ", "", ""});
