@@ -87,6 +87,8 @@ TForm1::TForm1(const std::string &dataFolder, TDialogs &dialogs, QWidget *parent
   CentreOnDesktop();
 }
 
+int TForm1::WindowGrowth() const { return PageControl->width() - 769; }
+
 void TForm1::CentreOnDesktop() {
   if (const QScreen *screen = QGuiApplication::primaryScreen()) {
     const QRect desk = screen->availableGeometry();
@@ -235,21 +237,23 @@ void TForm1::BuildDoorListTab() {
             [this, handler] { Guard([&] { (this->*handler)(); }); });
   }
 
-  // Designed on a page 761 wide: the pane takes the left 652 pixels and the buttons
-  // stand at x 660, both following the right edge.
+  // Designed in a window 769 wide: the buttons stand at x 660 and the pane takes the
+  // 652 pixels left of them, both following the right edge. Measured from the window,
+  // since the page's own width depends on the tab control's frame.
   // The divider starts 300 pixels from the top; the sketch area takes what the window
   // gains or loses, until the user moves the divider.
   DoorListSplitter->setStretchFactor(0, 0);
   DoorListSplitter->setStretchFactor(1, 1);
-  page->OnResize = [this, placed, dividerPlaced = false](int width, int height) mutable {
-    DoorListSplitter->setGeometry(0, 0, std::max(100, width - 109), height);
+  page->OnResize = [this, placed, dividerPlaced = false](int, int height) mutable {
+    const int buttonsLeft = 660 + WindowGrowth();
+    DoorListSplitter->setGeometry(0, 0, std::max(100, buttonsLeft - 8), height);
     if (!dividerPlaced && height > 300) {
       DoorListSplitter->setSizes(
           {300, std::max(0, height - 300 - DoorListSplitter->handleWidth())});
       dividerPlaced = true;
     }
     for (const auto &[button, top] : placed)
-      button->move(width - 101, top);
+      button->move(buttonsLeft, top);
   };
   PageControl->addTab(DoorListTab, "Door List");
 }
@@ -309,8 +313,8 @@ void TForm1::BuildPriceTab() {
   connect(SaveFinishBtn, &QPushButton::clicked, this,
           [this] { Guard([this] { SaveFinishBtnClick(); }); });
 
-  // Designed on a page 761 wide: the price list on the left, the finish list and its
-  // save button kept at the right edge, the buttons in a strip at the bottom.
+  // The price list on the left, the finish list and its save button kept at the right
+  // edge (the button at x 454 in a window 769 wide), the buttons in a strip at the bottom.
   page->OnResize = [this](int width, int height) {
     constexpr int strip = 41;
     const int gridHeight = std::max(50, height - strip);
@@ -320,7 +324,7 @@ void TForm1::BuildPriceTab() {
     PrintPriceListBtn->move(8, top);
     ExportPriceListBtn->move(112, top);
     PricingInfoBtn->move(320, top);
-    SaveFinishBtn->move(width - 307, top);
+    SaveFinishBtn->move(454 + WindowGrowth(), top);
   };
   PageControl->addTab(PriceTab, "Price List");
 }

@@ -188,6 +188,8 @@ private:
   void BuildPriceTab();
   void BuildMenu();
   void SetUpGrids();
+  // How much wider the window is than the 769 pixels its pages were laid out for.
+  int WindowGrowth() const;
   void CentreOnDesktop();
   void StartUp();
   void BuildDoorGrid();

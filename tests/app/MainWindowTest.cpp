@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -497,6 +498,40 @@ TEST_F(MainWindowTest, TheWholeEditorPageShowsWithoutScrollingAtTheDefaultSize) 
   EXPECT_LE(needed.height(), room.height());
   EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
   EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+}
+
+TEST_F(MainWindowTest, ButtonsStandWhereDesignedAndFollowTheRightEdge) {
+  auto form = Start();
+  struct TCase {
+    QWidget *Tab;
+    QPushButton *Button;
+    int Left, Top; // at the design size; -1: at the bottom, not checked here
+    bool FollowsRightEdge;
+  } cases[] = {
+      {form->DoorListTab, form->MoveUpBtn, 660, 8, true},
+      {form->DoorListTab, form->DeleteBtn, 660, 328, true},
+      {form->DoorListTab, form->ViewDoorBtn, 660, 400, true},
+      {form->DoorListTab, form->ExportDoorListBtn, 660, 480, true},
+      {form->DoorCutListTab, form->ExportCutListBtn, 120, -1, false},
+      {form->PriceTab, form->PricingInfoBtn, 320, -1, false},
+      {form->PriceTab, form->SaveFinishBtn, 454, -1, true},
+  };
+  for (const int growth : {0, 100}) {
+    form->resize(769 + growth, 579);
+    for (const auto &c : cases) {
+      SCOPED_TRACE(c.Button->objectName().toStdString() + " growth " + std::to_string(growth));
+      form->PageControl->setCurrentWidget(c.Tab);
+      QCoreApplication::processEvents();
+      EXPECT_EQ(c.Button->x(), c.Left + (c.FollowsRightEdge ? growth : 0));
+      if (c.Top >= 0) {
+        EXPECT_EQ(c.Button->y(), c.Top);
+      }
+    }
+    // The door list pane ends 8 pixels before its buttons.
+    form->PageControl->setCurrentWidget(form->DoorListTab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->DoorListSplitter->width(), 652 + growth);
+  }
 }
 
 TEST_F(MainWindowTest, StylesAddedMeanwhileReachThePickListWhenTheDoorListIsShown) {
