@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -223,8 +225,31 @@ TEST_P(FailedWriteTest, KeepsTheOldFileAndTheModifiedMark) {
   ::getrlimit(RLIMIT_FSIZE, &oldLimit);
   if (std::string(GetParam()) == "read-only folder") {
     fs::permissions(Folder, fs::perms::owner_read | fs::perms::owner_exec);
-    if (std::ofstream(Path("probe")))
-      GTEST_SKIP() << "permissions do not stop this user";
+    if (std::ofstream(Path("probe"))) {
+      fs::remove(Path("probe"));
+      if (::geteuid() != 0)
+        GTEST_SKIP() << "permissions do not stop this user";
+      // Root writes anywhere: run the same steps apart, as an ordinary user.
+      EXPECT_EXIT(
+          {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+              std::_Exit(2);
+            Dialogs.Unanswered = [](const std::string &) { std::_Exit(3); };
+            Save.SaveDocument();
+            Dialogs.AnswerConfirm(true);
+            Save.NewDocument();
+            const bool kept =
+                Dialogs.Messages().size() == 2 &&
+                Dialogs.Messages()[0].find(Path("Kitchen.doorlist")) != std::string::npos &&
+                !Save.Saved() && Save.Title() == "Corvanta- Kitchen*" && Grid.Cell(1, 1) == "12";
+            std::_Exit(kept ? 0 : 1);
+          },
+          ::testing::ExitedWithCode(0), "");
+      fs::permissions(Folder, fs::perms::owner_all);
+      EXPECT_EQ(ReadWholeFile(Path("Kitchen.doorlist")), oldText);
+      EXPECT_EQ(ListFiles(Folder.string(), ""), std::vector<std::string>{"Kitchen.doorlist"});
+      return;
+    }
   } else {
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit small = oldLimit;
