@@ -102,57 +102,22 @@ TForm1::~TForm1() = default;
 // Window layout
 
 void TForm1::SetUpGrids() {
-  auto titles = [](TStringGrid &grid, int firstCol,
-                   std::initializer_list<std::pair<const char *, int>> columns) {
-    int col = firstCol;
-    for (const auto &[title, width] : columns) {
-      grid.Column(col).Title = title;
-      grid.Column(col).Width = width;
-      ++col;
-    }
-    grid.ColumnsChanged();
-  };
-  titles(DoorListGrid, 0,
-         {{"#", 36},
-          {"Width", 63},
-          {"Height", 63},
-          {"Door Type", 163},
-          {"Finish Type", 135},
-          {"Glass", 41},
-          {"Add Rails", 61},
-          {"Add Stiles", 66}});
-  titles(CutListGrid, 0,
-         {{"#", 40},
-          {"Top Rail", 113},
-          {"Bottom Rail", 117},
-          {"Added Rails", 115},
-          {"Stiles", 112},
-          {"Added Stiles", 108},
-          {"Panels", 107}});
-  titles(PriceListGrid, 0,
-         {{"#", 45},
-          {"Size\xC2\xB2", 85},
-          {"Raw Price", 81},
-          {"Finishing Price", 103},
-          {"Total Price", 85}});
-  titles(FinishListGrid, 0, {{"Finish Name", 217}, {"Price", 75}});
+  // The lists take their shape from the same builders the start-up and the batch tool
+  // use; until the start-up gives them their lines they show only their titles.
+  ::BuildDoorGrid(DoorListGrid);
+  DoorListGrid.Column(0).Title = "#";
+  BuildCutListGrid(CutListGrid, 0);
+  BuildPriceListGrid(PriceListGrid, 0);
+  for (TStringGrid *grid : {&DoorListGrid, &CutListGrid, &PriceListGrid})
+    grid->SetRowCount(grid->FixedRows());
 
-  // Row 0 also stores the header texts that the printed lists show.
-  const char *doorHeads[] = {"#",      "Width", "Height",    "Door Type",
-                             "Finish", "Glass", "Add Rails", "Add Stiles"};
-  for (int c = 0; c < 8; ++c)
-    DoorListGrid.SetCell(c, 0, doorHeads[c]);
-  for (int c = 0; c < CutListGrid.ColCount(); ++c)
-    CutListGrid.SetCell(c, 0, CutListGrid.Column(c).Title);
-  for (int c = 0; c < PriceListGrid.ColCount(); ++c)
-    PriceListGrid.SetCell(c, 0, PriceListGrid.Column(c).Title);
-  for (int c = 0; c < FinishListGrid.ColCount(); ++c)
-    FinishListGrid.SetCell(c, 0, FinishListGrid.Column(c).Title);
-
-  CutListGrid.Editable = false;
-  PriceListGrid.Editable = false;
-  DoorListGrid.Editable = true;
-  FinishListGrid.Editable = true;
+  const std::pair<const char *, int> finishColumns[] = {{"Finish Name", 217}, {"Price", 75}};
+  for (int c = 0; c < 2; ++c) {
+    FinishListGrid.Column(c).Title = finishColumns[c].first;
+    FinishListGrid.Column(c).Width = finishColumns[c].second;
+    FinishListGrid.SetCell(c, 0, finishColumns[c].first);
+  }
+  FinishListGrid.ColumnsChanged();
 }
 
 void TForm1::BuildPages() {
@@ -604,13 +569,8 @@ void TForm1::StartUp() {
   BuildDoorGrid();
   ::SetCheckValues("Glass", " ");
 
-  CutListGrid.BeginUpdate();
-  CutListGrid.SetRowCount(CutListGrid.FixedRows() + DoorListLength);
-  for (int r = CutListGrid.FixedRows(); r < CutListGrid.RowCount(); ++r)
-    CutListGrid.SetCell(0, r, IntToStr(r));
-  CutListGrid.EndUpdate();
-  // The extra line takes the totals.
-  PriceListGrid.SetRowCount(PriceListGrid.FixedRows() + DoorListLength + 1);
+  BuildCutListGrid(CutListGrid, DoorListLength);
+  BuildPriceListGrid(PriceListGrid, DoorListLength);
   for (TStringGrid *grid : {&CutListGrid, &PriceListGrid}) {
     grid->SetRow(1);
     grid->SetCol(1);
