@@ -453,8 +453,9 @@ void TForm1::BuildMenu() {
   MenuPriceListColors = colorMenu("Price List Colors", nullptr,
                                   {"Size\xC2\xB2", "Raw Price", "Finishing Price", "Total Price"});
   MenuFinishListColors = colorMenu("Finish List Colors", nullptr, {"Finish Name", "Price"});
-  MenuShopListColors = colorMenu("Shop List Colors", "Select a color for each column in the Shop Lists.",
-                                 {"Part", "Width", "Length", "Count", "Doors"});
+  MenuShopListColors =
+      colorMenu("Shop List Colors", "Select a color for each column in the Shop Lists.",
+                {"Part", "Width", "Length", "Count", "Doors"});
 
   // A top-level item that runs a command, as the menu bar allows.
   MenuAbout = bar->addAction("About");

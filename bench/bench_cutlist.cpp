@@ -152,8 +152,8 @@ void BM_CombinedListAndTakeOffOnly(benchmark::State &state) {
   std::vector<std::pair<int, DoorParts>> doors;
   for (int r = 1; r <= DoorListLength; ++r) {
     std::string message;
-    if (auto parts = CalculateDoor(ReadDoorRow(data.DoorList, r), data.StyleFolder,
-                                   data.FinishFile, Units::Fractions, message))
+    if (auto parts = CalculateDoor(ReadDoorRow(data.DoorList, r), data.StyleFolder, data.FinishFile,
+                                   Units::Fractions, message))
       doors.emplace_back(r, std::move(*parts));
   }
   TStringGrid partGrid, takeOffGrid;

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 6> KindTexts = {"Stile", "Rail",  "Added Rail",
+constexpr std::array<std::string_view, 6> KindTexts = {"Stile",       "Rail",  "Added Rail",
                                                        "Added Stile", "Panel", "Glass"};
 
 // Frame parts, then panels, then glass.
@@ -126,7 +126,8 @@ bool TShopPartCollector::AddDoor(int row, const DoorParts &parts, const std::str
     if (counts[i] <= 0)
       continue;
     const TKey &key = keys[i];
-    auto [entry, added] = FParts.try_emplace(key, TShopPart{key.Kind, key.Width, key.Length, 0, {}});
+    auto [entry, added] =
+        FParts.try_emplace(key, TShopPart{key.Kind, key.Width, key.Length, 0, {}});
     TShopPart &part = entry->second;
     part.Count += static_cast<int>(counts[i]);
     if (part.Doors.empty() || part.Doors.back() != row)
@@ -146,8 +147,7 @@ std::vector<TShopPart> TShopPartCollector::Parts() const {
 // ---- the rebuild -----------------------------------------------------------------------
 
 TShopPartList CalculateShopPartList(const TStringGrid &doorListGrid, TStringGrid &cutListGrid,
-                                    TStringGrid &priceListGrid,
-                                    const std::string &doorStyleFolder,
+                                    TStringGrid &priceListGrid, const std::string &doorStyleFolder,
                                     const std::string &finishListFileName,
                                     std::optional<Units> units) {
   TShopPartList result;

@@ -86,8 +86,7 @@ struct TShopPartList {
 // Rebuilds the cut list and the door lines of the price list exactly as
 // CalculateDoorCutList does, and the combined list from the same doors in the same pass.
 TShopPartList CalculateShopPartList(const TStringGrid &doorListGrid, TStringGrid &cutListGrid,
-                                    TStringGrid &priceListGrid,
-                                    const std::string &doorStyleFolder,
+                                    TStringGrid &priceListGrid, const std::string &doorStyleFolder,
                                     const std::string &finishListFileName,
                                     std::optional<Units> units);
 // The same for a caller that has no cut list and price list of its own.

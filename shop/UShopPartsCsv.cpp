@@ -91,8 +91,9 @@ std::vector<TShopPart> ParseShopPartsCsv(const std::string &text, const std::str
     const auto &f = *fields;
     const auto kind = ShopPartKindFromText(f[0]);
     if (!kind)
-      refuse("the part " + Quoted(f[0]) + " is none of Stile, Rail, Added Rail, Added Stile, "
-                                          "Panel, Glass.");
+      refuse("the part " + Quoted(f[0]) +
+             " is none of Stile, Rail, Added Rail, Added Stile, "
+             "Panel, Glass.");
     const auto width = f[1].empty() ? std::nullopt : MeasurementToFloat(f[1]);
     if (!width)
       refuse("the width " + Quoted(f[1]) + " is not a measurement.");

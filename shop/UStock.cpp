@@ -16,8 +16,8 @@ struct TStockKey {
 
 // In the order of the default file.
 const TStockKey StockKeys[] = {
-    {"Kerf", "1/8"},         {"BoardLengths", "96,120"}, {"BoardEndTrim", "1/2"},
-    {"SheetWidth", "48"},    {"SheetLength", "96"},      {"SheetEdgeTrim", "1/4"},
+    {"Kerf", "1/8"},          {"BoardLengths", "96,120"}, {"BoardEndTrim", "1/2"},
+    {"SheetWidth", "48"},     {"SheetLength", "96"},      {"SheetEdgeTrim", "1/4"},
     {"SheetGrain", "Length"},
 };
 
@@ -65,8 +65,7 @@ TStock LoadStockFile(const std::string &fileName, std::vector<std::string> &mess
   TStock stock;
   TEqualsSignList list;
   if (!list.LoadFromFileIfExists(fileName)) {
-    messages.push_back("Missing stock file " + Quoted(fileName) +
-                       ". The default stock is used.");
+    messages.push_back("Missing stock file " + Quoted(fileName) + ". The default stock is used.");
     return stock;
   }
 

@@ -9,13 +9,13 @@
 // damaged; the shop lists never stop for it.
 
 struct TStock {
-  double Kerf = 0.125;                     // the saw's cut, lost at every cut
+  double Kerf = 0.125;                       // the saw's cut, lost at every cut
   std::vector<double> BoardLengths{96, 120}; // the board lengths on sale, as listed
-  double BoardEndTrim = 0.5;               // cut off each end of a board before use
+  double BoardEndTrim = 0.5;                 // cut off each end of a board before use
   double SheetWidth = 48;
   double SheetLength = 96;
-  double SheetEdgeTrim = 0.25;             // cut off each edge of a sheet before use
-  bool SheetGrainAlongLength = true;       // "SheetGrain=Length"; false for "None"
+  double SheetEdgeTrim = 0.25;       // cut off each edge of a sheet before use
+  bool SheetGrainAlongLength = true; // "SheetGrain=Length"; false for "None"
 
   // What is left of a board of the given length, and of a sheet, once trimmed; 0 or less
   // when the trims take it all.

@@ -113,12 +113,12 @@ void FillTakeOff(TStringGrid &grid, const TTakeOff &takeOff, const TStock &stock
     lines.push_back({"Frame", ShopSizeText(frame.Width, false, units), IntToStr(frame.Pieces),
                      length(frame.Length), length(frame.LengthWithKerf), "", boards});
   }
-  const std::string sheets =
-      takeOff.Sheets ? IntToStr(*takeOff.Sheets) + " of " + length(stock.SheetWidth) + " x " +
-                           length(stock.SheetLength)
-                     : "no sheet large enough";
-  lines.push_back({"Panels", "", IntToStr(takeOff.Panels), "", "",
-                   AreaText(takeOff.PanelArea, units), sheets});
+  const std::string sheets = takeOff.Sheets
+                                 ? IntToStr(*takeOff.Sheets) + " of " + length(stock.SheetWidth) +
+                                       " x " + length(stock.SheetLength)
+                                 : "no sheet large enough";
+  lines.push_back(
+      {"Panels", "", IntToStr(takeOff.Panels), "", "", AreaText(takeOff.PanelArea, units), sheets});
   lines.push_back(
       {"Glass", "", IntToStr(takeOff.GlassPanes), "", "", AreaText(takeOff.GlassArea, units), ""});
   if (takeOff.DoorsLeftOut > 0)

@@ -23,9 +23,9 @@ struct TBoardNeed {
 // The frame parts of one width.
 struct TFrameStock {
   double Width;
-  int Pieces;                    // the sum of their counts
-  double Length;                 // count x length, summed
-  double LengthWithKerf;         // count x (length + kerf), summed: one cut per piece
+  int Pieces;            // the sum of their counts
+  double Length;         // count x length, summed
+  double LengthWithKerf; // count x (length + kerf), summed: one cut per piece
   double LongestPart;
   std::vector<TBoardNeed> Boards; // in the stock file's order of board lengths
 };

@@ -118,7 +118,8 @@ TEST_F(ShopListsTabTest, PrintGivesThePartListAndTheTakeOffInOneJob) {
   ASSERT_TRUE(process.waitForFinished(60000));
   const std::string text = process.readAllStandardOutput().toStdString();
   // One page each, the part list first.
-  const size_t parts = text.find("Part List"), takeOff = text.find("Material Take-O"); // "ff" may come as a ligature
+  const size_t parts = text.find("Part List"),
+               takeOff = text.find("Material Take-O"); // "ff" may come as a ligature
   ASSERT_NE(parts, std::string::npos);
   ASSERT_NE(takeOff, std::string::npos);
   EXPECT_LT(parts, takeOff);

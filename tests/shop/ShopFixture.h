@@ -24,8 +24,8 @@ protected:
     SetSmallestFraction(32);
     const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
     Folder = std::filesystem::temp_directory_path() /
-             ("corvanta-shop-" + std::to_string(::getpid()) + "-" + info->test_suite_name() +
-              "-" + info->name());
+             ("corvanta-shop-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" +
+              info->name());
     std::filesystem::remove_all(Folder);
     std::filesystem::create_directories(Folder);
     StyleFolder = (Folder / "Door Styles").string() + "/";
@@ -47,9 +47,9 @@ protected:
   void TearDown() override { std::filesystem::remove_all(Folder); }
 
   // width, height, style, glass ("Glass" or " "), added rails, added stiles.
-  void Door(int row, const std::string &width, const std::string &height,
-            const std::string &style, const std::string &glass = " ",
-            const std::string &addRails = "", const std::string &addStiles = "") {
+  void Door(int row, const std::string &width, const std::string &height, const std::string &style,
+            const std::string &glass = " ", const std::string &addRails = "",
+            const std::string &addStiles = "") {
     DoorList.SetRowTexts(row, 1, {width, height, style, "", glass, addRails, addStiles});
   }
   TShopPartList Calculate(std::optional<Units> units = Units::Fractions) {

@@ -58,7 +58,8 @@ TEST(ShopPartsCsv, AMalformedLineIsRefusedWithItsLineNumber) {
     std::string Message;
   } cases[] = {
       {"", "f.csv, line 1: the header is not \"Part,Width,Length,Count,Doors\"."},
-      {"#,Top Rail\r\n1,x\r\n", "f.csv, line 1: the header is not \"Part,Width,Length,Count,Doors\"."},
+      {"#,Top Rail\r\n1,x\r\n",
+       "f.csv, line 1: the header is not \"Part,Width,Length,Count,Doors\"."},
       {header + good + "Stile,2,30,2\r\n", "f.csv, line 3: the line has 4 fields, the header 5."},
       {header + good + good + "Shelf,2,30,2,\r\n",
        "f.csv, line 4: the part \"Shelf\" is none of Stile, Rail, Added Rail, Added Stile, "
@@ -66,7 +67,8 @@ TEST(ShopPartsCsv, AMalformedLineIsRefusedWithItsLineNumber) {
       {header + "Rail,2a,30,2,\r\n", "f.csv, line 2: the width \"2a\" is not a measurement."},
       {header + "Rail,2,,2,\r\n", "f.csv, line 2: the length \"\" is not a measurement."},
       {header + "Rail,2,3/3,2,\r\n", "f.csv, line 2: the length \"3/3\" is not a measurement."},
-      {header + "Rail,2,30,0,\r\n", "f.csv, line 2: the count \"0\" is not a whole number above 0."},
+      {header + "Rail,2,30,0,\r\n",
+       "f.csv, line 2: the count \"0\" is not a whole number above 0."},
       {header + "Rail,2,30,2.5,\r\n",
        "f.csv, line 2: the count \"2.5\" is not a whole number above 0."},
       {header + "Rail,2,30,2,\"1, x\"\r\n",

@@ -138,11 +138,11 @@ TEST(ShopPartOrder, FramePartsThenPanelsThenGlassLargestFirst) {
   // Each part saws before the next.
   const TShopPart inOrder[] = {
       {K::AddedStile, 3, 10, 1, {}}, // the widest frame part first, whatever its kind
-      {K::Stile, 2.25, 30, 1, {}},   {K::Rail, 2.25, 30, 1, {}},
+      {K::Stile, 2.25, 30, 1, {}},     {K::Rail, 2.25, 30, 1, {}},
       {K::AddedRail, 2.25, 30, 1, {}}, {K::AddedStile, 2.25, 30, 1, {}},
-      {K::Rail, 2.25, 16.5, 1, {}},  {K::Panel, 20, 5, 1, {}},
+      {K::Rail, 2.25, 16.5, 1, {}},    {K::Panel, 20, 5, 1, {}},
       {K::Panel, 16.25, 26.25, 1, {}}, {K::Panel, 16.25, 12, 1, {}},
-      {K::Glass, 30, 30, 1, {}},     {K::Glass, 11.25, 26.25, 1, {}},
+      {K::Glass, 30, 30, 1, {}},       {K::Glass, 11.25, 26.25, 1, {}},
   };
   for (size_t i = 0; i + 1 < std::size(inOrder); ++i) {
     EXPECT_TRUE(SawsBefore(inOrder[i], inOrder[i + 1])) << i;

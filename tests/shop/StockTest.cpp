@@ -85,6 +85,6 @@ TEST_F(StockFileTest, AMissingFileGivesOneMessageAndTheDefaults) {
   std::vector<std::string> messages;
   ExpectDefaults(LoadStockFile(Path("Stock.txt"), messages));
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0], "Missing stock file \"" + Path("Stock.txt") +
-                             "\". The default stock is used.");
+  EXPECT_EQ(messages[0],
+            "Missing stock file \"" + Path("Stock.txt") + "\". The default stock is used.");
 }

@@ -39,14 +39,14 @@ TEST_F(ShopFixture, TakeOffOfThreeDoorsWorkedByHand) {
   EXPECT_EQ(takeOff.Frames[0].LengthWithKerf, 270.5);
   EXPECT_EQ(takeOff.PanelArea, 853.125);
   EXPECT_EQ(takeOff.GlassArea, 295.3125);
-  EXPECT_EQ(Shown(takeOff, stock, Units::Fractions),
-            (Lines{
-                {"Material", "Size", "Pieces", "Length", "Length with Kerf", "Area",
-                 "Buy at Least"},
-                {"Frame", "2 1/4", "12", "269", "270 1/2", "", "3 of 96 or 3 of 120"},
-                {"Panels", "", "2", "", "", "853 1/8", "1 of 48 x 96"},
-                {"Glass", "", "1", "", "", "295 5/16", ""},
-            }));
+  EXPECT_EQ(
+      Shown(takeOff, stock, Units::Fractions),
+      (Lines{
+          {"Material", "Size", "Pieces", "Length", "Length with Kerf", "Area", "Buy at Least"},
+          {"Frame", "2 1/4", "12", "269", "270 1/2", "", "3 of 96 or 3 of 120"},
+          {"Panels", "", "2", "", "", "853 1/8", "1 of 48 x 96"},
+          {"Glass", "", "1", "", "", "295 5/16", ""},
+      }));
   EXPECT_EQ(Shown(takeOff, stock, Units::Decimal)[2][5], "853.125");
   EXPECT_EQ(Shown(takeOff, stock, std::nullopt)[2][5], ""); // as the price list's size
 
@@ -67,9 +67,8 @@ TEST_F(ShopFixture, TakeOffOfThreeDoorsWorkedByHand) {
 TEST(TakeOff, WidthsSeparateSheetsFollowTheGrainAndLeftOutDoorsShow) {
   using K = TShopPartKind;
   const std::vector<TShopPart> parts = {
-      {K::Stile, 3, 40, 2, {1}},        {K::Rail, 2.5, 10, 2, {1}},
-      {K::Stile, 2.5, 30, 4, {2, 3}},   {K::Panel, 40, 30, 3, {1}},
-      {K::Glass, 10, 10, 2, {4}},
+      {K::Stile, 3, 40, 2, {1}},  {K::Rail, 2.5, 10, 2, {1}}, {K::Stile, 2.5, 30, 4, {2, 3}},
+      {K::Panel, 40, 30, 3, {1}}, {K::Glass, 10, 10, 2, {4}},
   };
   TStock stock; // sheets 47 1/2 x 95 1/2 usable, grain along the length
   TTakeOff takeOff = MakeTakeOff(parts, stock, 2);
