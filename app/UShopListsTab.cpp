@@ -81,6 +81,11 @@ std::string TShopListsTab::Rebuild(const TStringGrid &doorListGrid, TStringGrid 
   return list.Errors;
 }
 
+void TShopListsTab::Clear() {
+  ShopPartListGrid.SetRowCount(1);
+  TakeOffGrid.SetRowCount(1);
+}
+
 std::string TShopListsTab::ExportLists(const std::string &startFolder) {
   const std::string fileName = AskSaveFileName(FDialogs, ".csv", startFolder, "Shop Lists");
   if (!fileName.empty())
@@ -127,7 +132,9 @@ std::optional<Units> CheckedUnits(const TForm1 &form) {
 }
 } // namespace
 
-void TForm1::ShopListsTabShow() {
+void TForm1::ShopListsTabShow() { CalculateDoorCutList(); }
+
+void TForm1::RebuildShopLists() {
   const std::string errors =
       ShopListsTab->Rebuild(DoorListGrid, CutListGrid, PriceListGrid, DoorStyleFolder,
                             FinishListFileName, StockFileName(DataFolder), CheckedUnits(*this));
@@ -136,13 +143,13 @@ void TForm1::ShopListsTabShow() {
 }
 
 void TForm1::MenuFileExportShopListsClick() {
-  ShopListsTabShow();
+  RebuildShopLists();
   TotalPriceList();
   ShopListsTab->ExportLists(StartFolder);
 }
 
 void TForm1::MenuPrintShopListsClick() {
-  ShopListsTabShow();
+  RebuildShopLists();
   TotalPriceList();
   ShopListsTab->PrintLists(PrintFitFromChecks(MenuPrintFitPage->isChecked(),
                                               MenuPrintFitWidth->isChecked(),

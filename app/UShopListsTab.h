@@ -37,6 +37,8 @@ public:
   // into one CSV file: the part list, an empty line, the take-off. The file written, or
   // an empty text when the user cancelled. Throws EFileError on a failed write.
   std::string ExportLists(const std::string &startFolder);
+  // Empties both lists (a new door list), leaving their title rows.
+  void Clear();
   // Prints both lists as they stand in one print job: the part list under "Part List",
   // then on a new page the take-off under "Material Take-Off", each fitted as the other
   // lists are. Cancelling prints nothing (true); a failed job is reported (false).

@@ -877,7 +877,10 @@ void TForm1::LoadDoorList() {
     CalculateDoorCutList();
 }
 
-void TForm1::ClearDoorList() { ::ClearDoorList(DoorListGrid, CutListGrid); }
+void TForm1::ClearDoorList() {
+  ::ClearDoorList(DoorListGrid, CutListGrid);
+  ShopListsTab->Clear();
+}
 
 // ---------------------------------------------------------------------------
 // Export and printing: every one brings the cut list and price list up to date first.
@@ -1017,6 +1020,11 @@ void TForm1::ShowErrorList(int width, int height, const std::string &text) {
 // Derived lists
 
 void TForm1::CalculateDoorCutList() {
+  // The shop lists in view follow every rebuild, worked out in the same pass over the doors.
+  if (ShopListsTab != nullptr && PageControl->currentWidget() == ShopListsTab) {
+    RebuildShopLists();
+    return;
+  }
   const std::string errors =
       ::CalculateDoorCutList(DoorListGrid, CutListGrid, PriceListGrid, DoorStyleFolder,
                              FinishListFileName, UnitsOf(*this));

@@ -93,8 +93,10 @@ public:
   void PriceTabShow();
   void SaveFinishBtnClick();
   void PricingInfoBtnClick();
-  // The "Shop Lists" tab (UShopListsTab.cpp): rebuilt with the cut list when shown.
+  // The "Shop Lists" tab (UShopListsTab.cpp): rebuilt with the cut list when shown, and
+  // by every rebuild of the cut list while it is in view.
   void ShopListsTabShow();
+  void RebuildShopLists();
   void MenuFileExportShopListsClick();
   void MenuPrintShopListsClick();
 

@@ -81,14 +81,19 @@ TEST_F(ShopListsTabTest, ShowingTheTabBuildsBothListsAndListsTheFailedDoors) {
   // The cut list was rebuilt as its own tab rebuilds it.
   EXPECT_EQ(Form->CutListGrid.Cell(6, 2), "Order Glass");
 
-  // The units change the lists when the tab is shown again; a damaged stock value is said.
-  Form->MenuUnitsDecimal->setChecked(true);
+  // Units changed while the tab is in view rebuild it at once; a damaged stock value is said.
   WriteFileAtomic(DataFolder + "Stock.txt", "Kerf=thin\r\n");
-  Form->PageControl->setCurrentWidget(Form->DoorListTab);
-  Form->PageControl->setCurrentWidget(Form->ShopListsTab);
+  Form->MenuUnitsDecimal->trigger();
   EXPECT_EQ(Parts().RowTexts(2, 0, 2), (Texts{"Rail", "2.25", "16.5"}));
+  EXPECT_EQ(Form->CutListGrid.Cell(1, 1), "1- 2.25 x 16.5");
+  EXPECT_EQ(Form->ErrorLists.size(), 2u);
   ASSERT_FALSE(Dialogs.Messages().empty());
   EXPECT_NE(Dialogs.Messages().back().find("\"thin\" of \"Kerf\""), std::string::npos);
+
+  // A new door list empties them.
+  Form->MenuFileNew->trigger();
+  EXPECT_EQ(Parts().RowCount(), 1);
+  EXPECT_EQ(TakeOff().RowCount(), 1);
 }
 
 TEST_F(ShopListsTabTest, ExportWritesThePartListThenTheTakeOff) {
