@@ -6,6 +6,7 @@
 #include "app/UErrorForm.h"
 #include "app/UFractionForm.h"
 #include "app/UQtGrid.h"
+#include "app/UShopListsTab.h"
 #include "app/UUserTerms.h"
 #include "door/UCutList.h"
 #include "door/UDoorSketch.h"
@@ -21,6 +22,7 @@
 #include "platform/UNumbers.h"
 #include "platform/UPaths.h"
 #include "pricing/UPriceList.h"
+#include "shop/UStock.h"
 #include "store/UDoorStyleFiles.h"
 #include "store/UFinishList.h"
 #include "store/USettings.h"
@@ -126,6 +128,12 @@ void TForm1::BuildPages() {
   BuildDoorListTab();
   BuildCutListTab();
   BuildPriceTab();
+  ShopListsTab = new TShopListsTab(FDialogs);
+  connect(ShopListsTab->PrintShopListsBtn, &QPushButton::clicked, this,
+          [this] { Guard([this] { MenuPrintShopListsClick(); }); });
+  connect(ShopListsTab->ExportShopListsBtn, &QPushButton::clicked, this,
+          [this] { Guard([this] { MenuFileExportShopListsClick(); }); });
+  PageControl->addTab(ShopListsTab, "Shop Lists");
   DoorStyleEditorTab = new QWidget();
   DoorStyleEditorTab->setObjectName("DoorStyleEditorTab");
   DoorStyleEditor = new TDoorStyleEditorPage(DoorStyleFolder, FDialogs);
@@ -360,6 +368,8 @@ void TForm1::BuildMenu() {
                                 "Microsoft Excel, LibreOffice Calc etc.");
   MenuFileExportAllLists->setShortcut(QKeySequence("Ctrl+E"));
   guarded(MenuFileExportAllLists, &TForm1::MenuFileExportAllListsClick);
+  MenuFileExportShopLists = item(MenuFileExportToCSV, "Shop Lists");
+  guarded(MenuFileExportShopLists, &TForm1::MenuFileExportShopListsClick);
 
   MenuFilePrint = submenu(MenuFile, "Print", "Print the current lists.");
   MenuPrintDoorList = item(MenuFilePrint, "Print Door List...", "Print Door List.");
@@ -372,6 +382,8 @@ void TForm1::BuildMenu() {
       item(MenuFilePrint, "Print All Lists...", "Print both the cut list and door list.");
   MenuPrintAllLists->setShortcut(QKeySequence("Ctrl+P"));
   guarded(MenuPrintAllLists, &TForm1::MenuPrintAllListsClick);
+  MenuPrintShopLists = item(MenuFilePrint, "Shop Lists");
+  guarded(MenuPrintShopLists, &TForm1::MenuPrintShopListsClick);
   MenuPrintSetup = submenu(MenuFilePrint, "Print Settings...", "Print settings.");
   const std::string widthHint =
       std::string("Will try fit the list to the width of a page.\n") + FitRestLines;
@@ -441,6 +453,9 @@ void TForm1::BuildMenu() {
   MenuPriceListColors = colorMenu("Price List Colors", nullptr,
                                   {"Size\xC2\xB2", "Raw Price", "Finishing Price", "Total Price"});
   MenuFinishListColors = colorMenu("Finish List Colors", nullptr, {"Finish Name", "Price"});
+  MenuShopListColors =
+      colorMenu("Shop List Colors", "Select a color for each column in the Shop Lists.",
+                {"Part", "Width", "Length", "Count", "Doors"});
 
   // A top-level item that runs a command, as the menu bar allows.
   MenuAbout = bar->addAction("About");
@@ -464,6 +479,8 @@ void TForm1::TabChanged(int index) {
       DoorCutListTabShow();
     else if (page == PriceTab)
       PriceTabShow();
+    else if (page == ShopListsTab)
+      ShopListsTabShow();
   });
 }
 
@@ -557,6 +574,8 @@ void TForm1::StartUp() {
 
   CreateDefaultFiles(DoorStyleFolder, SettingsFileName);
   ImportDoorStyleTextFiles(DoorStyleFolder);
+  // Only the shop lists read it, and they have defaults: a failure stops nothing else.
+  Guard([this] { CreateStockFileIfMissing(StockFileName(DataFolder)); });
 
   Settings = std::make_unique<TSettings>(SettingsFileName, FDialogs);
   // A settings value that cannot be read stops the loading at that key; the rest of
@@ -858,7 +877,10 @@ void TForm1::LoadDoorList() {
     CalculateDoorCutList();
 }
 
-void TForm1::ClearDoorList() { ::ClearDoorList(DoorListGrid, CutListGrid); }
+void TForm1::ClearDoorList() {
+  ::ClearDoorList(DoorListGrid, CutListGrid);
+  ShopListsTab->Clear();
+}
 
 // ---------------------------------------------------------------------------
 // Export and printing: every one brings the cut list and price list up to date first.
@@ -964,7 +986,8 @@ void TForm1::ColorSelect(QAction *item) {
   const TColorMenu menus[] = {{"Door List Colors", &DoorListGrid, 1},
                               {"Cut List Colors", &CutListGrid, 1},
                               {"Price List Colors", &PriceListGrid, 1},
-                              {"Finish List Colors", &FinishListGrid, 0}};
+                              {"Finish List Colors", &FinishListGrid, 0},
+                              {"Shop List Colors", &ShopListsTab->ShopPartListGrid, 0}};
   for (const auto &menu : menus) {
     if (parentCaption != menu.Parent)
       continue;
@@ -997,6 +1020,11 @@ void TForm1::ShowErrorList(int width, int height, const std::string &text) {
 // Derived lists
 
 void TForm1::CalculateDoorCutList() {
+  // The shop lists in view follow every rebuild, worked out in the same pass over the doors.
+  if (ShopListsTab != nullptr && PageControl->currentWidget() == ShopListsTab) {
+    RebuildShopLists();
+    return;
+  }
   const std::string errors =
       ::CalculateDoorCutList(DoorListGrid, CutListGrid, PriceListGrid, DoorStyleFolder,
                              FinishListFileName, UnitsOf(*this));

@@ -23,6 +23,7 @@ class TDoorStyleEditorPage;
 class TDoorStyleEditorPage;
 class TSave;
 class TSettings;
+class TShopListsTab;
 
 // What the fraction helper hands back when it was closed with OK.
 struct TFractionHelperResult {
@@ -92,6 +93,12 @@ public:
   void PriceTabShow();
   void SaveFinishBtnClick();
   void PricingInfoBtnClick();
+  // The "Shop Lists" tab (UShopListsTab.cpp): rebuilt with the cut list when shown, and
+  // by every rebuild of the cut list while it is in view.
+  void ShopListsTabShow();
+  void RebuildShopLists();
+  void MenuFileExportShopListsClick();
+  void MenuPrintShopListsClick();
 
   // Export and printing.
   void MenuFileExportDoorListClick();
@@ -144,6 +151,7 @@ public:
   QWidget *PriceTab = nullptr;
   QWidget *DoorStyleEditorTab = nullptr;
   TDoorStyleEditorPage *DoorStyleEditor = nullptr;
+  TShopListsTab *ShopListsTab = nullptr;
   QSplitter *DoorListSplitter = nullptr;
   TStringGridView *DoorListGridView = nullptr;
   TStringGridView *CutListGridView = nullptr;
@@ -164,7 +172,7 @@ public:
         *MenuPrintSetup = nullptr, *MenuUnits = nullptr, *MenuSettings = nullptr,
         *MenuSmallestFraction = nullptr, *MenuDoorListColors = nullptr,
         *MenuCutListColors = nullptr, *MenuPriceListColors = nullptr,
-        *MenuFinishListColors = nullptr;
+        *MenuFinishListColors = nullptr, *MenuShopListColors = nullptr;
   QAction *MenuFileNew = nullptr, *MenuFileOpen = nullptr, *MenuFileSave = nullptr,
           *MenuFileSaveAs = nullptr, *MenuFileExportDoorList = nullptr,
           *MenuFileExportCutList = nullptr, *MenuFileExportPriceList = nullptr,
@@ -174,7 +182,8 @@ public:
           *MenuFileQuit = nullptr, *MenuUnitsFractions = nullptr, *MenuUnitsDecimal = nullptr,
           *MenuSettingsFractionsHelper = nullptr, *MenuSmallestFraction16 = nullptr,
           *MenuSmallestFraction32 = nullptr, *MenuSmallestFraction64 = nullptr,
-          *MenuSmallestFraction128 = nullptr, *MenuAbout = nullptr;
+          *MenuSmallestFraction128 = nullptr, *MenuAbout = nullptr,
+          *MenuFileExportShopLists = nullptr, *MenuPrintShopLists = nullptr;
 
 protected:
   void showEvent(QShowEvent *event) override;

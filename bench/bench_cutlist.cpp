@@ -114,3 +114,63 @@ void BM_LoadStyleAndFinishOnly(benchmark::State &state) {
 }
 BENCHMARK(BM_LoadStyleAndFinishOnly)->Unit(benchmark::kMillisecond);
 } // namespace
+
+// The shop lists on top of the rebuild: the same pass over the doors hands each door to
+// the combined part list, then the take-off and both grids are made. Must add less than
+// the rebuild itself costs.
+#include "shop/UShopParts.h"
+#include "shop/UStock.h"
+#include "shop/UTakeOff.h"
+
+namespace {
+
+void BM_RebuildCutPriceAndShopLists(benchmark::State &state) {
+  TBenchData &data = Data();
+  TStringGrid partGrid, takeOffGrid;
+  BuildShopPartListGrid(partGrid);
+  BuildTakeOffGrid(takeOffGrid);
+  const TStock stock;
+  for (auto _ : state) {
+    const TShopPartList list =
+        CalculateShopPartList(data.DoorList, data.CutList, data.PriceList, data.StyleFolder,
+                              data.FinishFile, Units::Fractions);
+    TotalPriceList(data.PriceList, Units::Fractions);
+    FillShopPartList(partGrid, list.Parts, Units::Fractions);
+    FillTakeOff(takeOffGrid, MakeTakeOff(list.Parts, stock, list.DoorsLeftOut), stock,
+                Units::Fractions);
+    if (!list.Errors.empty())
+      state.SkipWithError(list.Errors.c_str());
+    benchmark::DoNotOptimize(takeOffGrid.Cell(0, 1));
+  }
+}
+BENCHMARK(BM_RebuildCutPriceAndShopLists)->Unit(benchmark::kMillisecond);
+
+// The shop lists' own work alone, from the 200 doors' results worked out beforehand:
+// merging, sorting, the take-off and both grids.
+void BM_CombinedListAndTakeOffOnly(benchmark::State &state) {
+  TBenchData &data = Data();
+  std::vector<std::pair<int, DoorParts>> doors;
+  for (int r = 1; r <= DoorListLength; ++r) {
+    std::string message;
+    if (auto parts = CalculateDoor(ReadDoorRow(data.DoorList, r), data.StyleFolder, data.FinishFile,
+                                   Units::Fractions, message))
+      doors.emplace_back(r, std::move(*parts));
+  }
+  TStringGrid partGrid, takeOffGrid;
+  BuildShopPartListGrid(partGrid);
+  BuildTakeOffGrid(takeOffGrid);
+  const TStock stock;
+  for (auto _ : state) {
+    TShopPartCollector collector;
+    for (const auto &[row, parts] : doors)
+      collector.AddDoor(row, parts, data.DoorList.Cell(DoorListGlassCol, row));
+    const std::vector<TShopPart> parts = collector.Parts();
+    FillShopPartList(partGrid, parts, Units::Fractions);
+    FillTakeOff(takeOffGrid, MakeTakeOff(parts, stock, 0), stock, Units::Fractions);
+    benchmark::DoNotOptimize(takeOffGrid.Cell(0, 1));
+  }
+  state.counters["parts"] = static_cast<double>(partGrid.RowCount() - 1);
+}
+BENCHMARK(BM_CombinedListAndTakeOffOnly)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -10,6 +10,9 @@
 #include "platform/UFiles.h"
 #include "platform/UPaths.h"
 #include "pricing/UPriceList.h"
+#include "shop/UShopParts.h"
+#include "shop/UStock.h"
+#include "shop/UTakeOff.h"
 #include "store/UDoorStyleFiles.h"
 #include "store/USettings.h"
 
@@ -25,7 +28,7 @@ namespace {
 
 const char *const ProgramName = "corvanta-cli";
 
-enum class TListChoice { Door, Cut, Price };
+enum class TListChoice { Door, Cut, Price, Parts, Materials };
 
 struct TCliOptions {
   bool Help = false;
@@ -83,8 +86,13 @@ TCliOptions ParseArgs(const std::vector<std::string> &args) {
         options.List = TListChoice::Cut;
       else if (list == "price")
         options.List = TListChoice::Price;
+      else if (list == "parts")
+        options.List = TListChoice::Parts;
+      else if (list == "materials")
+        options.List = TListChoice::Materials;
       else
-        throw TUsageError{"--list must be door, cut or price, not \"" + list + "\""};
+        throw TUsageError{"--list must be door, cut, price, parts or materials, not \"" + list +
+                          "\""};
     } else if (arg == "-o" || arg == "--output") {
       options.OutputFile = value();
       if (options.OutputFile->empty())
@@ -176,7 +184,8 @@ bool WriteAll(std::FILE *out, const std::string &bytes) {
 std::string CliUsage() {
   return "Usage:\n"
          "  corvanta-cli [--data-folder DIR] [--units fractions|decimal]\n"
-         "               [--smallest-fraction 16|32|64|128] [--list door|cut|price] [-o FILE]\n"
+         "               [--smallest-fraction 16|32|64|128]\n"
+         "               [--list door|cut|price|parts|materials] [-o FILE]\n"
          "               DOORLIST\n"
          "  corvanta-cli [the same options without --list and -o] --all BASE DOORLIST\n"
          "  corvanta-cli --help | --version\n"
@@ -186,8 +195,12 @@ std::string CliUsage() {
          "CSV to FILE or to standard output (--list, default cut), or all three lists as\n"
          "the files \"Export All Lists\" makes for the name BASE (--all).\n"
          "\n"
-         "  --data-folder DIR   the folder holding \"Door Styles\", \"Settings.txt\" and\n"
-         "                      \"Finish List.txt\" (default: the program's own data folder)\n"
+         "  --list parts        the combined part list: the same parts of all doors merged,\n"
+         "                      in sawing order, glass included\n"
+         "  --list materials    the material take-off, with the stock of \"Stock.txt\"\n"
+         "  --data-folder DIR   the folder holding \"Door Styles\", \"Settings.txt\",\n"
+         "                      \"Finish List.txt\" and \"Stock.txt\" (default: the program's\n"
+         "                      own data folder)\n"
          "  --units             units of the sizes (default: from Settings.txt)\n"
          "  --smallest-fraction largest denominator of fractions (default: from Settings.txt)\n"
          "\n"
@@ -224,6 +237,13 @@ int RunCli(const std::vector<std::string> &args, std::FILE *out, std::FILE *err)
     Fail(err, dataFolder, error.what());
     return CliExitFailed;
   }
+  const std::string stockFileName = StockFileName(dataFolder);
+  try {
+    CreateStockFileIfMissing(stockFileName);
+  } catch (const std::exception &error) {
+    // Only the take-off reads it, and it has defaults: the lists are still written.
+    Fail(err, stockFileName, error.what());
+  }
   SetSmallestFraction(*options.SmallestFraction);
 
   TStringGrid doorListGrid, cutListGrid, priceListGrid;
@@ -242,19 +262,40 @@ int RunCli(const std::vector<std::string> &args, std::FILE *out, std::FILE *err)
     return CliExitFailed;
   }
 
-  const std::string errors =
-      CalculateDoorCutList(doorListGrid, cutListGrid, priceListGrid, styleFolder,
-                           finishListFileName, options.UnitsChoice);
+  // The shop lists come from the same pass over the doors as the cut list.
+  const TShopPartList shopParts =
+      CalculateShopPartList(doorListGrid, cutListGrid, priceListGrid, styleFolder,
+                            finishListFileName, options.UnitsChoice);
+  const std::string &errors = shopParts.Errors;
   TotalPriceList(priceListGrid, options.UnitsChoice);
+  TStringGrid shopGrid;
+  if (options.List == TListChoice::Parts) {
+    BuildShopPartListGrid(shopGrid);
+    FillShopPartList(shopGrid, shopParts.Parts, options.UnitsChoice);
+  } else if (options.List == TListChoice::Materials) {
+    std::vector<std::string> messages;
+    TStock stock;
+    try {
+      stock = LoadStockFile(stockFileName, messages);
+    } catch (const std::exception &error) {
+      messages.push_back(error.what());
+    }
+    for (const std::string &message : messages)
+      std::fprintf(err, "%s: %s\n", ProgramName, message.c_str());
+    BuildTakeOffGrid(shopGrid);
+    FillTakeOff(shopGrid, MakeTakeOff(shopParts.Parts, stock, shopParts.DoorsLeftOut), stock,
+                options.UnitsChoice);
+  }
 
   try {
     if (options.AllBase) {
       WriteAllListsCsv(doorListGrid, cutListGrid, priceListGrid, *options.AllBase);
     } else {
       const TListChoice list = options.List.value_or(TListChoice::Cut);
-      const TStringGrid &grid = list == TListChoice::Door  ? doorListGrid
-                                : list == TListChoice::Cut ? cutListGrid
-                                                           : priceListGrid;
+      const TStringGrid &grid = list == TListChoice::Door    ? doorListGrid
+                                : list == TListChoice::Cut   ? cutListGrid
+                                : list == TListChoice::Price ? priceListGrid
+                                                             : shopGrid;
       if (options.OutputFile) {
         WriteGridCsv(grid, *options.OutputFile);
       } else if (!WriteAll(out, GridToCsv(grid))) {

@@ -198,6 +198,14 @@ std::string CalculateDoorCutList(const TStringGrid &doorListGrid, TStringGrid &c
                                  TStringGrid &priceListGrid, const std::string &doorStyleFolder,
                                  const std::string &finishListFileName,
                                  std::optional<Units> units) {
+  return CalculateDoorCutList(doorListGrid, cutListGrid, priceListGrid, doorStyleFolder,
+                              finishListFileName, units, TDoorPartsVisitor());
+}
+
+std::string CalculateDoorCutList(const TStringGrid &doorListGrid, TStringGrid &cutListGrid,
+                                 TStringGrid &priceListGrid, const std::string &doorStyleFolder,
+                                 const std::string &finishListFileName, std::optional<Units> units,
+                                 const TDoorPartsVisitor &eachDoor) {
   std::string errors;
   cutListGrid.BeginUpdate();
   priceListGrid.BeginUpdate();
@@ -213,6 +221,8 @@ std::string CalculateDoorCutList(const TStringGrid &doorListGrid, TStringGrid &c
                           AddPartsToList(cutListGrid, parts, r,
                                          doorListGrid.Cell(DoorListGlassCol, r));
                           AddPricesToList(priceListGrid, parts, r, units);
+                          if (eachDoor)
+                            eachDoor(r, parts);
                         });
     } catch (const std::exception &error) {
       message = error.what();

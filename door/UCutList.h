@@ -4,6 +4,7 @@
 #include "platform/UStringGrid.h"
 #include "store/UDoorStyleFiles.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -83,3 +84,15 @@ void AddPricesToList(TStringGrid &priceListGrid, const DoorParts &parts, int row
 std::string CalculateDoorCutList(const TStringGrid &doorListGrid, TStringGrid &cutListGrid,
                                  TStringGrid &priceListGrid, const std::string &doorStyleFolder,
                                  const std::string &finishListFileName, std::optional<Units> units);
+
+// Told about every door that succeeds, with its line and its parts in the record of the
+// units, while the rebuild writes it: lists built from the same doors (the shop lists)
+// need no second calculation.
+using TDoorPartsVisitor = std::function<void(int row, const DoorParts &parts)>;
+
+// CalculateDoorCutList, handing each door that succeeds to eachDoor after its lines are
+// written. eachDoor must not throw: the door's lines are already written.
+std::string CalculateDoorCutList(const TStringGrid &doorListGrid, TStringGrid &cutListGrid,
+                                 TStringGrid &priceListGrid, const std::string &doorStyleFolder,
+                                 const std::string &finishListFileName, std::optional<Units> units,
+                                 const TDoorPartsVisitor &eachDoor);

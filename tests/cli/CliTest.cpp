@@ -173,7 +173,7 @@ TEST_F(CliTest, NothingWrittenGivesStatusTwoAndOneLine) {
       {{Data + "missing.doorlist"}, "Missing file: " + Data + "missing.doorlist"},
       {{"-o", Path("gone/cut.csv"), Data + "jobs.doorlist"}, Path("gone/cut.csv")},
       {{"--all", Path("gone/Smith.csv"), Data + "jobs.doorlist"}, "gone/Smith Door List.csv"},
-      {{"--list", "parts", Data + "jobs.doorlist"}, "--list"},
+      {{"--list", "plans", Data + "jobs.doorlist"}, "--list"},
       {{"--units", "metric", Data + "jobs.doorlist"}, "--units"},
       {{"--smallest-fraction", "8", Data + "jobs.doorlist"}, "--smallest-fraction"},
       {{"--all", Path("x.csv"), "--list", "cut", Data + "jobs.doorlist"}, "--all"},
@@ -189,6 +189,49 @@ TEST_F(CliTest, NothingWrittenGivesStatusTwoAndOneLine) {
     EXPECT_NE(run.Err.find(c.errorPart), std::string::npos) << run.Err;
   }
   EXPECT_FALSE(fs::exists(Folder / "gone"));
+}
+
+// The jobs list: a 20 x 30 shaker door, a 12 x 25 1/2 slab less 1/2 each way, and a
+// 16 x 5 drawer front with glass (its stiles, and a 12 1/2 wide, 5 high pane).
+TEST_F(CliTest, PartsAndMaterialsAreTheShopLists) {
+  const TRun parts = Run({"--list", "parts", Data + "jobs.doorlist"});
+  EXPECT_EQ(parts.Status, 0);
+  EXPECT_EQ(parts.Err, "");
+  EXPECT_EQ(parts.Out, "Part,Width,Length,Count,Doors\r\n"
+                       "Stile,\"2 1/4\",30,2,1\r\n"
+                       "Rail,\"2 1/4\",\"16 1/2\",2,1\r\n"
+                       "Stile,\"2 1/4\",5,2,3\r\n"
+                       "Panel,\"16 1/4\",\"26 1/4\",1,1\r\n"
+                       "Panel,\"11 1/2\",25,1,2\r\n"
+                       "Glass,5,\"12 1/2\",1,3\r\n"); // the drawer front's grain runs across
+  EXPECT_TRUE(fs::exists(Folder / "data" / "Stock.txt"));
+
+  // 6 pieces 103 long, 103 3/4 with a 1/8 kerf each; panels 426 9/16 + 287 1/2.
+  const std::string materials =
+      "Material,Size,Pieces,Length,\"Length with Kerf\",Area,\"Buy at Least\"\r\n"
+      "Frame,\"2 1/4\",6,103,\"103 3/4\",,\"2 of 96 or 1 of 120\"\r\n"
+      "Panels,,2,,,\"714 1/16\",\"1 of 48 x 96\"\r\n"
+      "Glass,,1,,,\"62 1/2\",\r\n";
+  const TRun take = Run({"--list", "materials", "-o", Path("m.csv"), Data + "jobs.doorlist"});
+  EXPECT_EQ(take.Status, 0);
+  EXPECT_EQ(ReadWholeFile(Path("m.csv")), materials);
+
+  // A damaged stock value is named on standard error and its default used.
+  WriteFileAtomic(Path("data/Stock.txt"), "Kerf=1/8\r\nBoardLengths=long\r\n");
+  const TRun damaged = Run({"--list", "materials", Data + "jobs.doorlist"});
+  EXPECT_EQ(damaged.Status, 0);
+  EXPECT_EQ(damaged.Out, materials);
+  EXPECT_NE(damaged.Err.find("\"long\" of \"BoardLengths\""), std::string::npos) << damaged.Err;
+  EXPECT_EQ(SplitLines(damaged.Err).size(), 6u) << damaged.Err; // and five keys missing
+
+  // A failing door: status 1, the error list on standard error, the rest listed.
+  const TRun failing = Run({"--list", "parts", Data + "failing.doorlist"});
+  EXPECT_EQ(failing.Status, 1);
+  EXPECT_EQ(failing.Err.rfind("Door #2 Error: ", 0), 0u);
+  EXPECT_EQ(SplitLines(failing.Out).size(), 4u);
+  const TRun left = Run({"--list", "materials", Data + "failing.doorlist"});
+  EXPECT_EQ(left.Status, 1);
+  EXPECT_EQ(SplitLines(left.Out).back(), "\"Doors left out\",,1,,,,");
 }
 
 TEST_F(CliTest, HelpAndVersion) {

@@ -1,0 +1,157 @@
+#include "app/UShopListsTab.h"
+
+#include "app/UQtGrid.h"
+#include "app/Unit1.h"
+#include "doorlist/USave.h"
+#include "output/UCsvExport.h"
+#include "platform/UFiles.h"
+#include "shop/UShopParts.h"
+#include "shop/UStock.h"
+#include "shop/UTakeOff.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+TShopListsTab::TShopListsTab(TDialogs &dialogs, QWidget *parent)
+    : QWidget(parent), FDialogs(dialogs) {
+  setObjectName("ShopListsTab");
+  BuildShopPartListGrid(ShopPartListGrid);
+  BuildTakeOffGrid(TakeOffGrid);
+
+  ShopListsSplitter = new QSplitter(Qt::Vertical, this);
+  ShopListsSplitter->setChildrenCollapsible(false);
+  ShopPartListGridView = new TStringGridView(ShopPartListGrid, ShopListsSplitter);
+  ShopPartListGridView->setObjectName("ShopPartListGrid");
+  TakeOffGridView = new TStringGridView(TakeOffGrid, ShopListsSplitter);
+  TakeOffGridView->setObjectName("TakeOffGrid");
+  ShopListsSplitter->addWidget(ShopPartListGridView);
+  ShopListsSplitter->addWidget(TakeOffGridView);
+  // The part list takes what the window gains; the take-off keeps room for a few widths.
+  ShopListsSplitter->setStretchFactor(0, 1);
+  ShopListsSplitter->setStretchFactor(1, 0);
+  ShopListsSplitter->setSizes({320, 150});
+
+  PrintShopListsBtn = new QPushButton("Print List", this);
+  PrintShopListsBtn->setObjectName("PrintShopListsBtn");
+  PrintShopListsBtn->setFixedSize(96, 30);
+  ExportShopListsBtn = new QPushButton("Export List", this);
+  ExportShopListsBtn->setObjectName("ExportShopListsBtn");
+  ExportShopListsBtn->setFixedSize(96, 30);
+
+  auto *strip = new QHBoxLayout();
+  strip->setContentsMargins(8, 6, 8, 6);
+  strip->setSpacing(16);
+  strip->addWidget(PrintShopListsBtn);
+  strip->addWidget(ExportShopListsBtn);
+  strip->addStretch(1);
+  auto *layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(ShopListsSplitter, 1);
+  layout->addLayout(strip);
+}
+
+TShopListsTab::~TShopListsTab() = default;
+
+std::string TShopListsTab::Rebuild(const TStringGrid &doorListGrid, TStringGrid &cutListGrid,
+                                   TStringGrid &priceListGrid, const std::string &doorStyleFolder,
+                                   const std::string &finishListFileName,
+                                   const std::string &stockFileName, std::optional<Units> units) {
+  const TShopPartList list = CalculateShopPartList(doorListGrid, cutListGrid, priceListGrid,
+                                                   doorStyleFolder, finishListFileName, units);
+  std::vector<std::string> messages;
+  TStock stock;
+  try {
+    stock = LoadStockFile(stockFileName, messages);
+  } catch (const std::exception &error) {
+    // An unreadable stock file leaves the defaults, as a damaged one does.
+    messages.push_back(error.what());
+  }
+  FillShopPartList(ShopPartListGrid, list.Parts, units);
+  FillTakeOff(TakeOffGrid, MakeTakeOff(list.Parts, stock, list.DoorsLeftOut), stock, units);
+  if (!messages.empty()) {
+    std::string text;
+    for (const std::string &message : messages)
+      text += (text.empty() ? "" : "\n") + message;
+    FDialogs.ShowMessage(text);
+  }
+  return list.Errors;
+}
+
+void TShopListsTab::Clear() {
+  ShopPartListGrid.SetRowCount(1);
+  TakeOffGrid.SetRowCount(1);
+}
+
+std::string TShopListsTab::ExportLists(const std::string &startFolder) {
+  const std::string fileName = AskSaveFileName(FDialogs, ".csv", startFolder, "Shop Lists");
+  if (!fileName.empty())
+    WriteFileAtomic(fileName, GridToCsv(ShopPartListGrid) + "\r\n" + GridToCsv(TakeOffGrid));
+  return fileName;
+}
+
+bool TShopListsTab::PrintLists(TPrintFit fit) {
+  std::unique_ptr<TPrintJob> job = FDialogs.PrintDialog();
+  if (!job)
+    return true;
+  auto fail = [&](const std::string &fallback) {
+    const std::string reason = job->ErrorText();
+    FDialogs.ShowError("Print", "The list \"Shop Lists\" was not printed: " +
+                                    (reason.empty() ? fallback : reason));
+    return false;
+  };
+  if (!job->BeginDoc("Corvanta - Shop Lists"))
+    return fail("the printer could not be started.");
+  const bool printed =
+      PrintGridPages(*job, ShopPartListGrid, "Part List", fit, TRowSelection::UsedRows) &&
+      job->NewPage() &&
+      PrintGridPages(*job, TakeOffGrid, "Material Take-Off", fit, TRowSelection::UsedRows);
+  if (!printed) {
+    // Half the lists must not reach the printer as if they were all.
+    if (!job->Aborted())
+      job->Abort();
+    return fail("the print job was aborted.");
+  }
+  if (!job->EndDoc())
+    return fail("the pages could not be sent to the printer.");
+  return true;
+}
+
+// ---- the main window's handlers of the tab -------------------------------------------
+
+namespace {
+std::optional<Units> CheckedUnits(const TForm1 &form) {
+  if (form.MenuUnitsFractions->isChecked())
+    return Units::Fractions;
+  if (form.MenuUnitsDecimal->isChecked())
+    return Units::Decimal;
+  return std::nullopt;
+}
+} // namespace
+
+void TForm1::ShopListsTabShow() { CalculateDoorCutList(); }
+
+void TForm1::RebuildShopLists() {
+  const std::string errors =
+      ShopListsTab->Rebuild(DoorListGrid, CutListGrid, PriceListGrid, DoorStyleFolder,
+                            FinishListFileName, StockFileName(DataFolder), CheckedUnits(*this));
+  if (!errors.empty())
+    ShowErrorList(width() - 40, height() - 40, errors);
+}
+
+void TForm1::MenuFileExportShopListsClick() {
+  RebuildShopLists();
+  TotalPriceList();
+  ShopListsTab->ExportLists(StartFolder);
+}
+
+void TForm1::MenuPrintShopListsClick() {
+  RebuildShopLists();
+  TotalPriceList();
+  ShopListsTab->PrintLists(PrintFitFromChecks(MenuPrintFitPage->isChecked(),
+                                              MenuPrintFitWidth->isChecked(),
+                                              MenuPrintFitHeight->isChecked()));
+}

@@ -1,0 +1,203 @@
+#include "shop/UShopParts.h"
+
+#include "door/UCutList.h"
+#include "doorlist/UDoorListGrid.h"
+#include "measure/UMeasure.h"
+#include "platform/UErrors.h"
+#include "platform/UNumbers.h"
+
+#include <array>
+
+namespace {
+
+constexpr std::array<std::string_view, 6> KindTexts = {"Stile",       "Rail",  "Added Rail",
+                                                       "Added Stile", "Panel", "Glass"};
+
+// Frame parts, then panels, then glass.
+int KindGroup(TShopPartKind kind) {
+  if (kind == TShopPartKind::Panel)
+    return 1;
+  if (kind == TShopPartKind::Glass)
+    return 2;
+  return 0;
+}
+
+bool SawsBefore(TShopPartKind aKind, double aWidth, double aLength, TShopPartKind bKind,
+                double bWidth, double bLength) {
+  // Larger sizes first: the widths and lengths compare reversed.
+  return std::make_tuple(KindGroup(aKind), -aWidth, -aLength, static_cast<int>(aKind)) <
+         std::make_tuple(KindGroup(bKind), -bWidth, -bLength, static_cast<int>(bKind));
+}
+
+} // namespace
+
+std::string_view ShopPartKindText(TShopPartKind kind) {
+  return KindTexts[static_cast<size_t>(kind)];
+}
+
+std::optional<TShopPartKind> ShopPartKindFromText(std::string_view text) {
+  for (size_t i = 0; i < KindTexts.size(); ++i)
+    if (KindTexts[i] == text)
+      return static_cast<TShopPartKind>(i);
+  return std::nullopt;
+}
+
+bool IsFramePart(TShopPartKind kind) { return KindGroup(kind) == 0; }
+
+bool SawsBefore(const TShopPart &a, const TShopPart &b) {
+  return SawsBefore(a.Kind, a.Width, a.Length, b.Kind, b.Width, b.Length);
+}
+
+std::string ShopSizeText(double value, bool trimmed, std::optional<Units> units) {
+  std::string text;
+  if (units == Units::Decimal) {
+    text = FormatGeneral(value);
+  } else {
+    try {
+      text = FormatFraction(value);
+    } catch (const EConvertError &) {
+      // A value in exponent form (a rounding residue) has no fraction text.
+      text = FormatGeneral(value);
+    }
+  }
+  return trimmed ? TrimDecimal(text) : text;
+}
+
+std::string ShopPartWidthText(const TShopPart &part, std::optional<Units> units) {
+  // The cut list trims a panel's two sizes but leaves a frame part's width as it is.
+  return ShopSizeText(part.Width, !IsFramePart(part.Kind), units);
+}
+
+std::string ShopPartLengthText(const TShopPart &part, std::optional<Units> units) {
+  return ShopSizeText(part.Length, true, units);
+}
+
+std::string ShopPartDoorsText(const TShopPart &part) {
+  std::string text;
+  for (const int door : part.Doors) {
+    if (!text.empty())
+      text += ", ";
+    text += IntToStr(door);
+  }
+  return text;
+}
+
+// ---- TShopPartCollector ------------------------------------------------------------
+
+bool TShopPartCollector::TKey::operator<(const TKey &other) const {
+  return SawsBefore(Kind, Width, Length, other.Kind, other.Width, other.Length);
+}
+
+bool TShopPartCollector::AddDoor(int row, const DoorParts &parts, const std::string &glassCell) {
+  const bool glass = glassCell != " ";
+  const bool acrossGrain = parts.GrainDirection == GrainDirection::Horizontal;
+  const std::array<std::pair<TShopPartKind, const PartSize *>, 6> members{{
+      {TShopPartKind::Rail, &parts.TopRail},
+      {TShopPartKind::Rail, &parts.BottomRail},
+      {TShopPartKind::AddedRail, &parts.AddedRails},
+      {TShopPartKind::Stile, &parts.Stiles},
+      {TShopPartKind::AddedStile, &parts.AddedStiles},
+      {glass ? TShopPartKind::Glass : TShopPartKind::Panel, &parts.Panels},
+  }};
+
+  // Read the whole door first, so a door that cannot be read adds nothing.
+  std::array<TKey, 6> keys{};
+  std::array<long long, 6> counts{};
+  for (size_t i = 0; i < members.size(); ++i) {
+    const auto &[kind, part] = members[i];
+    if (part->Count.empty())
+      continue;
+    const auto count = TryParseInt(part->Count);
+    if (!count)
+      return false;
+    counts[i] = *count;
+    if (*count <= 0)
+      continue;
+    const auto width = MeasurementToFloat(part->Width);
+    const auto length = MeasurementToFloat(part->Length);
+    if (!width || !length)
+      return false;
+    keys[i] = {kind, *width, *length};
+    // Panels and glass as the cut list lists them: height first across the grain.
+    if (!IsFramePart(kind) && acrossGrain)
+      keys[i] = {kind, *length, *width};
+  }
+  for (size_t i = 0; i < members.size(); ++i) {
+    if (counts[i] <= 0)
+      continue;
+    const TKey &key = keys[i];
+    auto [entry, added] =
+        FParts.try_emplace(key, TShopPart{key.Kind, key.Width, key.Length, 0, {}});
+    TShopPart &part = entry->second;
+    part.Count += static_cast<int>(counts[i]);
+    if (part.Doors.empty() || part.Doors.back() != row)
+      part.Doors.push_back(row);
+  }
+  return true;
+}
+
+std::vector<TShopPart> TShopPartCollector::Parts() const {
+  std::vector<TShopPart> parts;
+  parts.reserve(FParts.size());
+  for (const auto &[key, part] : FParts)
+    parts.push_back(part);
+  return parts;
+}
+
+// ---- the rebuild -----------------------------------------------------------------------
+
+TShopPartList CalculateShopPartList(const TStringGrid &doorListGrid, TStringGrid &cutListGrid,
+                                    TStringGrid &priceListGrid, const std::string &doorStyleFolder,
+                                    const std::string &finishListFileName,
+                                    std::optional<Units> units) {
+  TShopPartList result;
+  TShopPartCollector collector;
+  int doorsTaken = 0;
+  result.Errors = CalculateDoorCutList(
+      doorListGrid, cutListGrid, priceListGrid, doorStyleFolder, finishListFileName, units,
+      [&](int row, const DoorParts &parts) {
+        if (collector.AddDoor(row, parts, doorListGrid.Cell(DoorListGlassCol, row)))
+          ++doorsTaken;
+      });
+  int doors = 0;
+  for (int r = 1; r <= DoorListLength; ++r)
+    if (DoorRowComplete(doorListGrid, r))
+      ++doors;
+  result.DoorsLeftOut = doors - doorsTaken;
+  result.Parts = collector.Parts();
+  return result;
+}
+
+TShopPartList CalculateShopPartList(const TStringGrid &doorListGrid,
+                                    const std::string &doorStyleFolder,
+                                    const std::string &finishListFileName,
+                                    std::optional<Units> units) {
+  TStringGrid cutListGrid, priceListGrid;
+  BuildCutListGrid(cutListGrid, DoorListLength);
+  priceListGrid.SetRowCount(DoorListLength + 2);
+  return CalculateShopPartList(doorListGrid, cutListGrid, priceListGrid, doorStyleFolder,
+                               finishListFileName, units);
+}
+
+// ---- the grid ----------------------------------------------------------------------------
+
+void BuildShopPartListGrid(TStringGrid &grid) {
+  SetUpReadOnlyGrid(
+      grid, {{"Part", 90}, {"Width", 80}, {"Length", 80}, {"Count", 55}, {"Doors", 420}}, 1);
+  grid.SetFixedCols(0);
+}
+
+void FillShopPartList(TStringGrid &grid, const std::vector<TShopPart> &parts,
+                      std::optional<Units> units) {
+  grid.BeginUpdate();
+  grid.SetRowCount(1);
+  grid.SetRowCount(1 + static_cast<int>(parts.size()));
+  int r = 1;
+  for (const TShopPart &part : parts) {
+    grid.SetRowTexts(r++, 0,
+                     {std::string(ShopPartKindText(part.Kind)), ShopPartWidthText(part, units),
+                      ShopPartLengthText(part, units), IntToStr(part.Count),
+                      ShopPartDoorsText(part)});
+  }
+  grid.EndUpdate();
+}

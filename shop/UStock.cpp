@@ -1,0 +1,135 @@
+#include "shop/UStock.h"
+
+#include "measure/UMeasure.h"
+#include "platform/UFiles.h"
+#include "store/UNameValueList.h"
+
+#include <functional>
+#include <optional>
+
+namespace {
+
+struct TStockKey {
+  const char *Key;
+  const char *Default;
+};
+
+// In the order of the default file.
+const TStockKey StockKeys[] = {
+    {"Kerf", "1/8"},          {"BoardLengths", "96,120"}, {"BoardEndTrim", "1/2"},
+    {"SheetWidth", "48"},     {"SheetLength", "96"},      {"SheetEdgeTrim", "1/4"},
+    {"SheetGrain", "Length"},
+};
+
+std::string Quoted(const std::string &text) { return "\"" + text + "\""; }
+
+std::string TrimBlanks(const std::string &text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos)
+    return "";
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// A measurement text as a number; nothing for an empty text (empty would read as 0).
+std::optional<double> Measurement(const std::string &text) {
+  if (text.empty())
+    return std::nullopt;
+  return MeasurementToFloat(text);
+}
+
+} // namespace
+
+std::string StockFileName(const std::string &dataFolder) {
+  return IncludeTrailingPathDelimiter(dataFolder) + "Stock.txt";
+}
+
+std::string DefaultStockText() {
+  std::string text;
+  for (const auto &key : StockKeys)
+    text += std::string(key.Key) + "=" + key.Default + "\r\n";
+  return text;
+}
+
+void MakeDefaultStockFile(const std::string &fileName) {
+  WriteFileAtomic(fileName, DefaultStockText());
+}
+
+bool CreateStockFileIfMissing(const std::string &fileName) {
+  if (FileExists(fileName))
+    return false;
+  MakeDefaultStockFile(fileName);
+  return true;
+}
+
+TStock LoadStockFile(const std::string &fileName, std::vector<std::string> &messages) {
+  TStock stock;
+  TEqualsSignList list;
+  if (!list.LoadFromFileIfExists(fileName)) {
+    messages.push_back("Missing stock file " + Quoted(fileName) + ". The default stock is used.");
+    return stock;
+  }
+
+  // Each reader gives false when the text cannot be used; the default then stays.
+  auto measure = [](double &target, bool zeroAllowed) {
+    return [p = &target, zeroAllowed](const std::string &text) {
+      const auto value = Measurement(text);
+      if (!value || !(zeroAllowed ? *value >= 0 : *value > 0))
+        return false;
+      *p = *value;
+      return true;
+    };
+  };
+  auto boardLengths = [&stock](const std::string &text) {
+    std::vector<double> lengths;
+    size_t start = 0;
+    while (true) {
+      const size_t comma = text.find(',', start);
+      const auto value = Measurement(TrimBlanks(text.substr(start, comma - start)));
+      if (!value || !(*value > 0))
+        return false;
+      lengths.push_back(*value);
+      if (comma == std::string::npos)
+        break;
+      start = comma + 1;
+    }
+    stock.BoardLengths = std::move(lengths);
+    return true;
+  };
+  auto grain = [&stock](const std::string &text) {
+    if (text == "Length")
+      stock.SheetGrainAlongLength = true;
+    else if (text == "None")
+      stock.SheetGrainAlongLength = false;
+    else
+      return false;
+    return true;
+  };
+  const char *const zeroOrMore = "a measurement of 0 or more";
+  const char *const aboveZero = "a measurement above 0";
+  const struct {
+    std::function<bool(const std::string &)> Read;
+    const char *Needed;
+  } readers[] = {
+      {measure(stock.Kerf, true), zeroOrMore},
+      {boardLengths, "a list of measurements above 0, separated by \",\""},
+      {measure(stock.BoardEndTrim, true), zeroOrMore},
+      {measure(stock.SheetWidth, false), aboveZero},
+      {measure(stock.SheetLength, false), aboveZero},
+      {measure(stock.SheetEdgeTrim, true), zeroOrMore},
+      {grain, "\"Length\" or \"None\""},
+  };
+  static_assert(std::size(readers) == std::size(StockKeys));
+
+  for (size_t i = 0; i < std::size(StockKeys); ++i) {
+    const TStockKey &key = StockKeys[i];
+    const std::string value = TrimBlanks(list.Value(key.Key));
+    if (value.empty())
+      messages.push_back("Stock file " + Quoted(fileName) + ": " + Quoted(key.Key) +
+                         " is missing. The default " + Quoted(key.Default) + " is used.");
+    else if (!readers[i].Read(value))
+      messages.push_back("Stock file " + Quoted(fileName) + ": the value " + Quoted(value) +
+                         " of " + Quoted(key.Key) + " is not " + readers[i].Needed +
+                         ". The default " + Quoted(key.Default) + " is used.");
+  }
+  return stock;
+}

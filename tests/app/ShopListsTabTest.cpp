@@ -1,0 +1,141 @@
+#include "app/UQtPrintJob.h"
+#include "app/UShopListsTab.h"
+#include "app/Unit1.h"
+#include "platform/UFiles.h"
+#include "tests/support/FakeDialogs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The real main window, its error list answered by the test.
+class TShopTestForm : public TForm1 {
+public:
+  using TForm1::TForm1;
+  std::vector<std::string> ErrorLists;
+  bool AskTermsAccepted() override { return true; }
+  void ShowErrorList(int, int, const std::string &text) override { ErrorLists.push_back(text); }
+};
+
+using Texts = std::vector<std::string>;
+
+class ShopListsTabTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    QApplication::setQuitOnLastWindowClosed(false);
+    ASSERT_TRUE(Temp.isValid());
+    DataFolder = Temp.path().toStdString() + "/data/";
+    Form = std::make_unique<TShopTestForm>(DataFolder, Dialogs);
+    Form->show();
+    Form->FormActivate();
+    // Lines 1 and 3 alike, line 2 with glass, line 4 failing.
+    const Texts doors[] = {{"20", "30", "5 Piece Shaker", "", " ", "", ""},
+                           {"15", "30", "5 Piece Shaker", "", "Glass", "", ""},
+                           {"20", "30", "5 Piece Shaker", "", " ", "", ""},
+                           {"20", "30", "Nope", "", " ", "", ""}};
+    for (int r = 0; r < 4; ++r)
+      Form->DoorListGrid.SetRowTexts(r + 1, 1, doors[r]);
+  }
+  static QAction *MenuItem(QMenu *menu, const char *caption) {
+    for (QAction *action : menu->actions())
+      if (action->text() == QString::fromUtf8(caption))
+        return action;
+    ADD_FAILURE() << "no menu item " << caption;
+    return nullptr;
+  }
+  TStringGrid &Parts() { return Form->ShopListsTab->ShopPartListGrid; }
+  TStringGrid &TakeOff() { return Form->ShopListsTab->TakeOffGrid; }
+
+  QTemporaryDir Temp;
+  std::string DataFolder;
+  TFakeDialogs Dialogs;
+  std::unique_ptr<TShopTestForm> Form;
+};
+
+} // namespace
+
+TEST_F(ShopListsTabTest, ShowingTheTabBuildsBothListsAndListsTheFailedDoors) {
+  EXPECT_EQ(Form->PageControl->tabText(3).toStdString(), "Shop Lists");
+  EXPECT_EQ(Form->PageControl->tabText(2).toStdString(), "Price List");
+  EXPECT_TRUE(FileExists(DataFolder + "Stock.txt"));
+
+  Form->PageControl->setCurrentWidget(Form->ShopListsTab);
+  ASSERT_EQ(Form->ErrorLists.size(), 1u);
+  EXPECT_EQ(Form->ErrorLists[0].rfind("Door #4 Error: ", 0), 0u);
+  ASSERT_EQ(Parts().RowCount(), 6);
+  EXPECT_EQ(Parts().RowTexts(0, 0, 4), (Texts{"Part", "Width", "Length", "Count", "Doors"}));
+  EXPECT_EQ(Parts().RowTexts(2, 0, 4), (Texts{"Rail", "2 1/4", "16 1/2", "4", "1, 3"}));
+  EXPECT_EQ(Parts().RowTexts(5, 0, 4), (Texts{"Glass", "11 1/4", "26 1/4", "1", "2"}));
+  EXPECT_EQ(TakeOff().RowTexts(1, 0, 6),
+            (Texts{"Frame", "2 1/4", "12", "269", "270 1/2", "", "3 of 96 or 3 of 120"}));
+  EXPECT_EQ(TakeOff().RowTexts(4, 0, 2), (Texts{"Doors left out", "", "1"}));
+  // The cut list was rebuilt as its own tab rebuilds it.
+  EXPECT_EQ(Form->CutListGrid.Cell(6, 2), "Order Glass");
+
+  // Units changed while the tab is in view rebuild it at once; a damaged stock value is said.
+  WriteFileAtomic(DataFolder + "Stock.txt", "Kerf=thin\r\n");
+  Form->MenuUnitsDecimal->trigger();
+  EXPECT_EQ(Parts().RowTexts(2, 0, 2), (Texts{"Rail", "2.25", "16.5"}));
+  EXPECT_EQ(Form->CutListGrid.Cell(1, 1), "1- 2.25 x 16.5");
+  EXPECT_EQ(Form->ErrorLists.size(), 2u);
+  ASSERT_FALSE(Dialogs.Messages().empty());
+  EXPECT_NE(Dialogs.Messages().back().find("\"thin\" of \"Kerf\""), std::string::npos);
+
+  // A new door list empties them.
+  Form->MenuFileNew->trigger();
+  EXPECT_EQ(Parts().RowCount(), 1);
+  EXPECT_EQ(TakeOff().RowCount(), 1);
+}
+
+TEST_F(ShopListsTabTest, ExportWritesThePartListThenTheTakeOff) {
+  const std::string file = Temp.path().toStdString() + "/Smith Shop Lists.csv";
+  Dialogs.AnswerSave(file);
+  MenuItem(Form->MenuFileExportToCSV, "Shop Lists")->trigger();
+  EXPECT_EQ(Form->ErrorLists.size(), 1u);
+  const std::string text = ReadWholeFile(file);
+  EXPECT_EQ(text.rfind("Part,Width,Length,Count,Doors\r\nStile,\"2 1/4\",30,6,\"1, 2, 3\"\r\n", 0),
+            0u);
+  EXPECT_NE(text.find("\r\n\r\nMaterial,Size,Pieces,"), std::string::npos);
+  EXPECT_EQ(Dialogs.Calls().back().FileOptions.FileName, "Shop Lists");
+  // Exports bring the price list up to date too.
+  EXPECT_EQ(Form->PriceListGrid.Cell(0, 4), "Total");
+}
+
+TEST_F(ShopListsTabTest, PrintGivesThePartListAndTheTakeOffInOneJob) {
+  const std::string pdf = Temp.path().toStdString() + "/shop.pdf";
+  Dialogs.AnswerPrint([&] { return TQtPrintJob::ToPdfFile(pdf); });
+  MenuItem(Form->MenuFilePrint, "Shop Lists")->trigger();
+  ASSERT_EQ(ReadWholeFile(pdf).rfind("%PDF-", 0), 0u);
+  const QString tool = QStandardPaths::findExecutable("pdftotext");
+  if (tool.isEmpty())
+    GTEST_SKIP() << "pdftotext is not installed";
+  QProcess process;
+  process.start(tool, {"-layout", QString::fromStdString(pdf), "-"});
+  ASSERT_TRUE(process.waitForFinished(60000));
+  const std::string text = process.readAllStandardOutput().toStdString();
+  // One page each, the part list first.
+  const size_t parts = text.find("Part List"),
+               takeOff = text.find("Material Take-O"); // "ff" may come as a ligature
+  ASSERT_NE(parts, std::string::npos);
+  ASSERT_NE(takeOff, std::string::npos);
+  EXPECT_LT(parts, takeOff);
+  EXPECT_NE(text.find('\f'), std::string::npos);
+  EXPECT_NE(text.find("16 1/2"), std::string::npos);
+  EXPECT_NE(text.find("3 of 96 or 3 of 120"), std::string::npos);
+}
+
+TEST_F(ShopListsTabTest, TheColorsMenuColoursThePartListColumns) {
+  Dialogs.AnswerColor(0x00336699);
+  MenuItem(Form->MenuShopListColors, "Doors")->trigger();
+  EXPECT_EQ(Parts().Column(4).Color, 0x00336699);
+  EXPECT_EQ(Form->MenuShopListColors->title().toStdString(), "Shop List Colors");
+}
