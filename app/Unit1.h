@@ -54,7 +54,8 @@ public:
   void FormActivate();
   bool UserAgrees();
   void UpdateFormTitle();
-  void FormClose();
+  // False when the user chose to keep the window open.
+  bool FormClose();
 
   // Settings to and from menus, window size and column colours.
   void LoadSettings();
@@ -112,7 +113,9 @@ public:
 
   // Dialogs that are Qt forms, overridable so tests answer them without a modal loop.
   virtual bool AskTermsAccepted();
-  virtual std::optional<TFractionHelperResult> RunFractionHelper();
+  // The helper opened on a box holding currentValue; nothing when it was cancelled or
+  // closed with OK before anything was composed, so the box keeps its value.
+  virtual std::optional<TFractionHelperResult> RunFractionHelper(const std::string &currentValue);
   virtual void ShowErrorList(int width, int height, const std::string &text);
   virtual void ShowAbout(const std::string &title, const std::string &text,
                          const std::string &address);
@@ -190,6 +193,8 @@ private:
   void SetUpGrids();
   // How much wider the window is than the 769 pixels its pages were laid out for.
   int WindowGrowth() const;
+  // The smallest window in which every control of the pages can be reached.
+  void UpdateMinimumSize();
   void CentreOnDesktop();
   void StartUp();
   void BuildDoorGrid();
