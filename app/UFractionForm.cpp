@@ -215,8 +215,9 @@ void TFractionInput::Refresh() {
   Compose();
   // Nothing composed: the box keeps its value, so that is what the display shows.
   QPalette palette = Display->palette();
-  palette.setColor(QPalette::WindowText, Composed() ? this->palette().color(QPalette::WindowText)
-                                                    : this->palette().color(QPalette::PlaceholderText));
+  palette.setColor(QPalette::WindowText, Composed()
+                                             ? this->palette().color(QPalette::WindowText)
+                                             : this->palette().color(QPalette::PlaceholderText));
   Display->setPalette(palette);
   Display->setText(Composed() ? ValueText : CurrentValue);
 }

@@ -859,8 +859,7 @@ void TForm1::ViewDoorBtnClick() {
   const int row = DoorListGrid.Row();
   std::optional<DoorCalcInput> door;
   PaintBox1->Sketch([&](TCanvas &canvas) {
-    door = ::ViewDoorBtnClick(DoorListGrid, row, DoorStyleFolder, canvas, FDialogs,
-                              UnitsOf(*this));
+    door = ::ViewDoorBtnClick(DoorListGrid, row, DoorStyleFolder, canvas, FDialogs, UnitsOf(*this));
   });
   // The same door, not the line's later edits, at every new size of the area.
   PaintBox1->SetRedraw([door](TCanvas &canvas) { DrawDoorSketch(door, canvas); });

@@ -190,9 +190,8 @@ void DrawDoorSketch(const std::optional<DoorCalcInput> &door, TCanvas &canvas) {
 }
 
 std::optional<DoorCalcInput> DrawDoorThumbNail(const TStringGrid &doorListGrid, int row,
-                                               const std::string &doorStyleFolder,
-                                               TCanvas &canvas, TDialogs &dialogs,
-                                               std::optional<Units> units) {
+                                               const std::string &doorStyleFolder, TCanvas &canvas,
+                                               TDialogs &dialogs, std::optional<Units> units) {
   // The title row holds "Width", "Height" and "Door Type" too; it is never a door.
   if (row < doorListGrid.FixedRows() || row >= doorListGrid.RowCount() ||
       !DoorRowComplete(doorListGrid, row)) {
@@ -213,9 +212,8 @@ std::optional<DoorCalcInput> DrawDoorThumbNail(const TStringGrid &doorListGrid, 
 }
 
 std::optional<DoorCalcInput> ViewDoorBtnClick(const TStringGrid &doorListGrid, int row,
-                                              const std::string &doorStyleFolder,
-                                              TCanvas &canvas, TDialogs &dialogs,
-                                              std::optional<Units> units) {
+                                              const std::string &doorStyleFolder, TCanvas &canvas,
+                                              TDialogs &dialogs, std::optional<Units> units) {
   try {
     return DrawDoorThumbNail(doorListGrid, row, doorStyleFolder, canvas, dialogs, units);
   } catch (const std::exception &) {

@@ -40,13 +40,13 @@ void DrawDoorSketch(const std::optional<DoorCalcInput> &door, TCanvas &canvas);
 // the calculator refuses stays cleared. Conversion and file errors are let through,
 // after the clearing.
 std::optional<DoorCalcInput> DrawDoorThumbNail(const TStringGrid &doorListGrid, int row,
-                                               const std::string &doorStyleFolder,
-                                               TCanvas &canvas, TDialogs &dialogs,
+                                               const std::string &doorStyleFolder, TCanvas &canvas,
+                                               TDialogs &dialogs,
                                                std::optional<Units> units = std::nullopt);
 
 // The "Draw Door" button: DrawDoorThumbNail with every failure dropped silently, as the
 // reasons show in the cut list's error list anyway. The door drawn, if any.
 std::optional<DoorCalcInput> ViewDoorBtnClick(const TStringGrid &doorListGrid, int row,
-                                              const std::string &doorStyleFolder,
-                                              TCanvas &canvas, TDialogs &dialogs,
+                                              const std::string &doorStyleFolder, TCanvas &canvas,
+                                              TDialogs &dialogs,
                                               std::optional<Units> units = std::nullopt);

@@ -259,8 +259,7 @@ namespace {
 // heading; cancelling the dialog (no job) prints and says nothing.
 bool RunPrintJob(std::unique_ptr<TPrintJob> job, const std::string &documentName,
                  const TStringGrid &grid, const std::string &heading, TPrintFit fit,
-                 TRowSelection rows, TDialogs &dialogs,
-                 const std::optional<TPageFooter> &footer) {
+                 TRowSelection rows, TDialogs &dialogs, const std::optional<TPageFooter> &footer) {
   if (!job)
     return true;
 

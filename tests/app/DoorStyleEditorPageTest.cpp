@@ -157,10 +157,10 @@ TEST_F(DoorStyleEditorPageTest, EveryChangeOfAValueCountsAndLeavingAsks) {
   Choose("5 Piece Shaker");
   QTest::keyClick(Page->StileWidthEdit, Qt::Key_Left);
   QTest::keyClick(Page->StileWidthEdit, 'a'); // refused: no change
-  QRadioButton *checked =
-      Page->RadioButtonAddRails->isChecked() ? Page->RadioButtonAddRails : Page->RadioButtonAddStiles;
+  QRadioButton *checked = Page->RadioButtonAddRails->isChecked() ? Page->RadioButtonAddRails
+                                                                 : Page->RadioButtonAddStiles;
   QTest::mouseClick(checked, Qt::LeftButton); // already checked: no change
-  Page->StileWidthEdit->setText("9");                            // the page's own setting
+  Page->StileWidthEdit->setText("9");         // the page's own setting
   EXPECT_TRUE(Page->DoorStyleSaved());
   Page->DoorStyleEditorTabExit();
   EXPECT_EQ(Dialogs.Calls().size(), static_cast<size_t>(asked));

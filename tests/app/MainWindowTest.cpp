@@ -684,10 +684,10 @@ TEST_F(MainWindowTest, CancelOnTheSaveQuestionKeepsTheWindowAndTheList) {
 TEST_F(MainWindowTest, FinishesAreOfferedAtOnceAndDeleteTakesOneOff) {
   auto form = Start();
   EXPECT_TRUE(FileExists(DataFolder + "Finish List.txt"));
-  EXPECT_EQ(form->DoorListGrid.Column(4).PickList,
-            (std::vector<std::string>{"", "White Paint (per inch\xC2\xB2)",
-                                      "Lacquer (per inch\xC2\xB2)",
-                                      "Lacquer and Stain (per inch\xC2\xB2)"}));
+  EXPECT_EQ(
+      form->DoorListGrid.Column(4).PickList,
+      (std::vector<std::string>{"", "White Paint (per inch\xC2\xB2)", "Lacquer (per inch\xC2\xB2)",
+                                "Lacquer and Stain (per inch\xC2\xB2)"}));
 
   TypeDoor(*form, 1, "12", "20", "5 Piece Shaker");
   form->DoorListGrid.SetCell(4, 1, "Lacquer (per inch\xC2\xB2)");
@@ -725,8 +725,8 @@ TEST_F(MainWindowTest, AtTheSmallestWindowEveryControlIsReachable) {
   for (QWidget *page : {form->DoorListTab, form->DoorCutListTab, form->PriceTab}) {
     form->PageControl->setCurrentWidget(page);
     QCoreApplication::processEvents();
-    const QList<QWidget *> controls = page->findChildren<QWidget *>(
-        QString(), Qt::FindDirectChildrenOnly);
+    const QList<QWidget *> controls =
+        page->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
     for (QWidget *control : controls) {
       SCOPED_TRACE(control->objectName().toStdString());
       EXPECT_TRUE(page->rect().contains(control->geometry())) << page->objectName().toStdString();
@@ -741,7 +741,8 @@ TEST_F(MainWindowTest, AtTheSmallestWindowEveryControlIsReachable) {
   // The buttons keep their captions whole.
   for (QPushButton *button : form->findChildren<QPushButton *>()) {
     if (button->isVisibleTo(form.get())) {
-      EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text().remove('&')))
+      EXPECT_GE(button->width(),
+                button->fontMetrics().horizontalAdvance(button->text().remove('&')))
           << button->objectName().toStdString();
     }
   }

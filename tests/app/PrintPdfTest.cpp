@@ -340,8 +340,7 @@ TEST(QtPrintDialog, ANamedJobTitlesTheDialogProposesItsPdfAndPrintsTheFooter) {
   EXPECT_NE(first->find("2026-12-16"), std::string::npos);
   const auto last = PdfText(QString::fromStdString(request.PdfFileName), pages, pages);
   ASSERT_TRUE(last);
-  const std::string lastFooter =
-      "Page " + std::to_string(pages) + " of " + std::to_string(pages);
+  const std::string lastFooter = "Page " + std::to_string(pages) + " of " + std::to_string(pages);
   EXPECT_NE(last->find(lastFooter), std::string::npos) << *last;
   EXPECT_NE(last->find("1- 2 1/4 x 11 1/2"), std::string::npos); // the table goes on
 }

@@ -142,8 +142,7 @@ TEST(QtDialogs, ConfirmOrCancelOffersCancelAndEscapeChoosesIt) {
       EXPECT_EQ(box->windowTitle(), "Save?");
       EXPECT_EQ(box->text(), "Do you wish to save?");
       EXPECT_EQ(box->icon(), QMessageBox::Question);
-      EXPECT_EQ(box->standardButtons(),
-                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+      EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
       EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::Yes));
       press(box);
     });

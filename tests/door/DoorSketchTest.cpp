@@ -230,8 +230,7 @@ TEST_F(DrawDoorThumbNailTest, TheDoorDrawnIsDrawnAgainAtANewSize) {
 
   TRecordingCanvas empty(300, 450);
   DrawDoorSketch(std::nullopt, empty);
-  EXPECT_EQ(empty.Ops,
-            (Shapes{"fill 0,0-300,450", "pen 0", "brush 16777215", "fill 0,0-300,450"}));
+  EXPECT_EQ(empty.Ops, (Shapes{"fill 0,0-300,450", "pen 0", "brush 16777215", "fill 0,0-300,450"}));
 }
 
 TEST_F(DrawDoorThumbNailTest, DoorThatCannotBeMadeLeavesTheAreaCleared) {

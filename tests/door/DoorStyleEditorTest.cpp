@@ -302,8 +302,8 @@ TEST_F(DoorStyleEditorTest, LeavingAsksOnlyAfterACountedChange) {
 }
 
 TEST_F(DoorStyleEditorTest, AnyChangeOfABoxsTextCounts) {
-  for (TStyleEdit edit : {TStyleEdit::StileWidth, TStyleEdit::PanelRelief,
-                          TStyleEdit::PricePerDoor}) {
+  for (TStyleEdit edit :
+       {TStyleEdit::StileWidth, TStyleEdit::PanelRelief, TStyleEdit::PricePerDoor}) {
     Choose("5 Piece Shaker");
     Editor.DoorStyleSaved = true;
     Editor.EditChanged(edit);

@@ -178,8 +178,16 @@ TEST_F(SaveTest, CancelOnTheSaveQuestionLeavesTheListAsItIs) {
   OpenFile("Kitchen.doorlist");
   Edit("12");
   const std::pair<const char *, std::function<bool()>> flows[] = {
-      {"New", [&] { Save.NewDocument(); return true; }},
-      {"Open", [&] { Save.OpenDocument(); return true; }},
+      {"New",
+       [&] {
+         Save.NewDocument();
+         return true;
+       }},
+      {"Open",
+       [&] {
+         Save.OpenDocument();
+         return true;
+       }},
       {"Close", [&] { return Save.CloseDocument(); }},
   };
   for (const auto &[name, flow] : flows) {

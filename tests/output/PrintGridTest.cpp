@@ -380,8 +380,8 @@ TEST(PrintGridPages, EveryPageCarriesTheFooterBelowTheTable) {
       }
     }
     EXPECT_EQ(footerTexts, (std::vector<std::string>{"Smith Kitchen - Cut List", "2026-12-16",
-                                                     "Page " + std::to_string(pageCount) +
-                                                         " of " + std::to_string(pageCount)}));
+                                                     "Page " + std::to_string(pageCount) + " of " +
+                                                         std::to_string(pageCount)}));
     // Placed at the left, centred and at the right (6 x 8 / 10 = 4 per character).
     const auto &ops = job.Recording().Ops;
     auto has = [&](const std::string &op) {
@@ -404,8 +404,8 @@ TEST(PrintGrid, ANamedListNamesItsDialogJobAndFooter) {
   TFakeDialogs dialogs;
   dialogs.AnswerPrint([&] { return std::make_unique<TJobHandle>(job); });
   const TPrintedList list{"Smith Kitchen", "/shop/jobs", "2026-12-16"};
-  EXPECT_TRUE(PrintGrid(grid, "Door List", TPrintFit::FitToWidth, TRowSelection::UsedRows,
-                        dialogs, list));
+  EXPECT_TRUE(
+      PrintGrid(grid, "Door List", TPrintFit::FitToWidth, TRowSelection::UsedRows, dialogs, list));
   ASSERT_EQ(dialogs.Calls().size(), 1u);
   EXPECT_EQ(dialogs.Calls()[0].PrintRequest.JobName, "Smith Kitchen - Door List");
   EXPECT_EQ(dialogs.Calls()[0].PrintRequest.PdfFileName,
