@@ -627,9 +627,8 @@ void TForm1::UpdateFormTitle() {
 }
 
 bool TForm1::FormClose() {
-  // Each step on its own, so a document that cannot be written still lets the
-  // settings reach their file. Cancel on the save question, or a save that failed,
-  // keeps the window and the list as they are.
+  // Cancel on the save question, or a save that failed, keeps the window and the list
+  // as they are (the failure has been shown); otherwise the settings are written too.
   if (DoorListSave) {
     bool mayClose = true;
     Guard([&] { mayClose = DoorListSave->CloseDocument(); });
