@@ -245,6 +245,9 @@ void TDoorStyleEditorPage::BuildControls() {
     rows->addWidget(caption, row, 0);
     rows->addWidget(line, row, 2);
     line->installEventFilter(this);
+    // Every change the user makes to the text counts, typed on any keys, pasted or cut;
+    // texts the page sets itself do not.
+    connect(line, &QLineEdit::textEdited, this, [this, which] { Editor.EditChanged(which); });
   };
   auto radioGroup = [&](QGroupBox *&box, const char *name, const char *caption) {
     group(box, name, caption);
@@ -443,7 +446,7 @@ void TDoorStyleEditorPage::FractionEdit(QLineEdit *box) {
     return;
   if (!FractionsHelperOn || !FractionsHelperOn() || !RunFractionHelper)
     return;
-  const auto result = RunFractionHelper();
+  const auto result = RunFractionHelper(S(box->text()));
   if (!result)
     return;
   Run([&] { Editor.FractionEdit(*edit, *result); });

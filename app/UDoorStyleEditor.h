@@ -54,9 +54,10 @@ public:
   bool DoorStyleSaved() const { return Editor.DoorStyleSaved; }
 
   // Set by the window: whether "Fractions Helper on/off" is checked, and the helper
-  // itself giving its decimal result, or nothing when cancelled. Unset: no helper.
+  // itself, opened on the box's value, giving its decimal result, or nothing when
+  // cancelled or nothing was composed. Unset: no helper.
   std::function<bool()> FractionsHelperOn;
-  std::function<std::optional<std::string>()> RunFractionHelper;
+  std::function<std::optional<std::string>(const std::string &currentValue)> RunFractionHelper;
 
   TDoorStyleEditor Editor;
 

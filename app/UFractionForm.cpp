@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPalette>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableWidget>
@@ -75,7 +76,8 @@ public:
 
 } // namespace
 
-TFractionInput::TFractionInput(QWidget *parent) : QDialog(parent) {
+TFractionInput::TFractionInput(QWidget *parent, const QString &currentValue)
+    : QDialog(parent), CurrentValue(currentValue) {
   setWindowTitle(QStringLiteral("FractionInput"));
   setModal(true);
   resize(274, 296);
@@ -158,8 +160,7 @@ void TFractionInput::FormActivate() {
   FractionText.clear();
   ValueText.clear();
   FractionGrid->setCurrentCell(ClearRow, ClearCol);
-  Display->clear();
-  Compose();
+  Refresh();
 }
 
 void TFractionInput::DigitClick(int digit) {
@@ -212,7 +213,13 @@ void TFractionInput::keyPressEvent(QKeyEvent *event) {
 
 void TFractionInput::Refresh() {
   Compose();
-  Display->setText(ValueText);
+  // Nothing composed: the box keeps its value, so that is what the display shows.
+  QPalette palette = Display->palette();
+  palette.setColor(QPalette::WindowText, Composed()
+                                             ? this->palette().color(QPalette::WindowText)
+                                             : this->palette().color(QPalette::PlaceholderText));
+  Display->setPalette(palette);
+  Display->setText(Composed() ? ValueText : CurrentValue);
 }
 
 void TFractionInput::Compose() {

@@ -19,11 +19,16 @@ std::string FractionValueToDecimal(const std::string &valueText);
 
 // The fraction helper: a keypad to build a measurement such as '12 3/16' with the mouse.
 // Made new for each use and shown modally; after exec() returned QDialog::Accepted the
-// caller reads FractionResult or DecimalResult. Cancel leaves all results empty.
+// caller reads FractionResult or DecimalResult when Composed(). Until something is
+// composed the display shows, greyed, the value the box already holds: what OK keeps.
+// Cancel leaves all results empty.
 class TFractionInput : public QDialog {
   Q_OBJECT
 public:
-  explicit TFractionInput(QWidget *parent = nullptr);
+  explicit TFractionInput(QWidget *parent = nullptr, const QString &currentValue = QString());
+
+  // True when digits or a fraction make up a value; OK without one changes nothing.
+  bool Composed() const { return !ValueText.isEmpty(); }
 
   // Starts over: no digits, no fraction, "Clear" selected. Runs at every activation.
   void FormActivate();
@@ -42,6 +47,7 @@ public:
 
   QString WholeText;
   QString FractionText;
+  QString CurrentValue; // the value of the box the helper was opened on
   QString ValueText;
   QString FractionResult;
   QString DecimalResult;

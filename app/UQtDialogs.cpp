@@ -69,6 +69,22 @@ bool TQtDialogs::Confirm(const std::string &caption, const std::string &text) {
   return box.exec() == QMessageBox::Yes;
 }
 
+TAnswer TQtDialogs::ConfirmOrCancel(const std::string &caption, const std::string &text) {
+  QMessageBox box(QMessageBox::Question, QString::fromStdString(caption),
+                  QString::fromStdString(text),
+                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, FParent);
+  box.setDefaultButton(QMessageBox::Yes);
+  box.setEscapeButton(QMessageBox::Cancel);
+  switch (box.exec()) {
+  case QMessageBox::Yes:
+    return TAnswer::Yes;
+  case QMessageBox::No:
+    return TAnswer::No;
+  default:
+    return TAnswer::Cancel;
+  }
+}
+
 bool TQtDialogs::InputQuery(const std::string &caption, const std::string &prompt,
                             std::string &value) {
   bool ok = false;
@@ -116,6 +132,10 @@ std::optional<std::string> TQtDialogs::SaveFileName(const TFileDialogOptions &op
 }
 
 std::unique_ptr<TPrintJob> TQtDialogs::PrintDialog() { return ExecuteQtPrintDialog(FParent); }
+
+std::unique_ptr<TPrintJob> TQtDialogs::PrintDialogFor(const TPrintRequest &request) {
+  return ExecuteQtPrintDialog(FParent, request);
+}
 
 std::optional<TColor> TQtDialogs::ChooseColor(TColor initial) {
   const QColor chosen = QColorDialog::getColor(ToQColor(initial), FParent);

@@ -24,11 +24,13 @@ public:
   void ShowMessage(const std::string &text) override;
   void ShowError(const std::string &caption, const std::string &text) override;
   bool Confirm(const std::string &caption, const std::string &text) override;
+  TAnswer ConfirmOrCancel(const std::string &caption, const std::string &text) override;
   bool InputQuery(const std::string &caption, const std::string &prompt,
                   std::string &value) override;
   std::optional<std::string> OpenFileName(const TFileDialogOptions &options) override;
   std::optional<std::string> SaveFileName(const TFileDialogOptions &options) override;
   std::unique_ptr<TPrintJob> PrintDialog() override;
+  std::unique_ptr<TPrintJob> PrintDialogFor(const TPrintRequest &request) override;
   std::optional<TColor> ChooseColor(TColor initial) override;
 
 private:

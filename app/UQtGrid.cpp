@@ -377,6 +377,19 @@ void TStringGridView::keyPressEvent(QKeyEvent *event) {
     event->accept();
     return;
   }
+  // Delete empties a pick-list cell: its list offers no way back to nothing.
+  if (state() != QAbstractItemView::EditingState && current.isValid() && FModel->HasGrid() &&
+      event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
+    const int col = FModel->GridCol(current), row = FModel->GridRow(current);
+    if (FModel->IsCellEditable(col, row) && Grid().Column(col).Kind == TColumnKind::PickList) {
+      event->accept();
+      if (!Grid().Cell(col, row).empty()) {
+        Grid().SetCell(col, row, "");
+        emit cellEdited(col, row);
+      }
+      return;
+    }
+  }
   // A key that opens an editor is passed on to it; it has been asked about already.
   FPassedEvent = event;
   QTableView::keyPressEvent(event);

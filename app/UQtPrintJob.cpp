@@ -131,8 +131,24 @@ void TQtPrintJob::Abort() {
 }
 
 std::unique_ptr<TPrintJob> ExecuteQtPrintDialog(QWidget *parent) {
+  return ExecuteQtPrintDialog(parent, TPrintRequest{});
+}
+
+std::unique_ptr<TPrintJob> ExecuteQtPrintDialog(QWidget *parent, const TPrintRequest &request) {
   auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  if (!request.JobName.empty())
+    printer->setDocName(QString::fromStdString(request.JobName));
+  // The dialog takes the file it proposes from the printer when it is made. Naming a
+  // file turns the printer into a PDF writer, so it is turned back to the default
+  // printer afterwards where there is one; choosing a printer in the dialog drops the
+  // file name again.
+  if (!request.PdfFileName.empty())
+    printer->setOutputFileName(QString::fromStdString(request.PdfFileName));
   QPrintDialog dialog(printer.get(), parent);
+  if (!request.PdfFileName.empty())
+    printer->setOutputFormat(QPrinter::NativeFormat);
+  if (!request.JobName.empty())
+    dialog.setWindowTitle(QStringLiteral("Print ") + QString::fromStdString(request.JobName));
   // Every list is printed whole: offering page ranges would promise what is not done.
   dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
   dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);

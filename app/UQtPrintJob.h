@@ -2,6 +2,7 @@
 
 #include "app/UQtCanvas.h"
 #include "platform/UCanvas.h"
+#include "platform/UDialogs.h"
 
 #include <QPainter>
 #include <QPrinter>
@@ -52,3 +53,7 @@ private:
 // Shows the print dialog over parent; a job for the chosen printer (or PDF file), or
 // null when the user cancels.
 std::unique_ptr<TPrintJob> ExecuteQtPrintDialog(QWidget *parent);
+// The same for one named job: the dialog's title says "Print " and the job's name, the
+// printer carries it as its document name, and printing to a file proposes the
+// request's PDF file. The default printer stays the one chosen at first.
+std::unique_ptr<TPrintJob> ExecuteQtPrintDialog(QWidget *parent, const TPrintRequest &request);

@@ -93,8 +93,9 @@ std::string TShopListsTab::ExportLists(const std::string &startFolder) {
   return fileName;
 }
 
-bool TShopListsTab::PrintLists(TPrintFit fit) {
-  std::unique_ptr<TPrintJob> job = FDialogs.PrintDialog();
+bool TShopListsTab::PrintLists(TPrintFit fit, const TPrintedList &list) {
+  const TPrintRequest request = PrintRequestFor("Shop Lists", list);
+  std::unique_ptr<TPrintJob> job = FDialogs.PrintDialogFor(request);
   if (!job)
     return true;
   auto fail = [&](const std::string &fallback) {
@@ -103,12 +104,13 @@ bool TShopListsTab::PrintLists(TPrintFit fit) {
                                     (reason.empty() ? fallback : reason));
     return false;
   };
-  if (!job->BeginDoc("Corvanta - Shop Lists"))
+  if (!job->BeginDoc(request.JobName))
     return fail("the printer could not be started.");
+  const TPageFooter footer{request.JobName, list.Date};
   const bool printed =
-      PrintGridPages(*job, ShopPartListGrid, "Part List", fit, TRowSelection::UsedRows) &&
+      PrintGridPages(*job, ShopPartListGrid, "Part List", fit, TRowSelection::UsedRows, footer) &&
       job->NewPage() &&
-      PrintGridPages(*job, TakeOffGrid, "Material Take-Off", fit, TRowSelection::UsedRows);
+      PrintGridPages(*job, TakeOffGrid, "Material Take-Off", fit, TRowSelection::UsedRows, footer);
   if (!printed) {
     // Half the lists must not reach the printer as if they were all.
     if (!job->Aborted())
@@ -153,5 +155,6 @@ void TForm1::MenuPrintShopListsClick() {
   TotalPriceList();
   ShopListsTab->PrintLists(PrintFitFromChecks(MenuPrintFitPage->isChecked(),
                                               MenuPrintFitWidth->isChecked(),
-                                              MenuPrintFitHeight->isChecked()));
+                                              MenuPrintFitHeight->isChecked()),
+                           PrintedList());
 }

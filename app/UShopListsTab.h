@@ -41,8 +41,10 @@ public:
   void Clear();
   // Prints both lists as they stand in one print job: the part list under "Part List",
   // then on a new page the take-off under "Material Take-Off", each fitted as the other
-  // lists are. Cancelling prints nothing (true); a failed job is reported (false).
-  bool PrintLists(TPrintFit fit);
+  // lists are. The job is named after the document ('Smith Kitchen - Shop Lists') and
+  // every page carries the footer of that name. Cancelling prints nothing (true); a
+  // failed job is reported (false).
+  bool PrintLists(TPrintFit fit, const TPrintedList &list);
 
   TStringGrid ShopPartListGrid{5, 1, 0, 1};
   TStringGrid TakeOffGrid{7, 1, 0, 1};

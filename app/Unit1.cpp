@@ -31,6 +31,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDate>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -84,12 +85,23 @@ TForm1::TForm1(const std::string &dataFolder, TDialogs &dialogs, QWidget *parent
   SetUpGrids();
   BuildPages();
   BuildMenu();
+  UpdateMinimumSize();
 
   resize(769, 579);
   CentreOnDesktop();
 }
 
 int TForm1::WindowGrowth() const { return PageControl->width() - 769; }
+
+void TForm1::UpdateMinimumSize() {
+  // Narrowest: "Save Finish Prices", which follows the right edge, stops 8 pixels right
+  // of "Pricing Info". Lowest: the door list's last button stands whole, 8 pixels above
+  // the page's bottom. Set on the tab control and the page, so the window adds its menu
+  // bar, tab bar and frames of whatever style to them.
+  const int narrowestGrowth = 320 + PricingInfoBtn->width() + 8 - 454;
+  PageControl->setMinimumWidth(769 + narrowestGrowth);
+  DoorListTab->setMinimumHeight(480 + ExportDoorListBtn->height() + 8);
+}
 
 void TForm1::CentreOnDesktop() {
   if (const QScreen *screen = QGuiApplication::primaryScreen()) {
@@ -139,8 +151,9 @@ void TForm1::BuildPages() {
   DoorStyleEditor = new TDoorStyleEditorPage(DoorStyleFolder, FDialogs);
   DoorStyleEditor->FractionsHelperOn = [this] { return MenuSettingsFractionsHelper->isChecked(); };
   // The editor's boxes take decimals only, whatever the Units menu says.
-  DoorStyleEditor->RunFractionHelper = [this]() -> std::optional<std::string> {
-    if (const auto result = RunFractionHelper())
+  DoorStyleEditor->RunFractionHelper =
+      [this](const std::string &currentValue) -> std::optional<std::string> {
+    if (const auto result = RunFractionHelper(currentValue))
       return result->DecimalResult;
     return std::nullopt;
   };
@@ -213,14 +226,15 @@ void TForm1::BuildDoorListTab() {
   // Designed in a window 769 wide: the buttons stand at x 660 and the pane takes the
   // 652 pixels left of them, both following the right edge. Measured from the window,
   // since the page's own width depends on the tab control's frame.
-  // The divider starts 300 pixels from the top; the sketch area takes what the window
-  // gains or loses, until the user moves the divider.
-  DoorListSplitter->setStretchFactor(0, 0);
+  // The divider starts 300 pixels from the top; from then on the list and the sketch
+  // area share what the window gains or loses.
+  DoorListSplitter->setStretchFactor(0, 1);
   DoorListSplitter->setStretchFactor(1, 1);
   page->OnResize = [this, placed, dividerPlaced = false](int, int height) mutable {
     const int buttonsLeft = 660 + WindowGrowth();
     DoorListSplitter->setGeometry(0, 0, std::max(100, buttonsLeft - 8), height);
-    if (!dividerPlaced && height > 300) {
+    // Until the start-up has given the window its saved size, the divider stays at 300.
+    if ((!dividerPlaced || !FSetUp) && height > 300) {
       DoorListSplitter->setSizes(
           {300, std::max(0, height - 300 - DoorListSplitter->handleWidth())});
       dividerPlaced = true;
@@ -288,11 +302,16 @@ void TForm1::BuildPriceTab() {
 
   // The price list on the left, the finish list and its save button kept at the right
   // edge (the button at x 454 in a window 769 wide), the buttons in a strip at the bottom.
+  // The two lists are 424 and 312 wide at the design size and share in that ratio what
+  // the window gains or loses, so they never cover each other.
   page->OnResize = [this](int width, int height) {
     constexpr int strip = 41;
     const int gridHeight = std::max(50, height - strip);
-    PriceListGridView->setGeometry(0, 0, 424, gridHeight);
-    FinishListGridView->setGeometry(width - 312, 0, 312, gridHeight);
+    const int shared = std::max(2, 424 + 312 + WindowGrowth());
+    const int priceWidth = (shared * 424 + 368) / 736;
+    const int finishWidth = shared - priceWidth;
+    PriceListGridView->setGeometry(0, 0, priceWidth, gridHeight);
+    FinishListGridView->setGeometry(width - finishWidth, 0, finishWidth, gridHeight);
     const int top = height - strip + 6;
     PrintPriceListBtn->move(8, top);
     ExportPriceListBtn->move(112, top);
@@ -501,8 +520,12 @@ void TForm1::changeEvent(QEvent *event) {
 }
 
 void TForm1::closeEvent(QCloseEvent *event) {
-  Guard([this] { FormClose(); });
-  event->accept();
+  bool closes = true;
+  Guard([&] { closes = FormClose(); });
+  if (closes)
+    event->accept();
+  else
+    event->ignore();
 }
 
 void TForm1::Guard(const std::function<void()> &handler) {
@@ -574,6 +597,9 @@ void TForm1::StartUp() {
 
   CreateDefaultFiles(DoorStyleFolder, SettingsFileName);
   ImportDoorStyleTextFiles(DoorStyleFolder);
+  // Made now rather than when the price list is first shown, so the door list offers
+  // the finishes from the start. A failure is shown and the start-up goes on.
+  Guard([this] { CreateDefaultFinishListFile(FinishListFileName); });
   // Only the shop lists read it, and they have defaults: a failure stops nothing else.
   Guard([this] { CreateStockFileIfMissing(StockFileName(DataFolder)); });
 
@@ -619,17 +645,21 @@ void TForm1::UpdateFormTitle() {
     setWindowTitle(Q(DoorListSave->Title()));
 }
 
-void TForm1::FormClose() {
-  // Each step on its own, so a document that cannot be written still lets the
-  // settings reach their file.
+bool TForm1::FormClose() {
+  // Cancel on the save question, or a save that failed, keeps the window and the list
+  // as they are (the failure has been shown); otherwise the settings are written too.
   if (DoorListSave) {
-    Guard([this] { DoorListSave->CloseDocument(); });
+    bool mayClose = true;
+    Guard([&] { mayClose = DoorListSave->CloseDocument(); });
+    if (!mayClose)
+      return false;
     DoorListSave.reset();
   }
   if (Settings) {
     Guard([this] { SaveSettings(); });
     Settings.reset();
   }
+  return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -780,7 +810,7 @@ void TForm1::DoorListClick() {
   if (MenuSettingsFractionsHelper->isChecked() &&
       (col == DoorListWidthCol || col == DoorListHeightCol)) {
     const int row = DoorListGrid.Row();
-    if (const auto result = RunFractionHelper()) {
+    if (const auto result = RunFractionHelper(DoorListGrid.Cell(col, row))) {
       if (UnitsDecimal())
         DoorListGrid.SetCell(col, row, result->DecimalResult);
       else if (UnitsFractions())
@@ -790,9 +820,9 @@ void TForm1::DoorListClick() {
   }
 }
 
-std::optional<TFractionHelperResult> TForm1::RunFractionHelper() {
-  TFractionInput helper(this);
-  if (helper.exec() != QDialog::Accepted)
+std::optional<TFractionHelperResult> TForm1::RunFractionHelper(const std::string &currentValue) {
+  TFractionInput helper(this, Q(currentValue));
+  if (helper.exec() != QDialog::Accepted || !helper.Composed())
     return std::nullopt;
   return TFractionHelperResult{helper.FractionResult.toStdString(),
                                helper.DecimalResult.toStdString()};
@@ -845,9 +875,12 @@ void TForm1::DeleteBtnClick() {
 
 void TForm1::ViewDoorBtnClick() {
   const int row = DoorListGrid.Row();
+  std::optional<DoorCalcInput> door;
   PaintBox1->Sketch([&](TCanvas &canvas) {
-    ::ViewDoorBtnClick(DoorListGrid, row, DoorStyleFolder, canvas, FDialogs, UnitsOf(*this));
+    door = ::ViewDoorBtnClick(DoorListGrid, row, DoorStyleFolder, canvas, FDialogs, UnitsOf(*this));
   });
+  // The same door, not the line's later edits, at every new size of the area.
+  PaintBox1->SetRedraw([door](TCanvas &canvas) { DrawDoorSketch(door, canvas); });
 }
 
 // ---------------------------------------------------------------------------
@@ -914,33 +947,53 @@ TPrintFit FitOf(const TForm1 &form) {
   return PrintFitFromChecks(form.MenuPrintFitPage->isChecked(), form.MenuPrintFitWidth->isChecked(),
                             form.MenuPrintFitHeight->isChecked());
 }
+
+// The open document's name, its PDFs proposed beside it (in the start folder while it
+// has no file), and today's date for the page footers.
+TPrintedList PrintedListOf(const TForm1 &form) {
+  TPrintedList list;
+  list.Folder = form.StartFolder;
+  if (form.DoorListSave && !form.DoorListSave->FileName().empty()) {
+    list.DocumentName = form.DoorListSave->DocumentName();
+    const std::string &file = form.DoorListSave->FileName();
+    list.Folder = file.substr(0, file.size() - ExtractFileName(file).size());
+  }
+  list.Date = QDate::currentDate().toString(Qt::ISODate).toStdString();
+  return list;
+}
 } // namespace
+
+TPrintedList TForm1::PrintedList() const { return PrintedListOf(*this); }
 
 void TForm1::MenuPrintDoorListClick() {
   CalculateDoorCutList();
   TotalPriceList();
-  PrintGrid(DoorListGrid, "Door List", FitOf(*this), TRowSelection::UsedRows, FDialogs);
+  PrintGrid(DoorListGrid, "Door List", FitOf(*this), TRowSelection::UsedRows, FDialogs,
+            PrintedListOf(*this));
 }
 
 void TForm1::MenuPrintCutListClick() {
   CalculateDoorCutList();
   TotalPriceList();
-  PrintGrid(CutListGrid, "Cut List", FitOf(*this), TRowSelection::UsedRows, FDialogs);
+  PrintGrid(CutListGrid, "Cut List", FitOf(*this), TRowSelection::UsedRows, FDialogs,
+            PrintedListOf(*this));
 }
 
 void TForm1::MenuPrintPriceListClick() {
   CalculateDoorCutList();
   TotalPriceList();
-  PrintGrid(PriceListGrid, "Price List", FitOf(*this), TRowSelection::UsedRows, FDialogs);
+  PrintGrid(PriceListGrid, "Price List", FitOf(*this), TRowSelection::UsedRows, FDialogs,
+            PrintedListOf(*this));
 }
 
 void TForm1::MenuPrintAllListsClick() {
   CalculateDoorCutList();
   TotalPriceList();
   const TPrintFit fit = FitOf(*this);
-  PrintGrid(CutListGrid, "Cut List", fit, TRowSelection::UsedRows, FDialogs);
-  PrintGrid(DoorListGrid, "Door List", fit, TRowSelection::UsedRows, FDialogs);
-  PrintGrid(PriceListGrid, "Price List", fit, TRowSelection::UsedRows, FDialogs);
+  const TPrintedList list = PrintedListOf(*this);
+  PrintGrid(CutListGrid, "Cut List", fit, TRowSelection::UsedRows, FDialogs, list);
+  PrintGrid(DoorListGrid, "Door List", fit, TRowSelection::UsedRows, FDialogs, list);
+  PrintGrid(PriceListGrid, "Price List", fit, TRowSelection::UsedRows, FDialogs, list);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "output/UPrintGrid.h"
 #include "platform/UDialogs.h"
 #include "platform/UStringGrid.h"
 
@@ -55,7 +56,8 @@ public:
   void FormActivate();
   bool UserAgrees();
   void UpdateFormTitle();
-  void FormClose();
+  // False when the user chose to keep the window open.
+  bool FormClose();
 
   // Settings to and from menus, window size and column colours.
   void LoadSettings();
@@ -97,6 +99,8 @@ public:
   // by every rebuild of the cut list while it is in view.
   void ShopListsTabShow();
   void RebuildShopLists();
+  // The open document's name and folder for print jobs, and today's date for footers.
+  TPrintedList PrintedList() const;
   void MenuFileExportShopListsClick();
   void MenuPrintShopListsClick();
 
@@ -119,7 +123,9 @@ public:
 
   // Dialogs that are Qt forms, overridable so tests answer them without a modal loop.
   virtual bool AskTermsAccepted();
-  virtual std::optional<TFractionHelperResult> RunFractionHelper();
+  // The helper opened on a box holding currentValue; nothing when it was cancelled or
+  // closed with OK before anything was composed, so the box keeps its value.
+  virtual std::optional<TFractionHelperResult> RunFractionHelper(const std::string &currentValue);
   virtual void ShowErrorList(int width, int height, const std::string &text);
   virtual void ShowAbout(const std::string &title, const std::string &text,
                          const std::string &address);
@@ -199,6 +205,8 @@ private:
   void SetUpGrids();
   // How much wider the window is than the 769 pixels its pages were laid out for.
   int WindowGrowth() const;
+  // The smallest window in which every control of the pages can be reached.
+  void UpdateMinimumSize();
   void CentreOnDesktop();
   void StartUp();
   void BuildDoorGrid();

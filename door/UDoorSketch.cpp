@@ -168,36 +168,56 @@ std::optional<DoorCalcInput> DoorSketchInput(const TStringGrid &doorListGrid, in
   return input;
 }
 
-void DrawDoorThumbNail(const TStringGrid &doorListGrid, int row, const std::string &doorStyleFolder,
-                       TCanvas &canvas, TDialogs &dialogs, std::optional<Units> units) {
-  // The title row holds "Width", "Height" and "Door Type" too; it is never a door.
-  if (row < doorListGrid.FixedRows() || row >= doorListGrid.RowCount() ||
-      !DoorRowComplete(doorListGrid, row)) {
-    dialogs.ShowMessage(
-        "Width, Height and Door Type are required in order to draw a door preview.");
-    return;
-  }
-  const auto input = DoorSketchInput(doorListGrid, row, doorStyleFolder, units);
-
+namespace {
+// Fill with the current brush, then pen black and brush the window colour, fill again.
+void ClearSketchArea(TCanvas &canvas) {
   const int width = canvas.Width();
   const int height = canvas.Height();
   canvas.FillRect(0, 0, width, height);
   canvas.SetPenColor(clBlack);
   canvas.SetBrushColor(canvas.DefaultWindowColor());
   canvas.FillRect(0, 0, width, height);
+}
+} // namespace
 
-  if (!input)
+void DrawDoorSketch(const std::optional<DoorCalcInput> &door, TCanvas &canvas) {
+  ClearSketchArea(canvas);
+  if (!door)
     return;
-  const TDoorCalc calc(*input);
+  const TDoorCalc calc(*door);
   if (calc.Succeeded())
-    DrawDoor(calc, width, height, canvas);
+    DrawDoor(calc, canvas.Width(), canvas.Height(), canvas);
 }
 
-void ViewDoorBtnClick(const TStringGrid &doorListGrid, int row, const std::string &doorStyleFolder,
-                      TCanvas &canvas, TDialogs &dialogs, std::optional<Units> units) {
+std::optional<DoorCalcInput> DrawDoorThumbNail(const TStringGrid &doorListGrid, int row,
+                                               const std::string &doorStyleFolder, TCanvas &canvas,
+                                               TDialogs &dialogs, std::optional<Units> units) {
+  // The title row holds "Width", "Height" and "Door Type" too; it is never a door.
+  if (row < doorListGrid.FixedRows() || row >= doorListGrid.RowCount() ||
+      !DoorRowComplete(doorListGrid, row)) {
+    ClearSketchArea(canvas);
+    dialogs.ShowMessage(
+        "Width, Height and Door Type are required in order to draw a door preview.");
+    return std::nullopt;
+  }
+  std::optional<DoorCalcInput> input;
   try {
-    DrawDoorThumbNail(doorListGrid, row, doorStyleFolder, canvas, dialogs, units);
+    input = DoorSketchInput(doorListGrid, row, doorStyleFolder, units);
+  } catch (...) {
+    ClearSketchArea(canvas);
+    throw;
+  }
+  DrawDoorSketch(input, canvas);
+  return input;
+}
+
+std::optional<DoorCalcInput> ViewDoorBtnClick(const TStringGrid &doorListGrid, int row,
+                                              const std::string &doorStyleFolder, TCanvas &canvas,
+                                              TDialogs &dialogs, std::optional<Units> units) {
+  try {
+    return DrawDoorThumbNail(doorListGrid, row, doorStyleFolder, canvas, dialogs, units);
   } catch (const std::exception &) {
     // A line that cannot be sketched is reported in the cut list's error list.
+    return std::nullopt;
   }
 }

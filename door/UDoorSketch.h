@@ -28,16 +28,25 @@ std::optional<DoorCalcInput> DoorSketchInput(const TStringGrid &doorListGrid, in
                                              const std::string &doorStyleFolder,
                                              std::optional<Units> units = std::nullopt);
 
-// Sketches door list line row on the whole canvas. An incomplete line gets the message
-// "Width, Height and Door Type are required in order to draw a door preview." and the
-// canvas is left as it was. A door the calculator refuses leaves the canvas cleared.
-// Lets conversion and file errors through, before anything is drawn.
-void DrawDoorThumbNail(const TStringGrid &doorListGrid, int row, const std::string &doorStyleFolder,
-                       TCanvas &canvas, TDialogs &dialogs,
-                       std::optional<Units> units = std::nullopt);
+// Clears the whole canvas and sketches door on it, scaled to the canvas; a door the
+// calculator refuses, or none, leaves the canvas cleared. Run again with the same door
+// when the area changes size.
+void DrawDoorSketch(const std::optional<DoorCalcInput> &door, TCanvas &canvas);
+
+// Sketches door list line row on the whole canvas and gives the door drawn, to be drawn
+// again at another size. A line that cannot be drawn clears the canvas, so an older
+// sketch is never taken for this line: an incomplete line also gets the message
+// "Width, Height and Door Type are required in order to draw a door preview.", a door
+// the calculator refuses stays cleared. Conversion and file errors are let through,
+// after the clearing.
+std::optional<DoorCalcInput> DrawDoorThumbNail(const TStringGrid &doorListGrid, int row,
+                                               const std::string &doorStyleFolder, TCanvas &canvas,
+                                               TDialogs &dialogs,
+                                               std::optional<Units> units = std::nullopt);
 
 // The "Draw Door" button: DrawDoorThumbNail with every failure dropped silently, as the
-// reasons show in the cut list's error list anyway.
-void ViewDoorBtnClick(const TStringGrid &doorListGrid, int row, const std::string &doorStyleFolder,
-                      TCanvas &canvas, TDialogs &dialogs,
-                      std::optional<Units> units = std::nullopt);
+// reasons show in the cut list's error list anyway. The door drawn, if any.
+std::optional<DoorCalcInput> ViewDoorBtnClick(const TStringGrid &doorListGrid, int row,
+                                              const std::string &doorStyleFolder, TCanvas &canvas,
+                                              TDialogs &dialogs,
+                                              std::optional<Units> units = std::nullopt);

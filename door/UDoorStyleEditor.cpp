@@ -96,7 +96,7 @@ std::string TDoorStyleEditor::StyleNameText() const {
 void TDoorStyleEditor::StartUp() {
   LoadUserDoorStyleCombo();
   if (!StyleNames.empty())
-    StyleIndex = 0;
+    StyleNameComboBoxSelect(0);
 }
 
 void TDoorStyleEditor::LoadUserDoorStyleCombo() {
@@ -241,6 +241,8 @@ void TDoorStyleEditor::EditKeyDown(TStyleEdit edit, int keyCode) {
   if (edit != TStyleEdit::PanelRelief && IsStyleChangeKey(keyCode))
     DoorStyleSaved = false;
 }
+
+void TDoorStyleEditor::EditChanged(TStyleEdit) { DoorStyleSaved = false; }
 
 void TDoorStyleEditor::FractionEdit(TStyleEdit edit, const std::string &decimalResult) {
   Edit(edit) = decimalResult;

@@ -83,7 +83,8 @@ public:
   const std::string &DoorStyleFolder() const { return FDoorStyleFolder; }
 
   // ---- Start-up and refilling.
-  // The name list filled and its first name chosen, without loading that style.
+  // The name list filled and its first name chosen with its saved values shown, so a
+  // Save never writes over a style with values the user did not see.
   void StartUp();
   // Refills the name list with the folder's style names; no name is chosen.
   void LoadUserDoorStyleCombo();
@@ -105,6 +106,8 @@ public:
   void RadioMouseDown(bool alreadyChecked);
   // A key pressed down in a box; "Panel Relief:" has no key-down handling.
   void EditKeyDown(TStyleEdit edit, int keyCode);
+  // The text of a box changed by the user, by any key, a paste or a cut.
+  void EditChanged(TStyleEdit edit);
   // The fraction helper closed with OK on a measurement box.
   void FractionEdit(TStyleEdit edit, const std::string &decimalResult);
 

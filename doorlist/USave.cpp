@@ -47,12 +47,16 @@ void TSave::SetAppTitle(const std::string &title) {
   UpdateTitle();
 }
 
-void TSave::UpdateTitle() {
+std::string TSave::DocumentName() const {
   std::string name = ExtractFileName(FFileName);
   // Only a real extension is dropped: a file named otherwise keeps its whole name.
   if (!FDefaultExt.empty() && EndsWithIgnoringCase(name, FDefaultExt))
     name.erase(name.size() - FDefaultExt.size());
-  FTitle = FFileName.empty() ? FAppTitle : FAppTitle + "- " + name;
+  return name;
+}
+
+void TSave::UpdateTitle() {
+  FTitle = FFileName.empty() ? FAppTitle : FAppTitle + "- " + DocumentName();
   if (!FSaved)
     FTitle += "*";
   if (OnTitleChange)
@@ -70,7 +74,7 @@ void TSave::ResetDocument() {
   FSaved = true;
 }
 
-bool TSave::AskSave() { return FDialogs.Confirm(SaveCaption, "Do you wish to save?"); }
+TAnswer TSave::AskSave() { return FDialogs.ConfirmOrCancel(SaveCaption, "Do you wish to save?"); }
 
 bool TSave::AskOverwrite() { return FDialogs.Confirm(SaveCaption, OverwriteText); }
 
@@ -127,8 +131,16 @@ void TSave::ReadDocument(const std::string &fileName) {
 }
 
 bool TSave::SaveFirst() {
-  if (FSaved || !AskSave())
+  if (FSaved)
     return true;
+  switch (AskSave()) {
+  case TAnswer::Cancel:
+    return false;
+  case TAnswer::No:
+    return true;
+  case TAnswer::Yes:
+    break;
+  }
   if (FFileName.empty() && !ChooseSaveFile())
     return true;
   return WriteDocument();
@@ -165,13 +177,7 @@ void TSave::SaveDocumentAs() {
     WriteDocument();
 }
 
-void TSave::CloseDocument() {
-  if (FSaved || !AskSave())
-    return;
-  if (FFileName.empty() && !ChooseSaveFile())
-    return;
-  WriteDocument();
-}
+bool TSave::CloseDocument() { return SaveFirst(); }
 
 std::string AskSaveFileName(TDialogs &dialogs, const std::string &extension,
                             const std::string &folder, const std::string &suggestedName) {

@@ -34,13 +34,17 @@ public:
   void SetInitialDir(const std::string &folder);
   void SetAppTitle(const std::string &title);
 
-  // 'Corvanta- Kitchen*': the application title, the file name less its extension,
-  // and "*" while modified.
+  // The file name less its folder and its default extension ('Kitchen'); "" while the
+  // document has no file.
+  std::string DocumentName() const;
+  // 'Corvanta- Kitchen*': the application title, the document name, and "*" while
+  // modified.
   void UpdateTitle();
   void MarkModified();
   void ResetDocument();
 
-  bool AskSave();
+  // "Do you wish to save?" with Yes, No and Cancel.
+  TAnswer AskSave();
   bool AskOverwrite();
   // Runs the save dialog (and the overwrite question); on success FileName() is the
   // chosen file.
@@ -57,11 +61,13 @@ public:
   void OpenDocument();
   void SaveDocument();
   void SaveDocumentAs();
-  void CloseDocument();
+  // Offers to save unsaved changes before the window closes. False when the window
+  // must stay open: the user cancelled, or chose to save and the write failed.
+  bool CloseDocument();
 
 private:
-  // Offers to save unsaved changes; false when the user chose to save and the write
-  // failed, so the flow must not go on and throw the changes away.
+  // Offers to save unsaved changes; false when the user cancelled, or chose to save
+  // and the write failed, so the flow must not go on and throw the changes away.
   bool SaveFirst();
   void ShowFailure(const std::string &what);
 

@@ -92,44 +92,69 @@ std::string WholeUnitsText(bool negative, unsigned long long units, int decimals
   return std::string(out, o);
 }
 
-// Fixed decimals; a value exactly halfway goes away from zero, as on paper.
+// Fixed decimals of the value as FormatGeneral writes it, a half going away from zero,
+// as on paper: 96.425 is 96.43 although the double nearest to it lies just below.
 std::string FormatFixed(double value, int decimals) {
   decimals = std::clamp(decimals, 0, 30);
   if (!std::isfinite(value))
     return FormatGeneral(value);
-  const double scale = decimals <= 22 ? PowersOfTen[decimals] : std::pow(10.0, decimals);
-  const double scaled = value * scale;
-  if (std::fabs(scaled) < 0x1p52) {
-    // Prices and sizes: the rounded value as a whole number of units of the last
-    // decimal, found exactly. The product may be off by its rounding; fma gives the
-    // exact sign of magnitude * scale - bound, so K below is that of the exact product:
-    // K - 1/2 <= magnitude * scale < K + 1/2, halfway going up, away from zero.
-    if (decimals <= 22) { // 10^decimals is exact
-      const double magnitude = std::fabs(value);
-      double K = std::floor(std::fabs(scaled) + 0.5);
-      if (std::fma(magnitude, scale, -(K - 0.5)) < 0)
-        K -= 1;
-      else if (std::fma(magnitude, scale, -(K + 0.5)) >= 0)
-        K += 1;
-      const auto units = static_cast<unsigned long long>(K);
-      // "-0.00" is no amount anyone wants to read.
-      return WholeUnitsText(std::signbit(value) && units != 0, units, decimals);
-    }
-    // fma gives the exact sign of value * scale - half, so this finds true ties only.
-    const double half = std::floor(scaled) + 0.5;
-    if (std::fma(value, scale, -half) == 0)
-      value = std::nextafter(value, value < 0 ? -std::numeric_limits<double>::infinity()
-                                              : std::numeric_limits<double>::infinity());
+  const std::string general = FormatGeneral(value);
+  // The general text as its digits and the place of the point among them:
+  // "12.5" is 125 with the point after 2 digits, "1.5E-6" 15 after -5.
+  const bool negative = general.front() == '-';
+  std::string digits;
+  long point = -1;
+  size_t i = negative ? 1 : 0;
+  for (; i < general.size() && general[i] != 'E'; ++i) {
+    if (general[i] == '.')
+      point = static_cast<long>(digits.size());
+    else
+      digits += general[i];
   }
-  // Sign, 309 whole digits, point and 30 decimals fit: no allocation but the result.
-  char buffer[400];
-  const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-  std::string_view text(buffer, static_cast<size_t>(result.ptr - buffer));
+  if (point < 0)
+    point = static_cast<long>(digits.size());
+  if (i < general.size()) {
+    int exponent = 0;
+    std::from_chars(general.data() + i + 1, general.data() + general.size(), exponent);
+    point += exponent;
+  }
+  // The digits of the value in units of the last decimal, then the first digit dropped
+  // decides the rounding.
+  const long keep = point + decimals;
+  std::string units;
+  bool up = false;
+  if (keep >= static_cast<long>(digits.size())) {
+    units = digits + std::string(static_cast<size_t>(keep) - digits.size(), '0');
+  } else if (keep >= 0) {
+    units = digits.substr(0, static_cast<size_t>(keep));
+    up = digits[static_cast<size_t>(keep)] >= '5';
+  }
+  if (up) {
+    long d = static_cast<long>(units.size()) - 1;
+    for (; d >= 0 && units[static_cast<size_t>(d)] == '9'; --d)
+      units[static_cast<size_t>(d)] = '0';
+    if (d < 0)
+      units.insert(units.begin(), '1');
+    else
+      ++units[static_cast<size_t>(d)];
+  }
+  const size_t first = std::min(units.find_first_not_of('0'), units.size());
+  units.erase(0, first);
+  std::string out;
   // "-0.00" is no amount anyone wants to read.
-  if (text.front() == '-' && text.find_first_not_of("-0.") == std::string_view::npos)
-    text.remove_prefix(1);
-  return std::string(text);
+  if (negative && !units.empty())
+    out += '-';
+  const size_t count = static_cast<size_t>(decimals);
+  if (units.size() <= count) {
+    out += '0';
+    if (count > 0)
+      out += '.' + std::string(count - units.size(), '0') + units;
+  } else {
+    out.append(units, 0, units.size() - count);
+    if (count > 0)
+      out += '.' + units.substr(units.size() - count);
+  }
+  return out;
 }
 
 // A run of 1 to 15 digits at p, read as a whole number (exactly, also as a double).

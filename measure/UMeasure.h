@@ -37,8 +37,10 @@ std::string FormatFraction(double value);
 // trailing point: "10.4999" -> "10.499", "12.000" -> "12".
 std::string TrimDecimal(const std::string &text);
 
-// The number text with exactly `decimals` decimals ("12.5", 2 -> "12.50"). Values
-// exactly halfway round away from zero. Throws EConvertError when text is no number.
+// The number text with exactly `decimals` decimals ("12.5", 2 -> "12.50"). Rounds the
+// decimal digits FormatGeneral writes for the number, a half away from zero, so
+// "96.425" gives "96.43" although its double lies just below the half. Throws
+// EConvertError when text is no number.
 std::string RoundDecimal(const std::string &text, int decimals);
 
 // RoundDecimal(FormatGeneral(value), decimals), the same text, mostly without writing

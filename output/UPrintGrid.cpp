@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -69,6 +71,57 @@ std::string Failure(const std::string &heading, const std::string &reason,
 
 const char *const PrintErrorCaption = "Print";
 
+// The page as the table sees it: the footer's band at the bottom taken off.
+class TTableArea : public TCanvas {
+public:
+  TTableArea(TCanvas &page, int height) : FPage(page), FHeight(height) {}
+  int Width() const override { return FPage.Width(); }
+  int Height() const override { return FHeight; }
+  void SetFontSize(int points) override { FPage.SetFontSize(points); }
+  int FontSize() const override { return FPage.FontSize(); }
+  void SetFontColor(TColor color) override { FPage.SetFontColor(color); }
+  int TextWidth(const std::string &text) override { return FPage.TextWidth(text); }
+  int TextHeight(const std::string &text) override { return FPage.TextHeight(text); }
+  void TextOut(int x, int y, const std::string &text) override { FPage.TextOut(x, y, text); }
+  void SetPenColor(TColor color) override { FPage.SetPenColor(color); }
+  void SetPenWidth(int width) override { FPage.SetPenWidth(width); }
+  void SetBrushColor(TColor color) override { FPage.SetBrushColor(color); }
+  TColor DefaultWindowColor() const override { return FPage.DefaultWindowColor(); }
+  void Line(int x1, int y1, int x2, int y2) override { FPage.Line(x1, y1, x2, y2); }
+  void Rectangle(int x1, int y1, int x2, int y2) override { FPage.Rectangle(x1, y1, x2, y2); }
+  void FillRect(int x1, int y1, int x2, int y2) override { FPage.FillRect(x1, y1, x2, y2); }
+
+private:
+  TCanvas &FPage;
+  int FHeight;
+};
+
+// The pages the table takes: the page breaks of PrintGridPages, counted.
+int CountPages(int rowCount, int rowHeight, int firstRowY, int pageHeight) {
+  int pages = 1;
+  int y = firstRowY;
+  for (int r = 0; r < rowCount; ++r) {
+    if (r + 1 < rowCount && y + 2 * rowHeight > pageHeight) {
+      ++pages;
+      y = firstRowY;
+    } else {
+      y += rowHeight;
+    }
+  }
+  return pages;
+}
+
+void DrawFooter(TCanvas &page, const TPageFooter &footer, int pageNumber, int pageCount) {
+  page.SetFontSize(PageFooterFontSize);
+  page.SetFontColor(clBlack);
+  const int y = page.Height() - page.TextHeight("I");
+  const std::string pageText =
+      "Page " + std::to_string(pageNumber) + " of " + std::to_string(pageCount);
+  page.TextOut(1, y, footer.Name);
+  page.TextOut(page.Width() / 2 - page.TextWidth(footer.Date) / 2, y, footer.Date);
+  page.TextOut(page.Width() - page.TextWidth(pageText) - 1, y, pageText);
+}
+
 } // namespace
 
 TPrintFit PrintFitFromChecks(bool fitPageChecked, bool fitWidthChecked, bool fitHeightChecked) {
@@ -118,8 +171,14 @@ int FitPageFontSize(const TStringGrid &grid, TRowSelection rows, TCanvas &canvas
 }
 
 bool PrintGridPages(TPrintJob &job, const TStringGrid &grid, const std::string &heading,
-                    TPrintFit fit, TRowSelection rows) {
-  TCanvas &canvas = job.Canvas();
+                    TPrintFit fit, TRowSelection rows, const std::optional<TPageFooter> &footer) {
+  TCanvas &page = job.Canvas();
+  std::optional<TTableArea> tableArea;
+  if (footer) {
+    page.SetFontSize(PageFooterFontSize);
+    tableArea.emplace(page, page.Height() - 2 * page.TextHeight("I"));
+  }
+  TCanvas &canvas = tableArea ? static_cast<TCanvas &>(*tableArea) : page;
   int size = 0;
   switch (fit) {
   case TPrintFit::FitToWidth:
@@ -148,6 +207,15 @@ bool PrintGridPages(TPrintJob &job, const TStringGrid &grid, const std::string &
   const int h = canvas.TextHeight("I") + 6;
   int y = band + 4;
 
+  const int pageCount = footer ? CountPages(n, h, y, canvas.Height()) : 1;
+  int pageNumber = 1;
+  auto finishPage = [&] {
+    if (!footer)
+      return;
+    DrawFooter(page, *footer, pageNumber, pageCount);
+    canvas.SetFontSize(size);
+  };
+
   canvas.Line(1, band, tableWidth, band);
   for (int r = 0; r < n; ++r) {
     if (job.Aborted())
@@ -155,8 +223,10 @@ bool PrintGridPages(TPrintJob &job, const TStringGrid &grid, const std::string &
     DrawRow(canvas, grid, widths, r, y, h);
     canvas.Line(1, y + h - 4, tableWidth, y + h - 4);
     if (r + 1 < n && y + 2 * h > canvas.Height()) {
+      finishPage();
       if (!job.NewPage())
         return false;
+      ++pageNumber;
       // The header row again, just above the first row position of the new page.
       y = band + 4 - h;
       canvas.Line(1, y - 4, tableWidth, y - 4);
@@ -167,21 +237,38 @@ bool PrintGridPages(TPrintJob &job, const TStringGrid &grid, const std::string &
       y += h;
     }
   }
+  finishPage();
   return !job.Aborted();
 }
 
-bool PrintGrid(const TStringGrid &grid, const std::string &heading, TPrintFit fit,
-               TRowSelection rows, TDialogs &dialogs) {
-  std::unique_ptr<TPrintJob> job = dialogs.PrintDialog();
+std::string PrintJobName(const std::string &heading, const std::string &documentName) {
+  return documentName.empty() ? heading : documentName + " - " + heading;
+}
+
+TPrintRequest PrintRequestFor(const std::string &heading, const TPrintedList &list) {
+  const std::string name = PrintJobName(heading, list.DocumentName);
+  std::string folder = list.Folder;
+  if (!folder.empty() && folder.back() != '/')
+    folder += '/';
+  return TPrintRequest{name, folder + name + ".pdf"};
+}
+
+namespace {
+
+// Begins the job, prints the pages and ends it, each failure shown under the list's
+// heading; cancelling the dialog (no job) prints and says nothing.
+bool RunPrintJob(std::unique_ptr<TPrintJob> job, const std::string &documentName,
+                 const TStringGrid &grid, const std::string &heading, TPrintFit fit,
+                 TRowSelection rows, TDialogs &dialogs, const std::optional<TPageFooter> &footer) {
   if (!job)
     return true;
 
-  if (!job->BeginDoc("Corvanta - " + heading)) {
+  if (!job->BeginDoc(documentName)) {
     dialogs.ShowError(PrintErrorCaption,
                       Failure(heading, job->ErrorText(), "the printer could not be started."));
     return false;
   }
-  if (!PrintGridPages(*job, grid, heading, fit, rows)) {
+  if (!PrintGridPages(*job, grid, heading, fit, rows, footer)) {
     // Half a list must not reach the printer as if it were the whole one.
     if (!job->Aborted())
       job->Abort();
@@ -195,4 +282,19 @@ bool PrintGrid(const TStringGrid &grid, const std::string &heading, TPrintFit fi
     return false;
   }
   return true;
+}
+
+} // namespace
+
+bool PrintGrid(const TStringGrid &grid, const std::string &heading, TPrintFit fit,
+               TRowSelection rows, TDialogs &dialogs) {
+  return RunPrintJob(dialogs.PrintDialog(), "Corvanta - " + heading, grid, heading, fit, rows,
+                     dialogs, std::nullopt);
+}
+
+bool PrintGrid(const TStringGrid &grid, const std::string &heading, TPrintFit fit,
+               TRowSelection rows, TDialogs &dialogs, const TPrintedList &list) {
+  const TPrintRequest request = PrintRequestFor(heading, list);
+  return RunPrintJob(dialogs.PrintDialogFor(request), request.JobName, grid, heading, fit, rows,
+                     dialogs, TPageFooter{request.JobName, list.Date});
 }

@@ -4,6 +4,7 @@
 #include "platform/UDialogs.h"
 #include "platform/UStringGrid.h"
 
+#include <optional>
 #include <string>
 
 // How a printed list is fitted to the paper: one font size is chosen for the whole
@@ -32,14 +33,43 @@ int FitHeightFontSize(const TStringGrid &grid, TRowSelection rows, TCanvas &canv
 // The smaller of the two above.
 int FitPageFontSize(const TStringGrid &grid, TRowSelection rows, TCanvas &canvas);
 
+// What the foot of every printed page says, so loose pages can be told apart: the
+// job's name at the left, the date in the middle, "Page N of M" at the right.
+struct TPageFooter {
+  std::string Name; // 'Smith Kitchen - Cut List'
+  std::string Date; // as it is to be printed
+};
+// The footer's font size; its band at the page's bottom is twice its text height.
+inline constexpr int PageFooterFontSize = 8;
+
 // Lays the table out on a job that has been begun: the heading on the first page,
 // then the ruled rows, with the header row repeated on every further page.
-// False when the job could not start a new page or was aborted on the way.
+// With a footer, the table is fitted and broken into pages on the page less the
+// footer's band, and every page gets the footer. False when the job could not start a
+// new page or was aborted on the way.
 bool PrintGridPages(TPrintJob &job, const TStringGrid &grid, const std::string &heading,
-                    TPrintFit fit, TRowSelection rows);
+                    TPrintFit fit, TRowSelection rows,
+                    const std::optional<TPageFooter> &footer = std::nullopt);
+
+// Which printed list this is: the document the lists belong to and where to propose
+// its PDF.
+struct TPrintedList {
+  std::string DocumentName; // the door list's name ('Smith Kitchen'); "" before it has one
+  std::string Folder;       // the document's folder, or the start folder without one
+  std::string Date;         // the day, as the footer prints it
+};
+// 'Smith Kitchen - Cut List'; the heading alone for a list without a document name.
+std::string PrintJobName(const std::string &heading, const std::string &documentName);
+// The print dialog's request for a list: its job name and, in the list's folder, the
+// PDF file of that name ('Smith Kitchen - Cut List.pdf').
+TPrintRequest PrintRequestFor(const std::string &heading, const TPrintedList &list);
 
 // Asks for a printer through dialogs.PrintDialog() and prints the table there.
 // Cancelling prints and reports nothing (true). A job that cannot begin, is aborted
 // or cannot be ended is reported through dialogs.ShowError and gives false.
 bool PrintGrid(const TStringGrid &grid, const std::string &heading, TPrintFit fit,
                TRowSelection rows, TDialogs &dialogs);
+// The same for a named list: the dialog is asked for PrintRequestFor(heading, list),
+// the job carries its name, and every page the footer of that name and list.Date.
+bool PrintGrid(const TStringGrid &grid, const std::string &heading, TPrintFit fit,
+               TRowSelection rows, TDialogs &dialogs, const TPrintedList &list);

@@ -15,6 +15,16 @@ struct TFileDialogOptions {
   std::string FileName;    // suggested file name
 };
 
+// The answer to a question that may also be called off.
+enum class TAnswer { Yes, No, Cancel };
+
+// What a print dialog is opened for: the job's name, which the dialog shows in its
+// title, and the PDF file it proposes when the user prints to a file.
+struct TPrintRequest {
+  std::string JobName;     // 'Smith Kitchen - Cut List'
+  std::string PdfFileName; // a full path ending in ".pdf"
+};
+
 // Every message, question and choice a flow puts to the user goes through here, so
 // the window answers with real dialogs and the tests with scripted ones.
 class TDialogs {
@@ -27,6 +37,11 @@ public:
   virtual void ShowError(const std::string &caption, const std::string &text) = 0;
   // A confirmation box with the question icon and Yes and No; true for Yes.
   virtual bool Confirm(const std::string &caption, const std::string &text) = 0;
+  // A confirmation box with the question icon and Yes, No and Cancel; Escape and the
+  // close box answer Cancel. Dialogs that cannot offer Cancel ask as Confirm does.
+  virtual TAnswer ConfirmOrCancel(const std::string &caption, const std::string &text) {
+    return Confirm(caption, text) ? TAnswer::Yes : TAnswer::No;
+  }
   // An input box: caption, prompt, one text field starting with value, OK and Cancel.
   // True when OK was pressed; value then holds the text typed.
   virtual bool InputQuery(const std::string &caption, const std::string &prompt,
@@ -36,6 +51,12 @@ public:
   virtual std::optional<std::string> SaveFileName(const TFileDialogOptions &options) = 0;
   // The print dialog; a job on the chosen printer, or null when cancelled.
   virtual std::unique_ptr<TPrintJob> PrintDialog() = 0;
+  // The print dialog for one named job; dialogs that cannot show the name run the
+  // plain one.
+  virtual std::unique_ptr<TPrintJob> PrintDialogFor(const TPrintRequest &request) {
+    (void)request;
+    return PrintDialog();
+  }
   // The colour dialog starting at initial; empty when cancelled.
   virtual std::optional<TColor> ChooseColor(TColor initial) = 0;
 };

@@ -220,7 +220,10 @@ TDoorListCombos LoadDoorListCombos(const std::string &doorStyleFolder,
   for (int i = 1; i <= 10; ++i)
     combos.AddRails.push_back(IntToStr(i));
   combos.AddStiles = combos.AddRails;
-  if (FileExists(finishListFileName))
-    combos.FinishTypes = FinishNames(finishListFileName);
+  if (FileExists(finishListFileName)) {
+    combos.FinishTypes = std::vector<std::string>{""};
+    for (std::string &name : FinishNames(finishListFileName))
+      combos.FinishTypes->push_back(std::move(name));
+  }
   return combos;
 }

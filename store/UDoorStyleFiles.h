@@ -99,8 +99,9 @@ struct TDoorListCombos {
   std::vector<std::string> DoorTypes; // "Door Type": the style names
   std::vector<std::string> AddRails;  // "Add Rails": "", "1" ... "10"
   std::vector<std::string> AddStiles; // "Add Stiles": the same
-  // "Finish Type": the finish names in file order; empty (no value) when the finish
-  // list file does not exist, and the column then keeps the pick list it had.
+  // "Finish Type": an empty entry, which takes a finish off a door, then the finish
+  // names in file order; no value when the finish list file does not exist, and the
+  // column then keeps the pick list it had.
   std::optional<std::vector<std::string>> FinishTypes;
 };
 TDoorListCombos LoadDoorListCombos(const std::string &doorStyleFolder,

@@ -17,6 +17,11 @@ void MakeDefaultFinishListFile(const std::string &finishListFileName) {
   list.SaveToFile(finishListFileName);
 }
 
+void CreateDefaultFinishListFile(const std::string &finishListFileName) {
+  if (!FileExists(finishListFileName))
+    MakeDefaultFinishListFile(finishListFileName);
+}
+
 std::string GetFinishCost(const std::string &finishListFileName, const std::string &finishName) {
   // Called for every door: the file is opened once, and made only when that finds none.
   auto text = ReadWholeFileIfExists(finishListFileName);

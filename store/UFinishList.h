@@ -11,6 +11,10 @@
 
 // Writes the three default finishes, replacing what the file held.
 void MakeDefaultFinishListFile(const std::string &finishListFileName);
+// Writes the three default finishes when there is no finish list file yet, so the
+// door list offers them from the first start; an existing file, even an empty one, is
+// left as it is.
+void CreateDefaultFinishListFile(const std::string &finishListFileName);
 // The price text of the named finish; empty when no line has that name. Creates the
 // default file first when there is none.
 std::string GetFinishCost(const std::string &finishListFileName, const std::string &finishName);

@@ -8,6 +8,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -279,7 +280,33 @@ TEST(FractionInput, ClearAndTheClearCell) {
         << c.Name;
     EXPECT_EQ(form.FractionResult, c.Fraction) << c.Name;
     EXPECT_EQ(form.DecimalResult, c.Decimal) << c.Name;
+    EXPECT_EQ(form.Composed(), !c.Fraction.isEmpty()) << c.Name;
   }
+}
+
+// Opened on a box that holds a value, the helper shows that value, greyed, until the
+// user composes one; OK with nothing composed is no answer, so the box keeps it.
+TEST(FractionInput, ShowsTheBoxsValueUntilSomethingIsComposed) {
+  TFractionInput form(nullptr, "12 3/8");
+  const QColor normal = form.palette().color(QPalette::WindowText);
+  const int result = ExecWhile(form, [&] {
+    EXPECT_EQ(form.Display->text(), "12 3/8");
+    EXPECT_NE(form.Display->palette().color(QPalette::WindowText), normal);
+    EXPECT_FALSE(form.Composed());
+    ClickDigits(form, "4");
+    EXPECT_EQ(form.Display->text(), "4");
+    EXPECT_EQ(form.Display->palette().color(QPalette::WindowText), normal);
+    EXPECT_TRUE(form.Composed());
+    QTest::mouseClick(form.ClearBtn, Qt::LeftButton); // back to nothing composed
+    EXPECT_EQ(form.Display->text(), "12 3/8");
+    EXPECT_FALSE(form.Composed());
+    form.OkBtn->click();
+  });
+  EXPECT_EQ(result, QDialog::Accepted);
+  EXPECT_FALSE(form.Composed());
+
+  TFractionInput empty;
+  EXPECT_EQ(empty.Display->text(), "");
 }
 
 TEST(FractionInput, CancelAndCloseBoxLeaveNoResult) {
@@ -353,15 +380,42 @@ TEST(ErrorForm, ShowsTheTextReadOnlyInABoxThatFollowsTheWindow) {
   EXPECT_EQ(form.ErrorMemo->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
 
   form.show();
-  EXPECT_EQ(form.ErrorMemo->geometry(), QRect(5, 5, 590, 290));
+  // The box follows the window, leaving a strip at the bottom for "Close" at the right.
+  EXPECT_EQ(form.ErrorMemo->geometry(), QRect(5, 5, 590, 250));
   form.resize(700, 450);
-  EXPECT_EQ(form.ErrorMemo->geometry(), QRect(5, 5, 690, 440));
+  EXPECT_EQ(form.ErrorMemo->geometry(), QRect(5, 5, 690, 400));
+  ASSERT_NE(form.CloseBtn, nullptr);
+  EXPECT_EQ(form.CloseBtn->text(), "Close");
+  EXPECT_EQ(form.CloseBtn->geometry().right(), 700 - 6);
+  EXPECT_GT(form.CloseBtn->geometry().top(), form.ErrorMemo->geometry().bottom());
+  EXPECT_LE(form.CloseBtn->geometry().bottom(), 450 - 5);
 
   // Typing changes nothing.
   form.ErrorMemo->setFocus();
   QTest::keyClicks(form.ErrorMemo, "xyz");
   QTest::keyClick(form.ErrorMemo, Qt::Key_Backspace);
   EXPECT_EQ(form.ErrorMemo->toPlainText(), WithLineFeeds(text));
+}
+
+// The list closes with its button, with Enter wherever the focus is, and with Escape.
+TEST(ErrorForm, CloseButtonEnterAndEscapeCloseIt) {
+  const std::function<void(TErrorForm &)> closers[] = {
+      [](TErrorForm &form) { QTest::mouseClick(form.CloseBtn, Qt::LeftButton); },
+      [](TErrorForm &form) {
+        form.ErrorMemo->setFocus();
+        QTest::keyClick(form.ErrorMemo, Qt::Key_Return);
+      },
+      [](TErrorForm &form) { QTest::keyClick(form.CloseBtn, Qt::Key_Enter); },
+      [](TErrorForm &form) { QTest::keyClick(form.ErrorMemo, Qt::Key_Escape); },
+  };
+  int i = 0;
+  for (const auto &closeIt : closers) {
+    SCOPED_TRACE(i++);
+    TErrorForm form(400, 200, "Door #1 Error: Missing basic door type.");
+    form.show();
+    closeIt(form);
+    EXPECT_FALSE(form.isVisible());
+  }
 }
 
 // ---- about box ----

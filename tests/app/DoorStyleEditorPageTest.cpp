@@ -5,6 +5,8 @@
 #include "store/UDoorStyleFiles.h"
 #include "tests/support/FakeDialogs.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -16,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,21 +68,25 @@ protected:
   std::unique_ptr<TDoorStyleEditorPage> Page;
 };
 
-TEST_F(DoorStyleEditorPageTest, StartsWithTheFirstNameAndEverythingOpen) {
+TEST_F(DoorStyleEditorPageTest, StartsWithTheFirstStyleShowingItsSavedValues) {
   ASSERT_EQ(Page->StyleNameComboBox->count(), 3);
   EXPECT_EQ(Page->StyleNameComboBox->currentIndex(), 0);
   EXPECT_FALSE(Page->StyleNameComboBox->isEditable());
   EXPECT_EQ(Page->BasicDoorTypeComboBox->count(), 4);
-  EXPECT_EQ(Page->BasicDoorTypeComboBox->currentIndex(), -1);
-  EXPECT_TRUE(Page->StileWidthEdit->text().isEmpty());
-  EXPECT_TRUE(Page->RadioButtonVertical->isChecked());
-  EXPECT_TRUE(Page->RadioButtonAddRails->isChecked());
-  for (QGroupBox *box : Page->findChildren<QGroupBox *>())
-    EXPECT_TRUE(box->isEnabled()) << box->objectName().toStdString();
-  EXPECT_EQ(ShownPicture(), "FivePieceMitreImage");
+  // What choosing the first name shows, before anything was chosen.
+  TDoorStyleEditor chosen(Styles, Dialogs);
+  chosen.LoadUserDoorStyleCombo();
+  chosen.StyleNameComboBoxSelect(0);
+  EXPECT_EQ(Page->BasicDoorTypeComboBox->currentText().toStdString(), chosen.BasicTypeText);
+  EXPECT_EQ(Page->StileWidthEdit->text().toStdString(), chosen.Edit(TStyleEdit::StileWidth));
+  EXPECT_FALSE(Page->StileWidthEdit->text().isEmpty());
+  EXPECT_EQ(Page->PricePerDoorEdit->text().toStdString(), chosen.Edit(TStyleEdit::PricePerDoor));
+  EXPECT_EQ(ShownPicture().isEmpty(), false);
+  EXPECT_TRUE(Page->DoorStyleSaved());
   EXPECT_EQ(Page->OnePieceImage->size(), QSize(472, 181));
   EXPECT_EQ(Page->ModifierGroupBox->toolTip().count('\n'), 9);
   EXPECT_EQ(Page->PriceGroupBox->title(), "Door Price");
+  EXPECT_TRUE(Dialogs.Calls().empty());
 }
 
 TEST_F(DoorStyleEditorPageTest, ChoosingAStyleShowsItsValuesAndDisablesWhatItLacks) {
@@ -112,31 +119,67 @@ TEST_F(DoorStyleEditorPageTest, SaveWritesWhatTheControlsShow) {
   EXPECT_TRUE(Page->DoorStyleSaved());
 }
 
-TEST_F(DoorStyleEditorPageTest, OnlyKeypadKeysAndBackspaceCountAsChanges) {
-  Choose("5 Piece Shaker");
-  Page->StileWidthEdit->clear();
-  Page->PanelReliefEdit->clear();
-  QTest::keyClick(Page->StileWidthEdit, Qt::Key_2);
-  EXPECT_TRUE(Page->DoorStyleSaved());
-  QTest::keyClick(Page->PanelReliefEdit, Qt::Key_2, Qt::KeypadModifier);
-  EXPECT_TRUE(Page->DoorStyleSaved());
-  QTest::mouseClick(Page->RadioButtonAddStiles, Qt::LeftButton); // the style's own choice
-  EXPECT_EQ(Page->StileWidthEdit->text(), "2");
-  EXPECT_EQ(Page->PanelReliefEdit->text(), "2");
-  EXPECT_TRUE(Page->DoorStyleSaved());
-  Page->DoorStyleEditorTabExit();
-  EXPECT_TRUE(Dialogs.Calls().empty());
+// A value changed on the main keyboard, the keypad, by a paste or in "Panel Relief:"
+// counts, and leaving asks to save; keys that change no text, a checked radio and
+// texts the page sets itself do not.
+TEST_F(DoorStyleEditorPageTest, EveryChangeOfAValueCountsAndLeavingAsks) {
+  const std::function<void(QLineEdit *)> changes[] = {
+      [](QLineEdit *box) { QTest::keyClick(box, Qt::Key_2); },
+      [](QLineEdit *box) { QTest::keyClick(box, Qt::Key_Period); },
+      [](QLineEdit *box) { QTest::keyClick(box, Qt::Key_2, Qt::KeypadModifier); },
+      [](QLineEdit *box) {
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+      },
+      [](QLineEdit *box) {
+        QApplication::clipboard()->setText("3.5");
+        box->selectAll();
+        box->paste();
+      },
+  };
+  int asked = 0;
+  for (QLineEdit *box : {Page->StileWidthEdit, Page->PanelReliefEdit, Page->PricePerDoorEdit})
+    for (const auto &change : changes) {
+      SCOPED_TRACE(box->objectName().toStdString());
+      Choose("5 Piece Shaker");
+      ASSERT_TRUE(Page->DoorStyleSaved());
+      box->setFocus();
+      box->end(false);
+      change(box);
+      EXPECT_FALSE(Page->DoorStyleSaved());
+      Dialogs.AnswerConfirm(false);
+      Page->DoorStyleEditorTabExit();
+      ASSERT_EQ(Dialogs.Calls().size(), static_cast<size_t>(++asked));
+      EXPECT_EQ(Dialogs.Calls().back().Text, "Do you wish to save: 5 Piece Shaker");
+      EXPECT_TRUE(Page->DoorStyleSaved());
+    }
 
-  QTest::keyClick(Page->StileWidthEdit, Qt::Key_2, Qt::KeypadModifier);
-  EXPECT_FALSE(Page->DoorStyleSaved());
-  Dialogs.AnswerConfirm(false);
+  Choose("5 Piece Shaker");
+  QTest::keyClick(Page->StileWidthEdit, Qt::Key_Left);
+  QTest::keyClick(Page->StileWidthEdit, 'a'); // refused: no change
+  QRadioButton *checked = Page->RadioButtonAddRails->isChecked() ? Page->RadioButtonAddRails
+                                                                 : Page->RadioButtonAddStiles;
+  QTest::mouseClick(checked, Qt::LeftButton); // already checked: no change
+  Page->StileWidthEdit->setText("9");         // the page's own setting
+  EXPECT_TRUE(Page->DoorStyleSaved());
   Page->DoorStyleEditorTabExit();
-  ASSERT_EQ(Dialogs.Calls().size(), 1u);
-  EXPECT_EQ(Dialogs.Calls()[0].Text, "Do you wish to save: 5 Piece Shaker");
+  EXPECT_EQ(Dialogs.Calls().size(), static_cast<size_t>(asked));
+}
+
+// A main-keyboard change reaches the style file when the user answers Yes on leaving.
+TEST_F(DoorStyleEditorPageTest, ATypedValueIsSavedWhenLeavingWithYes) {
+  Choose("5 Piece Shaker");
+  Page->StileWidthEdit->selectAll();
+  QTest::keyClicks(Page->StileWidthEdit, "3.5");
+  Dialogs.AnswerConfirm(true);
+  Page->DoorStyleEditorTabExit();
+  EXPECT_EQ(ReadLines(DoorStyleFileName(Styles, "5 Piece Shaker"))[6], "StileWidth=3.5");
   EXPECT_TRUE(Page->DoorStyleSaved());
 }
 
 TEST_F(DoorStyleEditorPageTest, BoxesTakeOnlyNumberCharacters) {
+  for (QLineEdit *box : {Page->WidthModifierEdit, Page->StileWidthEdit, Page->PricePerDoorEdit})
+    box->clear(); // they start on the first style's values
   QTest::keyClicks(Page->WidthModifierEdit, "-1/2 a.5");
   QTest::keyClicks(Page->StileWidthEdit, "-1/2 a.5");
   QTest::keyClicks(Page->PricePerDoorEdit, "12,5");
@@ -152,8 +195,10 @@ TEST_F(DoorStyleEditorPageTest, FractionHelperFillsMeasurementBoxesWithDecimals)
   bool helperOn = false;
   int opened = 0;
   Page->FractionsHelperOn = [&] { return helperOn; };
-  Page->RunFractionHelper = [&]() -> std::optional<std::string> {
+  std::string openedOn;
+  Page->RunFractionHelper = [&](const std::string &current) -> std::optional<std::string> {
     ++opened;
+    openedOn = current;
     return std::string("2.25");
   };
   QTest::mouseClick(Page->StileWidthEdit, Qt::LeftButton);
@@ -162,8 +207,10 @@ TEST_F(DoorStyleEditorPageTest, FractionHelperFillsMeasurementBoxesWithDecimals)
   helperOn = true;
   QTest::mouseClick(Page->PricePerDoorEdit, Qt::LeftButton); // prices take no helper
   EXPECT_EQ(opened, 0);
+  Page->StileWidthEdit->setText("1.75");
   QTest::mouseClick(Page->StileWidthEdit, Qt::LeftButton);
   EXPECT_EQ(opened, 1);
+  EXPECT_EQ(openedOn, "1.75"); // the helper shows what the box holds
   EXPECT_EQ(Page->StileWidthEdit->text(), "2.25");
   EXPECT_FALSE(Page->DoorStyleSaved());
 }

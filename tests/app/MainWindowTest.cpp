@@ -3,13 +3,16 @@
 #include "app/UFractionForm.h"
 #include "app/UQtGrid.h"
 #include "app/Unit1.h"
+#include "doorlist/USave.h"
 #include "platform/UFiles.h"
 #include "store/UDoorStyleFiles.h"
+#include "store/UNameValueList.h"
 #include "tests/support/FakeDialogs.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -19,6 +22,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -34,7 +38,7 @@ public:
 
   std::deque<bool> TermsAnswers;
   int TermsShown = 0;
-  std::function<std::optional<TFractionHelperResult>()> FractionHelper;
+  std::function<std::optional<TFractionHelperResult>(const std::string &)> FractionHelper;
   int HelperShown = 0;
   std::vector<std::string> ErrorLists;
 
@@ -48,34 +52,43 @@ public:
     TermsAnswers.pop_front();
     return answer;
   }
-  std::optional<TFractionHelperResult> RunFractionHelper() override {
+  std::optional<TFractionHelperResult> RunFractionHelper(const std::string &current) override {
     ++HelperShown;
     if (!FractionHelper) {
       ADD_FAILURE() << "fraction helper not expected";
       return std::nullopt;
     }
-    return FractionHelper();
+    return FractionHelper(current);
   }
   void ShowErrorList(int, int, const std::string &text) override { ErrorLists.push_back(text); }
   void ShowAbout(const std::string &, const std::string &, const std::string &) override {}
 };
 
-// The real helper window, clicked as a user would: digits, a fraction cell, then OK or
-// Cancel.
-std::optional<TFractionHelperResult> UseHelper(std::initializer_list<int> digits, int fractionCol,
-                                               int fractionRow, bool ok) {
-  TFractionInput helper;
-  helper.FormActivate();
-  for (int digit : digits)
-    QTest::mouseClick(helper.DigitBtns[digit], Qt::LeftButton);
-  helper.FractionSelect(fractionCol, fractionRow);
-  if (!ok) {
-    helper.reject();
-    return std::nullopt;
-  }
-  helper.OkClick();
-  return TFractionHelperResult{helper.FractionResult.toStdString(),
-                               helper.DecimalResult.toStdString()};
+// The real helper window opened on the cell's value, clicked as a user would: digits,
+// a fraction cell (column 1, row 7 is "Clear"), then OK or Cancel; answered as the
+// window's own helper answers.
+std::function<std::optional<TFractionHelperResult>(const std::string &)>
+UseHelper(std::initializer_list<int> digits, int fractionCol, int fractionRow, bool ok,
+          std::string *shown = nullptr) {
+  const std::vector<int> clicks(digits);
+  return [=](const std::string &current) -> std::optional<TFractionHelperResult> {
+    TFractionInput helper(nullptr, QString::fromStdString(current));
+    helper.FormActivate();
+    if (shown)
+      *shown = helper.Display->text().toStdString();
+    for (int digit : clicks)
+      QTest::mouseClick(helper.DigitBtns[digit], Qt::LeftButton);
+    helper.FractionSelect(fractionCol, fractionRow);
+    if (!ok) {
+      helper.reject();
+      return std::nullopt;
+    }
+    helper.OkClick();
+    if (!helper.Composed())
+      return std::nullopt;
+    return TFractionHelperResult{helper.FractionResult.toStdString(),
+                                 helper.DecimalResult.toStdString()};
+  };
 }
 
 std::string Title(const QWidget &window) { return window.windowTitle().toStdString(); }
@@ -262,7 +275,7 @@ TEST_F(MainWindowTest, FractionHelperWritesTheFormOfTheChosenUnits) {
   auto form = Start();
   form->MenuSettingsFractionsHelper->setChecked(true);
   // Digits 3 and 2 and the fraction "5/8" (second column, fifth row).
-  form->FractionHelper = [] { return UseHelper({3, 2}, 1, 4, true); };
+  form->FractionHelper = UseHelper({3, 2}, 1, 4, true);
 
   ClickCell(*form->DoorListGridView, 2, 1);
   EXPECT_EQ(form->DoorListGrid.Cell(2, 1), "32 5/8");
@@ -276,7 +289,7 @@ TEST_F(MainWindowTest, FractionHelperWritesTheFormOfTheChosenUnits) {
 
 TEST_F(MainWindowTest, FractionHelperCancelledOrSwitchedOffWritesNothing) {
   auto form = Start();
-  form->FractionHelper = [] { return UseHelper({7}, 0, 0, false); };
+  form->FractionHelper = UseHelper({7}, 0, 0, false);
   form->MenuSettingsFractionsHelper->setChecked(true);
   ClickCell(*form->DoorListGridView, 1, 1);
   EXPECT_EQ(form->HelperShown, 1);
@@ -290,7 +303,7 @@ TEST_F(MainWindowTest, FractionHelperCancelledOrSwitchedOffWritesNothing) {
 TEST_F(MainWindowTest, MovingALineIsNoClickButTheNextUserClickIs) {
   auto form = Start();
   form->MenuSettingsFractionsHelper->setChecked(true);
-  form->FractionHelper = [] { return UseHelper({5}, 1, 7, true); };
+  form->FractionHelper = UseHelper({5}, 1, 7, true);
   form->DoorListGrid.SetCell(1, 2, "12");
   ClickCell(*form->DoorListGridView, 1, 2);
   ASSERT_EQ(form->HelperShown, 1);
@@ -471,7 +484,7 @@ TEST_F(MainWindowTest, TheEditorPageIsStartedAndAskedWhenLeft) {
 
   // The helper gives the editor's boxes decimals, also with units "Fractions".
   form->MenuSettingsFractionsHelper->setChecked(true);
-  form->FractionHelper = [] { return UseHelper({2}, 1, 1, true); };
+  form->FractionHelper = UseHelper({2}, 1, 1, true);
   form->PageControl->setCurrentWidget(form->DoorStyleEditorTab);
   QTest::mouseClick(editor.StileWidthEdit, Qt::LeftButton);
   QCoreApplication::processEvents();
@@ -578,6 +591,249 @@ TEST_F(MainWindowTest, ClosingOffersToSaveTheListThenWritesTheSettings) {
   EXPECT_EQ(Dialogs.Calls()[0].Text, "Do you wish to save?");
   EXPECT_TRUE(FileExists(path));
   EXPECT_NE(SettingsText().find("\r\nFormWidth=900\r\n"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// The helper opens on the cell's value; OK with nothing composed leaves the cell, in
+// either units, and marks nothing.
+TEST_F(MainWindowTest, HelperShowsTheCellAndOkWithNothingComposedKeepsIt) {
+  auto form = Start();
+  form->MenuSettingsFractionsHelper->setChecked(true);
+  form->DoorListGrid.SetCell(1, 2, "12 3/8");
+  std::string shown;
+  form->FractionHelper = UseHelper({}, 1, 7, true, &shown);
+  for (QAction *units : {form->MenuUnitsFractions, form->MenuUnitsDecimal}) {
+    units->setChecked(true);
+    ClickCell(*form->DoorListGridView, 1, 2);
+    EXPECT_EQ(shown, "12 3/8");
+    EXPECT_EQ(form->DoorListGrid.Cell(1, 2), "12 3/8");
+  }
+  EXPECT_EQ(form->HelperShown, 2);
+  EXPECT_EQ(Title(*form), "Corvanta");
+
+  // The window's own helper: shown modally on the value, OK at once is no answer.
+  std::string display;
+  QTimer::singleShot(0, [&] {
+    for (QWidget *widget : QApplication::topLevelWidgets())
+      if (auto *helper = qobject_cast<TFractionInput *>(widget); helper && helper->isVisible()) {
+        display = helper->Display->text().toStdString();
+        helper->OkBtn->click();
+      }
+  });
+  EXPECT_FALSE(form->TForm1::RunFractionHelper("10 1/2").has_value());
+  EXPECT_EQ(display, "10 1/2");
+}
+
+// The editor starts on the chosen style's saved values; a value typed on the main
+// keyboard counts as a change and leaving asks, and Yes writes it.
+TEST_F(MainWindowTest, TheEditorStartsOnTheStylesValuesAndATypedChangeIsSavedOnLeaving) {
+  auto form = Start();
+  TDoorStyleEditorPage &editor = *form->DoorStyleEditor;
+  const std::string name = editor.StyleNameComboBox->currentText().toStdString();
+  TEqualsSignList saved;
+  LoadDoorStyle(form->DoorStyleFolder, name, saved);
+  EXPECT_EQ(editor.PricePerDoorEdit->text().toStdString(), saved.Value("PricePerDoor"));
+  EXPECT_EQ(editor.GrooveDepthEdit->text().toStdString(), saved.Value("GrooveDepth"));
+  EXPECT_FALSE(editor.BasicDoorTypeComboBox->currentText().isEmpty());
+
+  form->PageControl->setCurrentWidget(form->DoorStyleEditorTab);
+  editor.PricePerDoorEdit->setFocus();
+  editor.PricePerDoorEdit->selectAll();
+  QTest::keyClicks(editor.PricePerDoorEdit, "17");
+  Dialogs.AnswerConfirm(true);
+  form->PageControl->setCurrentWidget(form->DoorListTab);
+  ASSERT_EQ(Dialogs.Calls().size(), 1u);
+  EXPECT_EQ(Dialogs.Calls()[0].Text, "Do you wish to save: " + name);
+  LoadDoorStyle(form->DoorStyleFolder, name, saved);
+  EXPECT_EQ(saved.Value("PricePerDoor"), "17");
+}
+
+// Cancel on "Do you wish to save?" keeps the window open on the list, for closing and
+// for New alike; No then closes.
+TEST_F(MainWindowTest, CancelOnTheSaveQuestionKeepsTheWindowAndTheList) {
+  auto form = Start();
+  TypeDoor(*form, 1, "12", "20", "5 Piece Shaker");
+  QTest::mouseClick(form->CopyBtn, Qt::LeftButton);
+  ASSERT_EQ(Title(*form), "Corvanta*");
+  const std::string settingsBefore = SettingsText();
+
+  Dialogs.AnswerCancel();
+  form->close();
+  EXPECT_TRUE(form->isVisible());
+  Dialogs.AnswerCancel();
+  form->MenuFileNew->trigger();
+  for (const auto &call : Dialogs.Calls()) {
+    EXPECT_EQ(call.Text, "Do you wish to save?");
+    EXPECT_TRUE(call.OffersCancel);
+  }
+  EXPECT_EQ(Dialogs.Calls().size(), 2u);
+  EXPECT_EQ(form->DoorListGrid.Cell(1, 2), "12");
+  EXPECT_EQ(Title(*form), "Corvanta*");
+  EXPECT_EQ(SettingsText(), settingsBefore);
+
+  Dialogs.AnswerConfirm(false);
+  form->close();
+  EXPECT_FALSE(form->isVisible());
+}
+
+// The finish list is there from the first start; its pick list begins with an empty
+// entry, and Delete empties a pick-list cell (and only those) and marks the list.
+TEST_F(MainWindowTest, FinishesAreOfferedAtOnceAndDeleteTakesOneOff) {
+  auto form = Start();
+  EXPECT_TRUE(FileExists(DataFolder + "Finish List.txt"));
+  EXPECT_EQ(
+      form->DoorListGrid.Column(4).PickList,
+      (std::vector<std::string>{"", "White Paint (per inch\xC2\xB2)", "Lacquer (per inch\xC2\xB2)",
+                                "Lacquer and Stain (per inch\xC2\xB2)"}));
+
+  TypeDoor(*form, 1, "12", "20", "5 Piece Shaker");
+  form->DoorListGrid.SetCell(4, 1, "Lacquer (per inch\xC2\xB2)");
+  form->DoorListGridView->setFocus();
+  form->DoorListGridView->ClickOnCodeMove = false;
+  auto pressDelete = [&](int col) {
+    form->DoorListGrid.SetRow(1);
+    form->DoorListGrid.SetCol(col);
+    QCoreApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    QCoreApplication::processEvents();
+  };
+  pressDelete(1); // a text cell: Delete edits nothing there
+  EXPECT_EQ(form->DoorListGrid.Cell(1, 1), "12");
+  EXPECT_EQ(Title(*form), "Corvanta");
+  pressDelete(4);
+  EXPECT_EQ(form->DoorListGrid.Cell(4, 1), "");
+  EXPECT_EQ(Title(*form), "Corvanta*");
+  pressDelete(3);
+  EXPECT_EQ(form->DoorListGrid.Cell(3, 1), "");
+}
+
+// Every control of the pages lies inside its page at the smallest window, and no two
+// of them, nor the two lists of the price page, cover each other.
+TEST_F(MainWindowTest, AtTheSmallestWindowEveryControlIsReachable) {
+  auto form = Start();
+  const QSize smallest = form->minimumSize();
+  ASSERT_GT(smallest.width(), 0);
+  EXPECT_LE(smallest.width(), 749); // the first-run size fits
+  EXPECT_LE(smallest.height(), 580);
+  form->resize(300, 200);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form->size(), smallest);
+
+  for (QWidget *page : {form->DoorListTab, form->DoorCutListTab, form->PriceTab}) {
+    form->PageControl->setCurrentWidget(page);
+    QCoreApplication::processEvents();
+    const QList<QWidget *> controls =
+        page->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget *control : controls) {
+      SCOPED_TRACE(control->objectName().toStdString());
+      EXPECT_TRUE(page->rect().contains(control->geometry())) << page->objectName().toStdString();
+      for (QWidget *other : controls) {
+        if (other != control) {
+          EXPECT_FALSE(control->geometry().intersects(other->geometry()))
+              << other->objectName().toStdString();
+        }
+      }
+    }
+  }
+  // The buttons keep their captions whole.
+  for (QPushButton *button : form->findChildren<QPushButton *>()) {
+    if (button->isVisibleTo(form.get())) {
+      EXPECT_GE(button->width(),
+                button->fontMetrics().horizontalAdvance(button->text().remove('&')))
+          << button->objectName().toStdString();
+    }
+  }
+}
+
+// In a larger window the lists grow: the door list and the sketch share the height,
+// the price and finish lists the width; the buttons follow the right edge.
+TEST_F(MainWindowTest, InALargeWindowTheListsGrow) {
+  auto form = Start();
+  form->resize(769, 579);
+  QCoreApplication::processEvents();
+  const int listHeight = form->DoorListGridView->height();
+  const int sketchHeight = form->PaintBox1->height();
+  form->PageControl->setCurrentWidget(form->PriceTab);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form->PriceListGridView->width(), 424);
+  EXPECT_EQ(form->FinishListGridView->width(), 312);
+
+  form->resize(1600, 1000);
+  QCoreApplication::processEvents();
+  const int growth = 1600 - 769;
+  EXPECT_GT(form->PriceListGridView->width(), 424 + growth / 2);
+  EXPECT_GT(form->FinishListGridView->width(), 312 + growth / 4);
+  EXPECT_LE(form->PriceListGridView->geometry().right(), form->FinishListGridView->x());
+  EXPECT_EQ(form->FinishListGridView->geometry().right(), form->PriceTab->width() - 1);
+  EXPECT_EQ(form->SaveFinishBtn->x(), 454 + growth);
+
+  form->PageControl->setCurrentWidget(form->DoorListTab);
+  QCoreApplication::processEvents();
+  EXPECT_GT(form->DoorListGridView->height(), listHeight + 150);
+  EXPECT_GT(form->PaintBox1->height(), sketchHeight + 150);
+  EXPECT_EQ(form->MoveUpBtn->x(), 660 + growth);
+  EXPECT_EQ(form->DoorListSplitter->width(), 652 + growth);
+}
+
+// The sketch is drawn anew at the area's new size; a line that cannot be drawn clears
+// the area.
+TEST_F(MainWindowTest, TheSketchFollowsTheAreasSizeAndAnUndrawableLineClearsIt) {
+  auto form = Start();
+  TypeDoor(*form, 2, "12", "20", "5 Piece Shaker");
+  form->DoorListGrid.SetRow(2);
+  QTest::mouseClick(form->ViewDoorBtn, Qt::LeftButton);
+  // The lowest drawn row of the image: the door's bottom edge, which the height decides.
+  auto lowestDrawn = [&] {
+    const QImage &image = form->PaintBox1->Image();
+    const QRgb background = image.pixel(image.width() - 1, 0);
+    for (int y = image.height() - 1; y >= 0; --y)
+      for (int x = 0; x < image.width(); ++x)
+        if (image.pixel(x, y) != background)
+          return y;
+    return -1;
+  };
+  ASSERT_GT(lowestDrawn(), 0);
+  EXPECT_GE(lowestDrawn(), form->PaintBox1->height() - 3);
+
+  form->resize(1600, 1000);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form->PaintBox1->Image().size(), form->PaintBox1->size());
+  EXPECT_GE(lowestDrawn(), form->PaintBox1->height() - 3);
+
+  form->DoorListGrid.SetRow(5);
+  QTest::mouseClick(form->ViewDoorBtn, Qt::LeftButton);
+  EXPECT_EQ(Dialogs.Messages().size(), 1u);
+  EXPECT_EQ(lowestDrawn(), -1);
+}
+
+// Each print dialog is named after its list and the document, and proposes its PDF
+// beside the document, or in the start folder before the list has a file.
+TEST_F(MainWindowTest, PrintDialogsAreNamedAfterTheirListAndDocument) {
+  auto form = Start();
+  for (int i = 0; i < 3; ++i)
+    Dialogs.AnswerPrint(nullptr);
+  form->MenuPrintAllLists->trigger();
+  const std::string start = IncludeTrailingPathDelimiter(form->StartFolder);
+  const char *const lists[] = {"Cut List", "Door List", "Price List"};
+  ASSERT_EQ(Dialogs.Calls().size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(Dialogs.Calls()[i].PrintRequest.JobName, lists[i]);
+    EXPECT_EQ(Dialogs.Calls()[i].PrintRequest.PdfFileName, start + lists[i] + ".pdf");
+  }
+
+  const std::string folder = Temp.path().toStdString() + "/";
+  TypeDoor(*form, 1, "12", "20", "5 Piece Shaker");
+  form->DoorListSave->MarkModified();
+  Dialogs.AnswerSave(folder + "Smith Kitchen.doorlist");
+  form->MenuFileSave->trigger();
+  Dialogs.AnswerPrint(nullptr);
+  QTest::mouseClick(form->PrintCutListBtn, Qt::LeftButton);
+  EXPECT_EQ(Dialogs.Calls().back().PrintRequest.JobName, "Smith Kitchen - Cut List");
+  EXPECT_EQ(Dialogs.Calls().back().PrintRequest.PdfFileName,
+            folder + "Smith Kitchen - Cut List.pdf");
 }
 
 } // namespace

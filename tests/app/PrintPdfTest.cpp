@@ -283,3 +283,66 @@ TEST(QtPrintDialog, PrintToFileWorksWithoutAnyPrinter) {
   EXPECT_TRUE(dialogs.Messages().empty());
   EXPECT_EQ(ReadWholeFile(pdf.toStdString()).rfind("%PDF-", 0), 0u);
 }
+
+namespace {
+
+// The dialog for a named list says which list it prints, in its title and in the PDF
+// file it proposes; printed there, every page carries the footer.
+TEST(QtPrintDialog, ANamedJobTitlesTheDialogProposesItsPdfAndPrintsTheFooter) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const TPrintedList list{"Smith Kitchen", dir.path().toStdString(), "2026-12-16"};
+  const TPrintRequest request = PrintRequestFor("Cut List", list);
+  ASSERT_EQ(request.PdfFileName, dir.filePath("Smith Kitchen - Cut List.pdf").toStdString());
+  QString title, proposed;
+  QTimer chooser;
+  QObject::connect(&chooser, &QTimer::timeout, [&] {
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+      auto *dialog = qobject_cast<QPrintDialog *>(widget);
+      if (!dialog || !dialog->isVisible())
+        continue;
+      title = dialog->windowTitle();
+      auto *printers = dialog->findChild<QComboBox *>("printers");
+      auto *fileName = dialog->findChild<QLineEdit *>("filename");
+      proposed = fileName ? fileName->text() : QString();
+      const int toFile = printers ? printers->findText("PDF", Qt::MatchContains) : -1;
+      if (toFile >= 0) {
+        printers->setCurrentIndex(toFile); // never a real printer from a test
+        dialog->accept();
+      } else {
+        dialog->reject();
+      }
+    }
+  });
+  chooser.start(10);
+  TFakeDialogs dialogs;
+  dialogs.AnswerPrint([&] { return ExecuteQtPrintDialog(nullptr, request); });
+  TStringGrid grid;
+  FillCutList(grid, DoorListLength);
+  const bool printed =
+      PrintGrid(grid, "Cut List", TPrintFit::FitToWidth, TRowSelection::UsedRows, dialogs, list);
+  chooser.stop();
+  EXPECT_EQ(title, "Print Smith Kitchen - Cut List");
+  EXPECT_EQ(proposed.toStdString(), request.PdfFileName);
+  ASSERT_TRUE(printed);
+  EXPECT_TRUE(dialogs.Messages().empty());
+  ASSERT_EQ(ReadWholeFile(request.PdfFileName).rfind("%PDF-", 0), 0u);
+
+  const auto first = PdfText(QString::fromStdString(request.PdfFileName), 1, 1);
+  if (!first)
+    GTEST_SKIP() << "pdftotext is not installed";
+  // 200 doors at the width's font size take more than one page.
+  const std::size_t of = first->find("Page 1 of ");
+  ASSERT_NE(of, std::string::npos) << *first;
+  const int pages = std::stoi(first->substr(of + 10));
+  ASSERT_GT(pages, 1);
+  EXPECT_NE(first->find("Smith Kitchen - Cut List"), std::string::npos);
+  EXPECT_NE(first->find("2026-12-16"), std::string::npos);
+  const auto last = PdfText(QString::fromStdString(request.PdfFileName), pages, pages);
+  ASSERT_TRUE(last);
+  const std::string lastFooter = "Page " + std::to_string(pages) + " of " + std::to_string(pages);
+  EXPECT_NE(last->find(lastFooter), std::string::npos) << *last;
+  EXPECT_NE(last->find("1- 2 1/4 x 11 1/2"), std::string::npos); // the table goes on
+}
+
+} // namespace

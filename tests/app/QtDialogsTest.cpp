@@ -9,12 +9,14 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -122,6 +124,29 @@ TEST(QtDialogs, ConfirmAsksYesOrNoUnderItsCaption) {
     });
     EXPECT_EQ(dialogs.Confirm("Warning!", "Line #200 will be pushed off the list. Continue?"),
               answer == QMessageBox::Yes);
+  }
+}
+
+// The save question offers Cancel beside Yes and No; Escape and the close box cancel.
+TEST(QtDialogs, ConfirmOrCancelOffersCancelAndEscapeChoosesIt) {
+  TQtDialogs dialogs(nullptr);
+  const std::pair<std::function<void(QMessageBox *)>, TAnswer> cases[] = {
+      {[](QMessageBox *box) { box->button(QMessageBox::Yes)->click(); }, TAnswer::Yes},
+      {[](QMessageBox *box) { box->button(QMessageBox::No)->click(); }, TAnswer::No},
+      {[](QMessageBox *box) { box->button(QMessageBox::Cancel)->click(); }, TAnswer::Cancel},
+      {[](QMessageBox *box) { QTest::keyClick(box, Qt::Key_Escape); }, TAnswer::Cancel},
+      {[](QMessageBox *box) { box->close(); }, TAnswer::Cancel},
+  };
+  for (const auto &[press, expected] : cases) {
+    WhenShown<QMessageBox>([press](QMessageBox *box) {
+      EXPECT_EQ(box->windowTitle(), "Save?");
+      EXPECT_EQ(box->text(), "Do you wish to save?");
+      EXPECT_EQ(box->icon(), QMessageBox::Question);
+      EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+      EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::Yes));
+      press(box);
+    });
+    EXPECT_EQ(dialogs.ConfirmOrCancel("Save?", "Do you wish to save?"), expected);
   }
 }
 

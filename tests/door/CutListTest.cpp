@@ -190,6 +190,17 @@ TEST_F(CutListTest, PricesComeFromTheStyleAndTheFinishList) {
   EXPECT_EQ(Price(1), (Texts{"", "306.000", "40.60", "15.30", "55.90"}));
 }
 
+// 0.16 x 571.40625 + 5 is 96.425 on paper and a hair below as a double: shown as the
+// half cent rounded up, as the written value says.
+TEST_F(CutListTest, APriceOnAHalfCentRoundsUp) {
+  AddStyle("Half", "BasicType=1_Piece\r\nWidthModifier=0\r\nHeightModifier=0\r\n"
+                   "PanelRelief=0\r\nGrooveDepth=0\r\nDoorPricePerSize=0.16\r\n"
+                   "PricePerDoor=5\r\n");
+  Door(1, {"21 9/16", "26 1/2", "Half", "", " ", "", ""});
+  EXPECT_EQ(Calculate(Units::Decimal), "");
+  EXPECT_EQ(Price(1), (Texts{"", "571.406", "96.43", "0.00", "96.43"}));
+}
+
 TEST_F(CutListTest, AFailureOfTheWorkItselfIsListedWithItsMessageAndOneLineBreak) {
   // The finish list cannot be made in a folder that does not exist.
   FinishFile = (Folder / "gone" / "Finish List.txt").string();

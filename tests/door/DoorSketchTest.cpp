@@ -187,25 +187,50 @@ TEST_F(DrawDoorThumbNailTest, ClearsTheAreaAndSketchesTheLineWithItsStyle) {
   EXPECT_TRUE(Dialogs.Calls().empty());
 }
 
-TEST_F(DrawDoorThumbNailTest, IncompleteLineIsReportedAndTheAreaKept) {
+// A line that cannot be drawn clears the area, so the last door drawn is never taken
+// for this one; an incomplete line says why, an unreadable size says nothing.
+TEST_F(DrawDoorThumbNailTest, LineThatCannotBeDrawnClearsTheArea) {
+  const Shapes clearing{"fill 0,0-644,201", "pen 0", "brush 16777215", "fill 0,0-644,201"};
   SetLine(2, "20", "30", "");
   for (const int row : {2, 0, 201}) {
     TFakeDialogs dialogs;
     TRecordingCanvas canvas(644, 201);
-    ViewDoorBtnClick(Grid, row, Folder.string(), canvas, dialogs);
+    EXPECT_FALSE(ViewDoorBtnClick(Grid, row, Folder.string(), canvas, dialogs).has_value());
     EXPECT_EQ(dialogs.Messages(),
               (Shapes{"Width, Height and Door Type are required in order to draw a door preview."}))
         << row;
-    EXPECT_TRUE(canvas.Ops.empty()) << row;
+    EXPECT_EQ(canvas.Ops, clearing) << row;
   }
+  SetLine(3, "20 1/0", "30", "Shaker");
+  SetLine(4, "abc", "30", "Shaker");
+  for (const int row : {3, 4}) {
+    Canvas.Ops.clear();
+    EXPECT_FALSE(ViewDoorBtnClick(Grid, row, Folder.string(), Canvas, Dialogs).has_value());
+    EXPECT_EQ(Canvas.Ops, clearing) << row;
+  }
+  EXPECT_TRUE(Dialogs.Calls().empty());
 }
 
-TEST_F(DrawDoorThumbNailTest, UnreadableSizeDrawsNothingAndSaysNothing) {
-  SetLine(1, "20 1/0", "30", "Shaker");
-  SetLine(2, "abc", "30", "Shaker");
-  EXPECT_TRUE(Press(1).empty());
-  EXPECT_TRUE(Press(2).empty());
-  EXPECT_TRUE(Dialogs.Calls().empty());
+// The door drawn is given back, so the area can draw it again at its new size: the
+// same door, scaled to the new canvas.
+TEST_F(DrawDoorThumbNailTest, TheDoorDrawnIsDrawnAgainAtANewSize) {
+  SetLine(3, "20", "30", "Shaker");
+  const auto door = ViewDoorBtnClick(Grid, 3, Folder.string(), Canvas, Dialogs);
+  ASSERT_TRUE(door.has_value());
+  ASSERT_EQ(Canvas.Shapes()[2], "rect 1,1-133,200"); // s = min(32.2, 6.7)
+
+  SetLine(3, "40", "10", "Shaker"); // an edit after the press does not change the sketch
+  TRecordingCanvas larger(300, 450);
+  DrawDoorSketch(door, larger);
+  ASSERT_GT(larger.Ops.size(), 6u);
+  EXPECT_EQ(Shapes(larger.Ops.begin(), larger.Ops.begin() + 4),
+            (Shapes{"fill 0,0-300,450", "pen 0", "brush 16777215", "fill 0,0-300,450"}));
+  EXPECT_EQ(larger.Shapes()[2], "rect 1,1-299,449"); // s = min(15, 15)
+  EXPECT_EQ(larger.Shapes().size(), Canvas.Shapes().size());
+
+  TRecordingCanvas empty(300, 450);
+  DrawDoorSketch(std::nullopt, empty);
+  EXPECT_EQ(empty.Ops, (Shapes{"fill 0,0-300,450", "pen 0", "brush 16777215", "fill 0,0-300,450"}));
 }
 
 TEST_F(DrawDoorThumbNailTest, DoorThatCannotBeMadeLeavesTheAreaCleared) {

@@ -58,19 +58,31 @@ protected:
   TDoorStyleEditor Editor{Styles, Dialogs};
 };
 
-TEST_F(DoorStyleEditorTest, StartsWithTheFirstNameAndNothingLoaded) {
+// The first name comes with its saved values, as choosing it does, so a Save at once
+// writes what the user sees.
+TEST_F(DoorStyleEditorTest, StartsWithTheFirstStyleAndItsSavedValues) {
   TDoorStyleEditor editor(Styles, Dialogs);
   editor.StartUp();
   EXPECT_EQ(editor.StyleNames, DoorStyleNames(Styles));
-  EXPECT_EQ(editor.StyleIndex, 0);
-  EXPECT_EQ(editor.BasicTypeText, "");
-  EXPECT_EQ(editor.Edits, (std::array<std::string, StyleEditCount>{}));
-  EXPECT_EQ(editor.GrainDirection, GrainDirection::Vertical);
-  EXPECT_EQ(editor.Priority, Priority::AdditionalRails);
-  EXPECT_EQ(editor.ShownImage, "5 Piece Mitre");
+  ASSERT_EQ(editor.StyleIndex, 0);
+  TDoorStyleEditor chosen(Styles, Dialogs);
+  chosen.LoadUserDoorStyleCombo();
+  chosen.StyleNameComboBoxSelect(0);
+  EXPECT_NE(chosen.BasicTypeText, "");
+  EXPECT_EQ(editor.BasicTypeText, chosen.BasicTypeText);
+  EXPECT_EQ(editor.Edits, chosen.Edits);
+  EXPECT_EQ(editor.GroupEnabled, chosen.GroupEnabled);
+  EXPECT_EQ(editor.ShownImage, chosen.ShownImage);
   EXPECT_TRUE(editor.DoorStyleSaved);
-  for (std::size_t g = 0; g < StyleGroupCount; ++g)
-    EXPECT_TRUE(editor.GroupEnabled[g]);
+  EXPECT_TRUE(Dialogs.Calls().empty());
+
+  // No styles at all: nothing chosen, nothing loaded.
+  fs::remove_all(Styles);
+  fs::create_directories(Styles);
+  TDoorStyleEditor empty(Styles, Dialogs);
+  empty.StartUp();
+  EXPECT_EQ(empty.StyleIndex, -1);
+  EXPECT_EQ(empty.Edits, (std::array<std::string, StyleEditCount>{}));
 }
 
 TEST_F(DoorStyleEditorTest, NewWritesANameOnlyStyleAndChoosesIt) {
@@ -287,6 +299,16 @@ TEST_F(DoorStyleEditorTest, LeavingAsksOnlyAfterACountedChange) {
   EXPECT_EQ(Dialogs.Calls()[0].Text, "Do you wish to save: 5 Piece Shaker");
   Editor.DoorStyleEditorTabExit();
   EXPECT_EQ(Dialogs.Calls().size(), 1u);
+}
+
+TEST_F(DoorStyleEditorTest, AnyChangeOfABoxsTextCounts) {
+  for (TStyleEdit edit :
+       {TStyleEdit::StileWidth, TStyleEdit::PanelRelief, TStyleEdit::PricePerDoor}) {
+    Choose("5 Piece Shaker");
+    Editor.DoorStyleSaved = true;
+    Editor.EditChanged(edit);
+    EXPECT_FALSE(Editor.DoorStyleSaved) << StyleEditKey(edit);
+  }
 }
 
 TEST_F(DoorStyleEditorTest, LeavingWithYesSaves) {

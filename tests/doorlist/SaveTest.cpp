@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,51 @@ TEST_F(SaveTest, CancelledOpenKeepsTheListAndItsTitle) {
   EXPECT_FALSE(Save.Saved());
 }
 
+// Cancel on "Do you wish to save?" calls the whole flow off: New, Open and closing leave
+// the list, its file name and its unsaved mark as they were, and write nothing.
+TEST_F(SaveTest, CancelOnTheSaveQuestionLeavesTheListAsItIs) {
+  WriteList("Kitchen.doorlist", "10");
+  WriteList("Other.doorlist", "30");
+  OpenFile("Kitchen.doorlist");
+  Edit("12");
+  const std::pair<const char *, std::function<bool()>> flows[] = {
+      {"New",
+       [&] {
+         Save.NewDocument();
+         return true;
+       }},
+      {"Open",
+       [&] {
+         Save.OpenDocument();
+         return true;
+       }},
+      {"Close", [&] { return Save.CloseDocument(); }},
+  };
+  for (const auto &[name, flow] : flows) {
+    SCOPED_TRACE(name);
+    const size_t before = Dialogs.Calls().size();
+    Dialogs.AnswerCancel();
+    const bool closes = flow();
+    if (std::string(name) == "Close") {
+      EXPECT_FALSE(closes) << "the window must stay open";
+    }
+    ASSERT_EQ(Dialogs.Calls().size(), before + 1) << "nothing is asked after Cancel";
+    EXPECT_EQ(CallTexts(Dialogs).back(), AskSaveText);
+    EXPECT_TRUE(Dialogs.Calls().back().OffersCancel);
+    EXPECT_EQ(Grid.Cell(1, 1), "12");
+    EXPECT_EQ(Save.FileName(), Path("Kitchen.doorlist"));
+    EXPECT_EQ(Save.Title(), "Corvanta- Kitchen*");
+    EXPECT_FALSE(Save.Saved());
+    EXPECT_EQ(FirstWidthIn("Kitchen.doorlist"), "10");
+  }
+  // No and Yes still close.
+  Dialogs.AnswerConfirm(false);
+  EXPECT_TRUE(Save.CloseDocument());
+  Dialogs.AnswerConfirm(true);
+  EXPECT_TRUE(Save.CloseDocument());
+  EXPECT_EQ(FirstWidthIn("Kitchen.doorlist"), "12");
+}
+
 TEST_F(SaveTest, SaveAsOntoAnExistingFileAnsweredNoWritesNothing) {
   WriteList("Kitchen.doorlist", "10");
   WriteList("Bath.doorlist", "20");
@@ -259,10 +305,14 @@ TEST_P(FailedWriteTest, KeepsTheOldFileAndTheModifiedMark) {
   Save.SaveDocument();
   Dialogs.AnswerConfirm(true);
   Save.NewDocument();
+  // Closing after a failed save keeps the window open on the unsaved list.
+  Dialogs.AnswerConfirm(true);
+  const bool closes = Save.CloseDocument();
   ::setrlimit(RLIMIT_FSIZE, &oldLimit);
   fs::permissions(Folder, fs::perms::owner_all);
 
-  ASSERT_EQ(Dialogs.Messages().size(), 2u);
+  ASSERT_EQ(Dialogs.Messages().size(), 3u);
+  EXPECT_FALSE(closes);
   EXPECT_NE(Dialogs.Messages()[0].find(Path("Kitchen.doorlist")), std::string::npos);
   EXPECT_FALSE(Save.Saved());
   EXPECT_EQ(Save.Title(), "Corvanta- Kitchen*");

@@ -150,24 +150,37 @@ TEST_F(MeasureTest, RoundDecimalWritesFixedDecimals) {
   EXPECT_EQ(RoundDecimal("12", 2), "12.00");
   EXPECT_EQ(RoundDecimal("0.004", 2), "0.00");
   EXPECT_EQ(RoundDecimal("-0.001", 2), "0.00");
-  // Exact halves go away from zero; 2.675 is a little below its half in binary.
-  EXPECT_EQ(RoundDecimal("12.125", 2), "12.13");
-  EXPECT_EQ(RoundDecimal("-12.125", 2), "-12.13");
-  EXPECT_EQ(RoundDecimal("2.675", 2), "2.67");
-  // Where value x 100 rounds to a half, the value itself decides: 0.105 lies below its
-  // half, 0.115 above it.
-  const std::tuple<const char *, int, const char *> nearHalves[] = {
-      {"0.105", 2, "0.10"},
+  // A half of the last decimal goes away from zero, judged on the decimal digits of the
+  // value's 15-digit text, not on the binary value: 2.675 and 1.005 lie a little below
+  // their halves as doubles, yet they are halves as written.
+  const std::tuple<const char *, int, const char *> halves[] = {
+      {"12.125", 2, "12.13"},
+      {"-12.125", 2, "-12.13"},
+      {"2.675", 2, "2.68"},
+      {"96.425", 2, "96.43"},
+      {"0.105", 2, "0.11"},
       {"0.115", 2, "0.12"},
-      {"-0.105", 2, "-0.10"},
-      {"1.005", 2, "1.00"},
+      {"-0.105", 2, "-0.11"},
+      {"1.005", 2, "1.01"},
+      {"1.0049", 2, "1.00"},
+      {"9.995", 2, "10.00"},
+      {"-99.995", 2, "-100.00"},
       {"2.5", 0, "3"},
       {"-2.5", 0, "-3"},
+      {"0.5", 0, "1"},
+      // Areas: three decimals.
+      {"120.3755", 3, "120.376"},
+      {"571.40625", 3, "571.406"},
+      {"1.0005", 3, "1.001"},
       {"-0.0004", 3, "0.000"},
+      {"0.0005", 3, "0.001"},
       {"0.0625", 3, "0.063"},
-      {"4503599627370.4951", 3, "4503599627370.495"},
+      // Beyond 15 digits the value is the 15-digit text, as everywhere.
+      {"4503599627370.4951", 3, "4503599627370.500"},
+      {"0.000005", 5, "0.00001"},
+      {"1E20", 2, "100000000000000000000.00"},
   };
-  for (const auto &[text, decimals, expected] : nearHalves)
+  for (const auto &[text, decimals, expected] : halves)
     EXPECT_EQ(RoundDecimal(text, decimals), expected) << text;
   for (const char *bad : {"", "12a", "1/2", "1.2.3"})
     EXPECT_THROW(RoundDecimal(bad, 2), EConvertError) << bad;
@@ -219,6 +232,10 @@ TEST(RoundGeneralTest, GivesTheTextOfRoundingTheFifteenDigitText) {
       {std::nextafter(0.125, 0.0), 2, "0.13"},
       {-std::nextafter(0.125, 0.0), 2, "-0.13"},
       {0.144 * 425.8125, 2, "61.32"},
+      // A price per size and a price per door: 96.425 as written, a hair below as a double.
+      {0.16 * 571.40625 + 5, 2, "96.43"},
+      {std::nextafter(96.425, 0.0), 2, "96.43"},
+      {1.0005 + 1e-16, 3, "1.001"},
       {40.6, 2, "40.60"},
       {306, 3, "306.000"},
       {-0.0, 2, "0.00"},
@@ -226,6 +243,8 @@ TEST(RoundGeneralTest, GivesTheTextOfRoundingTheFifteenDigitText) {
       {1e-7, 2, "0.00"},
       {1e20, 2, "100000000000000000000.00"},
   };
+  // The case that once showed a cent low: its double lies below the half cent.
+  ASSERT_LT(std::fma(0.16 * 571.40625 + 5, 100, -9642.5), 0);
   for (const auto &[value, decimals, expected] : cases) {
     EXPECT_EQ(RoundGeneral(value, decimals), expected) << value;
     EXPECT_EQ(RoundGeneral(value, decimals), RoundDecimal(FormatGeneral(value), decimals)) << value;

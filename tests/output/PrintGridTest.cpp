@@ -343,6 +343,84 @@ TEST(PrintGridPages, LongListRepeatsTheHeaderRowOnEveryFurtherPage) {
   }
 }
 
+// With a footer every page ends with the list's name at the left, the date in the
+// middle and "Page N of M" at the right, on the page's last text line; the table is
+// fitted and broken above the footer's band, so the two never meet.
+TEST(PrintGridPages, EveryPageCarriesTheFooterBelowTheTable) {
+  for (const int dataRows : {3, 30}) {
+    SCOPED_TRACE(dataRows);
+    TStringGrid grid;
+    Shape(grid, {"#", "Door"}, 40);
+    for (int r = 1; r <= dataRows; ++r) {
+      grid.SetCell(0, r, std::to_string(r));
+      grid.SetCell(1, r, "door " + std::to_string(r));
+    }
+    // Footer at size 8: text 16 high, a band of 32 at the bottom of a page 300 high.
+    TRecordingPrintJob job(5000, 300);
+    ASSERT_TRUE(PrintGridPages(job, grid, "Cut List", TPrintFit::FitToWidth,
+                               TRowSelection::UsedRows,
+                               TPageFooter{"Smith Kitchen - Cut List", "2026-12-16"}));
+    const std::vector<TPrinted> printed = PrintedTexts(job.Recording().Ops);
+    const int pageCount =
+        1 + static_cast<int>(std::count_if(printed.begin(), printed.end(),
+                                           [](const TPrinted &p) { return p.Text == "page"; }));
+    EXPECT_EQ(pageCount > 1, dataRows == 30);
+
+    int page = 1;
+    std::vector<std::string> footerTexts;
+    for (const TPrinted &p : printed) {
+      if (p.Text == "page") {
+        EXPECT_EQ(footerTexts.size(), 3u) << "page " << page;
+        footerTexts.clear();
+        ++page;
+      } else if (p.Y == 300 - 16) {
+        footerTexts.push_back(p.Text);
+      } else {
+        EXPECT_LE(p.Y + 34 - 4, 300 - 32) << p.Text << " runs into the footer";
+      }
+    }
+    EXPECT_EQ(footerTexts, (std::vector<std::string>{"Smith Kitchen - Cut List", "2026-12-16",
+                                                     "Page " + std::to_string(pageCount) + " of " +
+                                                         std::to_string(pageCount)}));
+    // Placed at the left, centred and at the right (6 x 8 / 10 = 4 per character).
+    const auto &ops = job.Recording().Ops;
+    auto has = [&](const std::string &op) {
+      return std::find(ops.begin(), ops.end(), op) != ops.end();
+    };
+    EXPECT_TRUE(has("text 1,284 \"Smith Kitchen - Cut List\""));
+    EXPECT_TRUE(has("text " + std::to_string(2500 - 20) + ",284 \"2026-12-16\""));
+    EXPECT_TRUE(has("text " + std::to_string(5000 - 4 * 11 - 1) + ",284 \"Page 1 of " +
+                    std::to_string(pageCount) + "\""));
+  }
+}
+
+// A named list: the dialog is asked with the job's name and its PDF beside the
+// document, the job carries the name, and the pages the footer.
+TEST(PrintGrid, ANamedListNamesItsDialogJobAndFooter) {
+  TStringGrid grid;
+  BuildDoorGrid(grid);
+  grid.SetCell(DoorListWidthCol, 1, "12");
+  TRecordingPrintJob job(2000, 3000);
+  TFakeDialogs dialogs;
+  dialogs.AnswerPrint([&] { return std::make_unique<TJobHandle>(job); });
+  const TPrintedList list{"Smith Kitchen", "/shop/jobs", "2026-12-16"};
+  EXPECT_TRUE(
+      PrintGrid(grid, "Door List", TPrintFit::FitToWidth, TRowSelection::UsedRows, dialogs, list));
+  ASSERT_EQ(dialogs.Calls().size(), 1u);
+  EXPECT_EQ(dialogs.Calls()[0].PrintRequest.JobName, "Smith Kitchen - Door List");
+  EXPECT_EQ(dialogs.Calls()[0].PrintRequest.PdfFileName,
+            "/shop/jobs/Smith Kitchen - Door List.pdf");
+  EXPECT_EQ(job.DocumentName, "Smith Kitchen - Door List");
+  const auto &ops = job.Recording().Ops;
+  EXPECT_NE(std::find(ops.begin(), ops.end(), "text 1,2984 \"Smith Kitchen - Door List\""),
+            ops.end());
+
+  // A list never saved: the heading alone, proposed in the given folder.
+  EXPECT_EQ(PrintRequestFor("Cut List", TPrintedList{"", "/home/me/", "x"}).PdfFileName,
+            "/home/me/Cut List.pdf");
+  EXPECT_EQ(PrintJobName("Price List", ""), "Price List");
+}
+
 TEST(PrintGrid, PrintsOnTheChosenJobAndEndsIt) {
   TStringGrid grid;
   BuildDoorGrid(grid);

@@ -154,7 +154,8 @@ TEST_F(DoorStyleFilesTest, DoorListPickLists) {
   WriteFileAtomic(FinishFile(), "Oil |=|0.01\r\nWax|=|0.02\r\n");
   combos = LoadDoorListCombos(StyleFolder(), FinishFile());
   ASSERT_TRUE(combos.FinishTypes.has_value());
-  EXPECT_EQ(*combos.FinishTypes, (std::vector<std::string>{"Oil ", "Wax"}));
+  // An empty entry first, so a finish can be taken off a door again.
+  EXPECT_EQ(*combos.FinishTypes, (std::vector<std::string>{"", "Oil ", "Wax"}));
 }
 
 } // namespace

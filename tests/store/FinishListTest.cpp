@@ -65,8 +65,18 @@ TEST_F(FinishListTest, SavesCompleteRowsAsTypedAndReloadsThem) {
   EXPECT_EQ(reloaded.RowTexts(4, 0, 1), (std::vector<std::string>{"A", "B|=|0.03"}));
 }
 
+TEST_F(FinishListTest, StartUpCreatesOnlyAMissingFile) {
+  CreateDefaultFinishListFile(FinishFile());
+  EXPECT_EQ(ReadWholeFile(FinishFile()), DefaultFinishes);
+  WriteFileAtomic(FinishFile(), "Oil|=|0.01\r\n");
+  CreateDefaultFinishListFile(FinishFile());
+  EXPECT_EQ(ReadWholeFile(FinishFile()), "Oil|=|0.01\r\n");
+}
+
 TEST_F(FinishListTest, EmptiedListStaysEmpty) {
   SaveFinishList(Grid, FinishFile());
+  EXPECT_EQ(ReadWholeFile(FinishFile()), "");
+  CreateDefaultFinishListFile(FinishFile());
   EXPECT_EQ(ReadWholeFile(FinishFile()), "");
   EXPECT_EQ(GetFinishCost(FinishFile(), "White Paint (per inch\xC2\xB2)"), "");
   EXPECT_EQ(ReadWholeFile(FinishFile()), "");

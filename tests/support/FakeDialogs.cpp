@@ -36,7 +36,22 @@ bool TFakeDialogs::Confirm(const std::string &caption, const std::string &text) 
     Missing("confirm: " + caption + " / " + text);
     return false;
   }
-  const bool answer = FConfirms.front();
+  const TAnswer answer = FConfirms.front();
+  FConfirms.pop_front();
+  if (answer == TAnswer::Cancel)
+    ADD_FAILURE() << "Cancel answered to a question without Cancel: " << text;
+  return answer == TAnswer::Yes;
+}
+
+TAnswer TFakeDialogs::ConfirmOrCancel(const std::string &caption, const std::string &text) {
+  TCall call{"confirm", caption, text, {}};
+  call.OffersCancel = true;
+  FCalls.push_back(call);
+  if (FConfirms.empty()) {
+    Missing("confirm: " + caption + " / " + text);
+    return TAnswer::Cancel;
+  }
+  const TAnswer answer = FConfirms.front();
   FConfirms.pop_front();
   return answer;
 }
@@ -78,8 +93,12 @@ std::optional<std::string> TFakeDialogs::SaveFileName(const TFileDialogOptions &
   return answer;
 }
 
-std::unique_ptr<TPrintJob> TFakeDialogs::PrintDialog() {
-  FCalls.push_back({"print", "", "", {}});
+std::unique_ptr<TPrintJob> TFakeDialogs::PrintDialog() { return PrintDialogFor({}); }
+
+std::unique_ptr<TPrintJob> TFakeDialogs::PrintDialogFor(const TPrintRequest &request) {
+  TCall call{"print", request.JobName, request.PdfFileName, {}};
+  call.PrintRequest = request;
+  FCalls.push_back(call);
   if (FPrints.empty()) {
     Missing("print dialog");
     return nullptr;
