@@ -14,7 +14,7 @@ QString CorvantaWebAddress() { return QStringLiteral("https://corvanta.example/"
 
 QString CorvantaAboutText() {
   return QStringLiteral("Works out the cut lists and prices of frame-and-panel doors.\r\n"
-                        "Version 1.0.0");
+                        "Version " CORVANTA_VERSION);
 }
 
 TAboutDialog::TAboutDialog(const QString &title, const QString &aboutText,

@@ -86,6 +86,8 @@ TForm1::TForm1(const std::string &dataFolder, TDialogs &dialogs, QWidget *parent
   BuildPages();
   BuildMenu();
   UpdateMinimumSize();
+  DoorListHistory.OnChange = [this] { UpdateEditMenu(); };
+  UpdateEditMenu();
 
   resize(769, 579);
   CentreOnDesktop();
@@ -368,6 +370,7 @@ void TForm1::BuildMenu() {
   MenuFileSaveAs = item(MenuFile, "Save as...", "Save the list as a new list.");
   MenuFileSaveAs->setShortcut(QKeySequence("Ctrl+Shift+S"));
   guarded(MenuFileSaveAs, &TForm1::MenuFileSaveAsClick);
+  BuildRecentMenu();
 
   MenuFileExportToCSV =
       submenu(MenuFile, "Export to .csv",
@@ -423,6 +426,8 @@ void TForm1::BuildMenu() {
   MenuFileQuit = item(MenuFile, "Quit");
   MenuFileQuit->setShortcut(QKeySequence("Ctrl+Q"));
   guarded(MenuFileQuit, &TForm1::MenuFileQuitClick);
+
+  BuildEditMenu();
 
   MenuUnits = bar->addMenu("Units");
   MenuUnits->setToolTipsVisible(true);
@@ -626,6 +631,7 @@ void TForm1::StartUp() {
   LoadDoorListCombos();
   FSetUp = true;
   MenuSetSmallestFraction();
+  StartUpDesktop();
 }
 
 void TForm1::BuildDoorGrid() {
@@ -641,8 +647,12 @@ void TForm1::BuildDoorGrid() {
 }
 
 void TForm1::UpdateFormTitle() {
-  if (DoorListSave)
-    setWindowTitle(Q(DoorListSave->Title()));
+  if (!DoorListSave)
+    return;
+  setWindowTitle(Q(DoorListSave->Title()));
+  // The list as it is now is the one its file holds: undo finds its way back here.
+  if (DoorListSave->Saved())
+    DoorListHistory.MarkSaved();
 }
 
 bool TForm1::FormClose() {
@@ -833,6 +843,7 @@ void TForm1::DoorListTabShow() { LoadDoorListCombos(); }
 void TForm1::LineOperation(const std::function<void()> &operation, bool movesCurrentLine) {
   const int before = DoorListGrid.Row();
   try {
+    TUndoStep step(DoorListHistory); // the whole operation is one step
     operation();
   } catch (...) {
     MarkModified();
@@ -903,16 +914,27 @@ void TForm1::MenuFileSaveAsClick() {
     DoorListSave->SaveDocumentAs();
 }
 
-void TForm1::SaveDoorList() { SaveDoorListFile(DoorListGrid, DoorListSave->FileName()); }
+void TForm1::SaveDoorList() {
+  SaveDoorListFile(DoorListGrid, DoorListSave->FileName());
+  NoteRecentDoorList(DoorListSave->FileName());
+}
 
 void TForm1::LoadDoorList() {
-  if (::LoadDoorList(DoorListGrid, DoorListSave->FileName(), FDialogs))
+  // An opened list starts a history of its own, also when reading it stopped half way.
+  struct TFreshHistory {
+    TUndoHistory &History;
+    ~TFreshHistory() { History.Reset(); }
+  } fresh{DoorListHistory};
+  if (::LoadDoorList(DoorListGrid, DoorListSave->FileName(), FDialogs)) {
+    NoteRecentDoorList(DoorListSave->FileName());
     CalculateDoorCutList();
+  }
 }
 
 void TForm1::ClearDoorList() {
   ::ClearDoorList(DoorListGrid, CutListGrid);
   ShopListsTab->Clear();
+  DoorListHistory.Reset();
 }
 
 // ---------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "output/UPrintGrid.h"
+#include "doorlist/UUndoHistory.h"
 #include "platform/UDialogs.h"
 #include "platform/UStringGrid.h"
 
@@ -88,6 +89,15 @@ public:
   void LoadDoorList();
   void ClearDoorList();
 
+  // Undo and redo of the door list, the recent lists, a document named at start
+  // (Unit1Desktop.cpp).
+  void MenuEditUndoClick();
+  void MenuEditRedoClick();
+  void UpdateEditMenu();
+  void RefreshRecentMenu();
+  void OpenRecentDoorList(const std::string &fileName);
+  void NoteRecentDoorList(const std::string &fileName);
+
   // Derived lists.
   void CalculateDoorCutList();
   void TotalPriceList();
@@ -149,6 +159,11 @@ public:
   TStringGrid CutListGrid{7, 1};
   TStringGrid PriceListGrid{5, 1};
   TStringGrid FinishListGrid{2, 100, 0, 1};
+  // Every change of the door list's lines, for Undo and Redo; fresh with each new or
+  // opened list. Column 0 holds the line numbers, no part of a line.
+  TUndoHistory DoorListHistory{DoorListGrid, 1};
+  // A door list named on the command line: opened once the start-up is done.
+  std::string StartDocument;
 
   // Controls.
   QTabWidget *PageControl = nullptr;
@@ -190,6 +205,8 @@ public:
           *MenuSmallestFraction32 = nullptr, *MenuSmallestFraction64 = nullptr,
           *MenuSmallestFraction128 = nullptr, *MenuAbout = nullptr,
           *MenuFileExportShopLists = nullptr, *MenuPrintShopLists = nullptr;
+  QMenu *MenuEdit = nullptr, *MenuFileRecent = nullptr;
+  QAction *MenuEditUndo = nullptr, *MenuEditRedo = nullptr;
 
 protected:
   void showEvent(QShowEvent *event) override;
@@ -202,6 +219,12 @@ private:
   void BuildCutListTab();
   void BuildPriceTab();
   void BuildMenu();
+  void BuildEditMenu();
+  void BuildRecentMenu();
+  // The last step of the start-up: the recent lists' file, then the named door list.
+  void StartUpDesktop();
+  // After undo or redo: the "*" shows exactly when the list differs from its file.
+  void FollowSavedState();
   void SetUpGrids();
   // How much wider the window is than the 769 pixels its pages were laid out for.
   int WindowGrowth() const;

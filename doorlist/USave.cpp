@@ -68,6 +68,11 @@ void TSave::MarkModified() {
   UpdateTitle();
 }
 
+void TSave::MarkUnmodified() {
+  FSaved = true;
+  UpdateTitle();
+}
+
 void TSave::ResetDocument() {
   FTitle = FAppTitle;
   FFileName.clear();
@@ -164,6 +169,14 @@ void TSave::OpenDocument() {
   if (OnNew)
     OnNew(*this);
   ReadDocument(*chosen);
+}
+
+void TSave::OpenDocumentFile(const std::string &fileName) {
+  if (!SaveFirst())
+    return;
+  if (OnNew)
+    OnNew(*this);
+  ReadDocument(fileName);
 }
 
 void TSave::SaveDocument() {

@@ -41,6 +41,8 @@ public:
   // modified.
   void UpdateTitle();
   void MarkModified();
+  // Back at the state last saved or opened (undo found its way there): the "*" goes.
+  void MarkUnmodified();
   void ResetDocument();
 
   // "Do you wish to save?" with Yes, No and Cancel.
@@ -59,6 +61,9 @@ public:
 
   void NewDocument();
   void OpenDocument();
+  // Open as "Open..." does once a file is chosen, for a file named elsewhere (the
+  // command line, the recent lists): offers to save, empties the list, reads the file.
+  void OpenDocumentFile(const std::string &fileName);
   void SaveDocument();
   void SaveDocumentAs();
   // Offers to save unsaved changes before the window closes. False when the window

@@ -9,6 +9,7 @@ packages=(
   libpugixml-dev libssl-dev libcairo2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth poppler-utils fonts-dejavu-core
+  desktop-file-utils appstream shared-mime-info dpkg-dev file
 )
 
 missing=()

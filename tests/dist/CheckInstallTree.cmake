@@ -1,0 +1,52 @@
+# Installs the build into PREFIX and checks the tree a desktop reads: the files in
+# their places, the installed desktop entry and AppStream data valid together, and
+# the ".doorlist" glob known to the shared MIME database built from the tree.
+file(REMOVE_RECURSE ${PREFIX})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
+                RESULT_VARIABLE result OUTPUT_QUIET)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${result}")
+endif()
+
+set(expected
+    bin/corvanta-cli
+    share/applications/example.corvanta.Corvanta.desktop
+    share/metainfo/example.corvanta.Corvanta.metainfo.xml
+    share/mime/packages/corvanta.xml
+    share/icons/hicolor/scalable/apps/corvanta.svg
+    share/icons/hicolor/scalable/mimetypes/application-x-corvanta-doorlist.svg
+    share/man/man1/corvanta.1.gz
+    share/man/man1/corvanta-cli.1.gz
+    share/doc/corvanta/copyright
+    share/doc/corvanta/changelog.gz)
+if(WITH_APP)
+  list(APPEND expected bin/corvanta)
+endif()
+foreach(path ${expected})
+  if(NOT EXISTS ${PREFIX}/${path})
+    message(FATAL_ERROR "not installed: ${path}")
+  endif()
+endforeach()
+
+file(GLOB_RECURSE installed RELATIVE ${PREFIX} ${PREFIX}/*)
+list(SORT installed)
+list(JOIN installed "\n  " listing)
+message(STATUS "Installed tree under ${PREFIX}:\n  ${listing}")
+
+function(run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  message(STATUS "${ARGN}:\n${out}${err}")
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "failed (${result})")
+  endif()
+endfunction()
+
+run(${DESKTOP_FILE_VALIDATE} ${PREFIX}/share/applications/example.corvanta.Corvanta.desktop)
+# The metainfo checked against the installed desktop entry and icon it names.
+run(${APPSTREAMCLI} validate-tree --no-net ${PREFIX})
+
+run(${UPDATE_MIME_DATABASE} ${PREFIX}/share/mime)
+file(READ ${PREFIX}/share/mime/globs2 globs)
+if(NOT globs MATCHES "application/x-corvanta-doorlist:\\*\\.doorlist")
+  message(FATAL_ERROR "the .doorlist glob is not in the MIME database:\n${globs}")
+endif()
