@@ -35,7 +35,7 @@ public:
     ++TermsShown;
     return true;
   }
-  std::optional<TFractionHelperResult> RunFractionHelper() override {
+  std::optional<TFractionHelperResult> RunFractionHelper(const std::string &) override {
     if (!FractionHelper) {
       ADD_FAILURE() << "fraction helper not expected";
       return std::nullopt;
