@@ -1,0 +1,104 @@
+#pragma once
+
+#include "shop/UShopParts.h"
+#include "shop/UStock.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// Cutting plans: the frame parts of the combined part list laid out on boards, the
+// panels on sheets, with the stock file's kerf and trims. Glass is ordered, not cut, and
+// has no plan. Every size is in the part list's units (inches or millimetres alike: the
+// planner does not care), and every position is measured from the stock's own edge, so
+// the trims are part of it.
+
+// One part cut from a board. Position: from the board's start to the near end of the
+// part; the first part of a board starts at the end trim.
+struct TBoardCut {
+  int Part;        // index into TCutPlan::Parts
+  double Position;
+  double Length;
+};
+
+// One board bought and cut: its width is the frame width of every part on it.
+struct TBoardPlan {
+  double Width;
+  double Length;
+  std::vector<TBoardCut> Cuts; // by Position ascending
+};
+
+// An axis-parallel rectangle on a sheet: X across the sheet's width, Y along its length.
+struct TSheetRect {
+  double X;
+  double Y;
+  double Width;  // extent along X
+  double Length; // extent along Y
+};
+
+// One part cut from a sheet, as placed. Turned: the part's Length runs across the sheet
+// (along X) instead of along it; only possible when the stock has no grain.
+struct TSheetCut {
+  int Part; // index into TCutPlan::Parts
+  TSheetRect Place;
+  bool Turned = false;
+};
+
+// One saw cut, edge to edge of the piece it divides, in the order they are made: a line
+// at X = Position (Across == false: the cut runs along the sheet's length) or at
+// Y = Position (Across == true), from Start to End along the other axis. Its kerf lies
+// on the far side of the line, from Position to Position + kerf.
+struct TSawCut {
+  bool Across;
+  double Position;
+  double Start;
+  double End;
+};
+
+struct TSheetPlan {
+  double Width;
+  double Length;
+  std::vector<TSheetCut> Cuts;
+  std::vector<TSawCut> SawCuts;     // the guillotine cuts in cutting order
+  std::vector<TSheetRect> Offcuts;  // usable pieces left over, largest first
+};
+
+// What to buy of one stock.
+struct TStockNeed {
+  bool Sheet;         // false: boards of Width x Length
+  double Width;
+  double Length;
+  int Count;
+  double WastePercent; // of the stock's whole area (boards: length), not used by parts
+};
+
+// A part, or some of its count, that no stock can hold: longer than every board once
+// trimmed, or a panel larger than the trimmed sheet (along its grain, when it has one).
+struct TUnplacedPart {
+  int Part;  // index into TCutPlan::Parts
+  int Count; // how many of it were left out
+};
+
+struct TCutPlan {
+  std::vector<TShopPart> Parts; // the parts planned from, as given (glass included)
+  std::vector<TBoardPlan> Boards; // grouped by width descending, then by length
+  std::vector<TSheetPlan> Sheets;
+  std::vector<TStockNeed> Needs;   // boards by width descending then length, then sheets
+  std::vector<TUnplacedPart> Unplaced;
+};
+
+// Plans every frame part on boards and every panel on sheets; glass is skipped. The same
+// parts and stock always give the same plan. Parts no stock can hold are left out and
+// listed in Unplaced; the rest is planned.
+TCutPlan MakeCutPlan(const std::vector<TShopPart> &parts, const TStock &stock);
+
+// One line per unplaced part, in the units of the part list ("Stile 2 1/4 x 130: no board
+// long enough", "Panel 50 x 20: no sheet large enough").
+std::vector<std::string> UnplacedPartMessages(const TCutPlan &plan, std::optional<Units> units);
+
+// Checks a plan against its parts and stock: every part placed exactly as often as its
+// count (less the unplaced), each placement inside the trimmed stock, nothing closer to
+// another part than a kerf, grain kept, a board's parts of its width, and every sheet's
+// parts separable by its saw cuts in order, each cut edge to edge. One message per fault
+// found; none for a sound plan.
+std::vector<std::string> ValidateCutPlan(const TCutPlan &plan, const TStock &stock);
