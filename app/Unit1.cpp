@@ -2,7 +2,7 @@
 
 #include "app/UAboutDialog.h"
 #include "app/UDoorPreview.h"
-#include "app/UDoorStyleEditor.h"
+#include "app/UDoorStyleEditorPage.h"
 #include "app/UErrorForm.h"
 #include "app/UFractionForm.h"
 #include "app/UQtGrid.h"

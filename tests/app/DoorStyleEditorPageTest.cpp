@@ -1,5 +1,5 @@
 #include "app/UDoorPreview.h"
-#include "app/UDoorStyleEditor.h"
+#include "app/UDoorStyleEditorPage.h"
 
 #include "platform/UFiles.h"
 #include "store/UDoorStyleFiles.h"

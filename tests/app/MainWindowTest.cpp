@@ -1,5 +1,5 @@
 #include "app/UDoorPreview.h"
-#include "app/UDoorStyleEditor.h"
+#include "app/UDoorStyleEditorPage.h"
 #include "app/UFractionForm.h"
 #include "app/UQtGrid.h"
 #include "app/Unit1.h"

@@ -1,4 +1,4 @@
-#include "app/UDoorStyleEditor.h"
+#include "app/UDoorStyleEditorPage.h"
 
 #include "app/UQtCanvas.h"
 #include "door/UDoorSketch.h"
