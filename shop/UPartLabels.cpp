@@ -17,7 +17,7 @@ const std::string Dots = "...";
 // printer's placement is good to a few hundredths of an inch.
 constexpr double PaddingX = 0.1;  // inches
 constexpr double PaddingY = 0.06;
-constexpr int LargestFontSize = 10;
+constexpr int LargestFontSize = 12;
 constexpr int SmallestFontSize = 4;
 constexpr int LinesPerLabel = 4;
 
@@ -132,16 +132,14 @@ void DrawLabelSheet(TCanvas &canvas, const TLabelSheet &sheet, const TPaperPlace
   const int padY = static_cast<int>(std::lround(PaddingY * placement.DotsPerInchY));
   const TLabelBox box0 = LabelBox(sheet, placement, 0);
   const int innerHeight = box0.Bottom - box0.Top - 2 * padY;
-  // One font size for the sheet: the largest at which the four lines fit a label.
-  int fontSize = LargestFontSize;
-  for (; fontSize > SmallestFontSize; --fontSize) {
-    canvas.SetFontSize(fontSize);
+  // The largest font size at which the four lines fit a label's height.
+  int sheetFontSize = LargestFontSize;
+  for (; sheetFontSize > SmallestFontSize; --sheetFontSize) {
+    canvas.SetFontSize(sheetFontSize);
     if (LinesPerLabel * canvas.TextHeight("Ag") <= innerHeight)
       break;
   }
-  canvas.SetFontSize(fontSize);
   canvas.SetFontColor(clBlack);
-  const int lineHeight = canvas.TextHeight("Ag");
   canvas.SetPenColor(0xC0C0C0); // a light grey edge
   canvas.SetPenWidth(1);
   canvas.SetBrushColor(clWhite);
@@ -154,12 +152,19 @@ void DrawLabelSheet(TCanvas &canvas, const TLabelSheet &sheet, const TPaperPlace
       canvas.Rectangle(box.Left, box.Top, box.Right, box.Bottom);
     const int left = box.Left + padX;
     const int width = box.Right - padX - left;
+    std::vector<std::string> lines = PartLabelLines(label);
+    // The part and its size are what the label is for: a smaller font rather than a
+    // size cut short. Names may be shortened.
+    int fontSize = sheetFontSize;
+    canvas.SetFontSize(fontSize);
+    while (fontSize > SmallestFontSize && canvas.TextWidth(lines[1]) > width)
+      canvas.SetFontSize(--fontSize);
+    const int lineHeight = canvas.TextHeight("Ag");
     int y = box.Top + padY;
     // The door's line stays whole at the right of the first line; the name gives way.
     const std::string door = PartLabelDoorText(label);
     const int doorWidth = canvas.TextWidth(door);
     const int gap = canvas.TextWidth("  ");
-    std::vector<std::string> lines = PartLabelLines(label);
     if (doorWidth <= width) {
       canvas.TextOut(left + width - doorWidth, y, door);
       lines[0] = ShortenedText(canvas, lines[0], width - doorWidth - gap);

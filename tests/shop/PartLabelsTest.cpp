@@ -96,7 +96,8 @@ TEST(PartLabelSheets, EachLabelIsDrawnInsideItsBoxOnThePaper) {
   // No outlines on a label sheet: they would print on the labels.
   EXPECT_TRUE(job.Recording().Shapes().empty());
 
-  // The first label, padded 0.1 inch and 0.06 inch inside its box; lines 20 pixels apart.
+  // The first label, padded 0.1 inch and 0.06 inch inside its box; at the largest font
+  // whose four lines fit the label's height (11 here), lines 22 pixels apart.
   const std::vector<TTextOp> texts = TextsOf(ops);
   ASSERT_GE(texts.size(), 5u);
   EXPECT_EQ(texts[0].Text, "Door 1");
@@ -106,7 +107,8 @@ TEST(PartLabelSheets, EachLabelIsDrawnInsideItsBoxOnThePaper) {
   for (size_t k = 0; k < lines.size(); ++k) {
     EXPECT_EQ(texts[1 + k].Text, lines[k]);
     EXPECT_EQ(texts[1 + k].X, 29);
-    EXPECT_EQ(texts[1 + k].Y, 56 + 20 * static_cast<int>(k));
+    EXPECT_EQ(texts[1 + k].Y, 56 + 22 * static_cast<int>(k));
+    EXPECT_EQ(texts[1 + k].FontSize, 11);
   }
   // Label 2 of the sheet is one pitch to the right.
   EXPECT_EQ(texts[6].Text, "Smith Kitchen");
@@ -126,6 +128,7 @@ TEST(PartLabelSheets, LongTextsAreShortenedToStayInsideTheLabel) {
         Label(7, longName, "A very long door style name that runs on and on and on"),
         Label(200, "", "Caf\xC3\xA9 \xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"
                        "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"),
+        {"Smith", 3, "Added Stile", "1234567 127/128 x 7654321 127/128", "Shaker", ""},
     };
     const TPaperPlacement placement = Placement(sheet);
     DrawLabelSheet(canvas, sheet, placement, labels, 0);
@@ -133,14 +136,17 @@ TEST(PartLabelSheets, LongTextsAreShortenedToStayInsideTheLabel) {
     ASSERT_FALSE(texts.empty());
     for (const TTextOp &text : texts) {
       const int perChar = std::max(1, 6 * text.FontSize / 10);
-      const int index = text.X < LabelBox(sheet, placement, 1).Left ? 0 : 1;
+      int index = 0;
+      while (index < 2 && LabelBox(sheet, placement, index + 1).Left <= text.X)
+        ++index;
       const TLabelBox box = LabelBox(sheet, placement, index);
       EXPECT_GE(text.X, box.Left) << text.Text;
       EXPECT_LE(text.X + perChar * static_cast<int>(text.Text.size()), box.Right) << text.Text;
       EXPECT_GE(text.Y, box.Top) << text.Text;
       EXPECT_LE(text.Y + 2 * text.FontSize, box.Bottom) << text.Text;
     }
-    // The door's line is never cut; the name and the style give way, marked "...".
+    // The door's line and the part's size are never cut; the name and the style give
+    // way, marked "...".
     EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
                             [](const TTextOp &t) { return t.Text == "Door 7"; }));
     EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const TTextOp &t) {
@@ -148,6 +154,9 @@ TEST(PartLabelSheets, LongTextsAreShortenedToStayInsideTheLabel) {
     }));
     EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const TTextOp &t) {
       return t.Text.starts_with("A very long") && t.Text.ends_with("...");
+    }));
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const TTextOp &t) {
+      return t.Text == "Added Stile  1234567 127/128 x 7654321 127/128" && t.FontSize < 10;
     }));
   }
 }
