@@ -207,8 +207,8 @@ struct THeader {
   int Record = -1;                  // the header's record
   std::array<int, 8> FieldOfColumn; // door list column -> field, -1 when absent
   int QuantityField = -1;
-  int Found = 0;                    // columns recognised
-  bool OwnExport = false;           // exactly the header "Export Door List" writes
+  int Found = 0;          // columns recognised
+  bool OwnExport = false; // exactly the header "Export Door List" writes
 };
 
 THeader FindHeader(const std::vector<TRecord> &records) {
@@ -229,7 +229,8 @@ THeader FindHeader(const std::vector<TRecord> &records) {
         ++header.Found;
       }
     }
-    if (header.FieldOfColumn[DoorListWidthCol] >= 0 && header.FieldOfColumn[DoorListHeightCol] >= 0) {
+    if (header.FieldOfColumn[DoorListWidthCol] >= 0 &&
+        header.FieldOfColumn[DoorListHeightCol] >= 0) {
       header.Record = static_cast<int>(r);
       static const std::vector<std::string> ownHeader = {
           "#", "Width", "Height", "Door Type", "Finish Type", "Glass", "Add Rails", "Add Stiles"};
@@ -392,8 +393,7 @@ std::optional<std::string> NormaliseImportedSize(std::string_view typed, bool as
     // A whole number and its fraction are apart: '153/4' is no size.
     if (hasWhole && !dash && i == before)
       return std::nullopt;
-    if (hasPoint || (!hasWhole && dash) || !digits(numerator) || i >= text.size() ||
-        text[i] != '/')
+    if (hasPoint || (!hasWhole && dash) || !digits(numerator) || i >= text.size() || text[i] != '/')
       return std::nullopt;
     ++i;
     if (!digits(denominator) || i != text.size())
@@ -511,7 +511,8 @@ TDoorOrder ReadDoorOrder(std::string_view bytes, const TDoorListImportRules &rul
     if (!quantityText.empty()) {
       const auto parsed = TryParseInt(quantityText);
       if (!parsed || *parsed < 0) {
-        badQuantities += LineBreak + "Line " + IntToStr(record.FileLine) + ": " + Quoted(quantityText);
+        badQuantities +=
+            LineBreak + "Line " + IntToStr(record.FileLine) + ": " + Quoted(quantityText);
         continue;
       }
       quantity = *parsed;
@@ -620,7 +621,8 @@ TDoorListImport ImportDoorList(TStringGrid &grid, std::string_view bytes,
   grid.BeginUpdate();
   for (int k = 0; k < needed; ++k) {
     const TImportedLine &line = order.Lines[k];
-    grid.SetRowTexts(first + k, DoorListFirstLineCol, std::vector<std::string>(line.begin(), line.end()));
+    grid.SetRowTexts(first + k, DoorListFirstLineCol,
+                     std::vector<std::string>(line.begin(), line.end()));
   }
   grid.EndUpdate();
   result.Imported = true;

@@ -30,7 +30,7 @@ using TImportedLine = std::array<std::string, 7>;
 struct TDoorOrder {
   std::vector<TImportedLine> Lines; // at most DoorListLength of them
   long long LineCount = 0;          // the lines the order needs, also beyond that
-  std::string Error;    // nothing is imported when set
+  std::string Error;                // nothing is imported when set
   std::string Warnings; // one text, line by line: unknown styles and finishes, odd glass
   // Warnings name door list lines from this one on (the first line the order goes to).
   int FirstLine = 1;
@@ -71,7 +71,7 @@ struct TDoorListImport {
   bool Imported = false; // false: the list is as it was, Message says why
   int FirstLine = 0;     // the lines the order went to
   int LineCount = 0;
-  std::string Message;   // the refusal, or the warnings of an import; empty when none
+  std::string Message; // the refusal, or the warnings of an import; empty when none
 };
 
 // Reads the order and appends its lines after the last line with content. An order

@@ -15,7 +15,7 @@ const std::string Dots = "...";
 
 // Inside a label, clear of its edges: die-cut labels have rounded corners, and a
 // printer's placement is good to a few hundredths of an inch.
-constexpr double PaddingX = 0.1;  // inches
+constexpr double PaddingX = 0.1; // inches
 constexpr double PaddingY = 0.06;
 constexpr int LargestFontSize = 12;
 constexpr int SmallestFontSize = 4;
@@ -118,10 +118,12 @@ TLabelBox LabelBox(const TLabelSheet &sheet, const TPaperPlacement &placement, i
   const double left = sheet.LeftMargin + column * sheet.HorizontalPitch;
   const double top = sheet.TopMargin + row * sheet.VerticalPitch;
   auto x = [&](double inches) {
-    return static_cast<int>(std::lround((inches - placement.PrintableLeft) * placement.DotsPerInchX));
+    return static_cast<int>(
+        std::lround((inches - placement.PrintableLeft) * placement.DotsPerInchX));
   };
   auto y = [&](double inches) {
-    return static_cast<int>(std::lround((inches - placement.PrintableTop) * placement.DotsPerInchY));
+    return static_cast<int>(
+        std::lround((inches - placement.PrintableTop) * placement.DotsPerInchY));
   };
   return {x(left), y(top), x(left + sheet.LabelWidth), y(top + sheet.LabelHeight)};
 }
@@ -181,8 +183,7 @@ void DrawLabelSheet(TCanvas &canvas, const TLabelSheet &sheet, const TPaperPlace
 }
 
 bool PrintPartLabelPages(TPrintJob &job, const TLabelSheet &sheet,
-                         const std::vector<TPartLabel> &labels, bool outlines,
-                         std::string &error) {
+                         const std::vector<TPartLabel> &labels, bool outlines, std::string &error) {
   const std::optional<TPaperPlacement> placement = job.PaperPlacement();
   if (!placement || placement->DotsPerInchX <= 0 || placement->DotsPerInchY <= 0) {
     error = "the printer does not tell where its page lies on the paper.";

@@ -26,12 +26,12 @@ struct TLabelSheet {
 };
 
 // The common US Letter sheet of 30 address labels, 2 5/8 x 1 inch.
-inline constexpr TLabelSheet LetterLabelSheet{
-    "Letter", 8.5, 11.0, 3, 10, 2.625, 1.0, 0.1875, 0.5, 2.75, 1.0};
+inline constexpr TLabelSheet LetterLabelSheet{"Letter", 8.5,    11.0, 3,    10, 2.625,
+                                              1.0,      0.1875, 0.5,  2.75, 1.0};
 // An A4 sheet of 24 labels, 63.5 x 33.9 mm.
-inline constexpr TLabelSheet A4LabelSheet{"A4",         210.0 / 25.4, 297.0 / 25.4, 3,
-                                          8,            63.5 / 25.4,  33.9 / 25.4,  6.4 / 25.4,
-                                          12.9 / 25.4,  66.0 / 25.4,  33.9 / 25.4};
+inline constexpr TLabelSheet A4LabelSheet{"A4",        210.0 / 25.4, 297.0 / 25.4, 3,
+                                          8,           63.5 / 25.4,  33.9 / 25.4,  6.4 / 25.4,
+                                          12.9 / 25.4, 66.0 / 25.4,  33.9 / 25.4};
 inline constexpr TLabelSheet LabelSheets[] = {LetterLabelSheet, A4LabelSheet};
 
 // The sheet made for paper of this size (within a tenth of an inch either way round),

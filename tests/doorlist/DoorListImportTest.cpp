@@ -25,7 +25,6 @@ std::vector<TImportedLine> LinesOf(const std::string &csv,
   return order.Lines;
 }
 
-
 std::vector<std::vector<std::string>> AllCells(const TStringGrid &grid) {
   std::vector<std::vector<std::string>> cells;
   for (int r = 0; r < grid.RowCount(); ++r)
@@ -48,13 +47,20 @@ TEST(DoorListImport, EveryHeaderAliasFindsItsColumnWithCaseAndBlanksIgnored) {
     const char *Header;
     int Column;
   } cases[] = {
-      {"Width", DoorListWidthCol},         {"W", DoorListWidthCol},
-      {" width ", DoorListWidthCol},       {"Height", DoorListHeightCol},
-      {"h", DoorListHeightCol},            {"Door Type", DoorListDoorTypeCol},
-      {"DOORTYPE", DoorListDoorTypeCol},   {"Style", DoorListDoorTypeCol},
-      {"Finish Type", DoorListFinishCol},  {"finish", DoorListFinishCol},
-      {"Glass", DoorListGlassCol},         {"Add Rails", DoorListAddRailsCol},
-      {"add  rails", DoorListAddRailsCol}, {"Add Stiles", DoorListAddStilesCol},
+      {"Width", DoorListWidthCol},
+      {"W", DoorListWidthCol},
+      {" width ", DoorListWidthCol},
+      {"Height", DoorListHeightCol},
+      {"h", DoorListHeightCol},
+      {"Door Type", DoorListDoorTypeCol},
+      {"DOORTYPE", DoorListDoorTypeCol},
+      {"Style", DoorListDoorTypeCol},
+      {"Finish Type", DoorListFinishCol},
+      {"finish", DoorListFinishCol},
+      {"Glass", DoorListGlassCol},
+      {"Add Rails", DoorListAddRailsCol},
+      {"add  rails", DoorListAddRailsCol},
+      {"Add Stiles", DoorListAddStilesCol},
       {"AddStiles", DoorListAddStilesCol},
   };
   for (const auto &c : cases)
@@ -125,7 +131,8 @@ TEST(DoorListImport, Utf8WithOrWithoutByteOrderMarkUtf16AndWindows1252ReadAsUtf8
   for (const auto &c : cases)
     EXPECT_EQ(LinesOf(c.Bytes, rules), expected) << c.Name;
   // Windows-1252's own characters between 0x80 and 0x9F, and its fraction characters.
-  EXPECT_EQ(ImportTextToUtf8("\x93Oak\x94 \x80 15\xBE"), "\xE2\x80\x9COak\xE2\x80\x9D \xE2\x82\xAC 15\xC2\xBE");
+  EXPECT_EQ(ImportTextToUtf8("\x93Oak\x94 \x80 15\xBE"),
+            "\xE2\x80\x9COak\xE2\x80\x9D \xE2\x82\xAC 15\xC2\xBE");
   EXPECT_EQ(LinesOf("W;H\n15\xBE;20\n"), std::vector<TImportedLine>{Door("15 3/4", "20")});
 }
 
@@ -136,23 +143,29 @@ TEST(DoorListImport, SizesAreWrittenInTheCurrentUnits) {
     const char *Fractions;
     const char *Decimal;
   } cases[] = {
-      {"15 3/4", "15 3/4", "15.75"},   {"15-3/4", "15 3/4", "15.75"},
-      {"15 3/4\"", "15 3/4", "15.75"}, {"15.75", "15 3/4", "15.75"},
-      {"15 - 3/4 in", "15 3/4", "15.75"}, {"15\xC2\xBE", "15 3/4", "15.75"},
-      {" 15.750 ", "15 3/4", "15.75"}, {"15", "15", "15"},
-      {"15\"", "15", "15"},            {".5", "1/2", "0.5"},
+      {"15 3/4", "15 3/4", "15.75"},
+      {"15-3/4", "15 3/4", "15.75"},
+      {"15 3/4\"", "15 3/4", "15.75"},
+      {"15.75", "15 3/4", "15.75"},
+      {"15 - 3/4 in", "15 3/4", "15.75"},
+      {"15\xC2\xBE", "15 3/4", "15.75"},
+      {" 15.750 ", "15 3/4", "15.75"},
+      {"15", "15", "15"},
+      {"15\"", "15", "15"},
+      {".5", "1/2", "0.5"},
       {"3/4", "3/4", "0.75"},
-      {"15 1/3", "15 1/3", "15.3333333333333"},   // no power of two: stays a fraction
-      {"15 3/64", "15 3/64", "15.046875"},        // finer than the smallest fraction
-      {"15 4/8", "15 1/2", "15.5"},    {"10.2", "10.2", "10.2"},
-      {"10.015625", "10.015625", "10.015625"},    // a decimal stays one, not rounded
+      {"15 1/3", "15 1/3", "15.3333333333333"}, // no power of two: stays a fraction
+      {"15 3/64", "15 3/64", "15.046875"},      // finer than the smallest fraction
+      {"15 4/8", "15 1/2", "15.5"},
+      {"10.2", "10.2", "10.2"},
+      {"10.015625", "10.015625", "10.015625"}, // a decimal stays one, not rounded
   };
   for (const auto &c : cases) {
     EXPECT_EQ(NormaliseImportedSize(c.Typed, true), std::string(c.Fractions)) << c.Typed;
     EXPECT_EQ(NormaliseImportedSize(c.Typed, false), std::string(c.Decimal)) << c.Typed;
   }
-  for (const char *noSize :
-       {"", "abc", "15 5/4", "153/4", "7/4", "-15", "15 3/0", "15.5 1/4", "1/2/3", "15 3/4 ft", "12a"})
+  for (const char *noSize : {"", "abc", "15 5/4", "153/4", "7/4", "-15", "15 3/0", "15.5 1/4",
+                             "1/2/3", "15 3/4 ft", "12a"})
     EXPECT_EQ(NormaliseImportedSize(noSize, true), std::nullopt) << noSize;
 }
 
@@ -213,7 +226,7 @@ TEST(DoorListImport, FilesWithoutSizeColumnsOrDoorsAreRefused) {
   };
   for (const auto &c : cases) {
     TStringGrid grid;
-  BuildDoorGrid(grid);
+    BuildDoorGrid(grid);
     const auto before = AllCells(grid);
     const TDoorListImport result = ImportDoorList(grid, c.Csv, Rules, "order.csv");
     EXPECT_FALSE(result.Imported) << c.Csv;
@@ -233,7 +246,8 @@ TEST(DoorListImport, TheOrderIsAppendedAfterTheLastUsedLine) {
   EXPECT_EQ(result.LineCount, 2);
   EXPECT_EQ(result.Message, "");
   for (int r : {6, 7})
-    EXPECT_EQ(grid.RowTexts(r, 1, 7), (std::vector<std::string>{"10", "20", "Shaker", "", " ", "", ""}));
+    EXPECT_EQ(grid.RowTexts(r, 1, 7),
+              (std::vector<std::string>{"10", "20", "Shaker", "", " ", "", ""}));
   EXPECT_FALSE(LineHasContent(grid, 3));
   EXPECT_FALSE(LineHasContent(grid, 8));
 }

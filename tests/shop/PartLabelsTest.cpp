@@ -19,7 +19,6 @@ TPaperPlacement Placement(const TLabelSheet &sheet, double left = 0, double top 
   return {100, 100, sheet.PaperWidth, sheet.PaperHeight, left, top};
 }
 
-
 struct TTextOp {
   int X, Y;
   std::string Text;
@@ -53,11 +52,11 @@ TEST(PartLabelSheets, LabelsSitAtTheSheetsMarginsAndPitch) {
     double Left, Top; // printable area's corner on the paper
     TLabelBox Box;
   } cases[] = {
-      {LetterLabelSheet, 0, 0, 0, {19, 50, 281, 150}},     // 0.1875, 0.5; 2 5/8 x 1
-      {LetterLabelSheet, 1, 0, 0, {294, 50, 556, 150}},    // 2.75 further right
-      {LetterLabelSheet, 3, 0, 0, {19, 150, 281, 250}},    // the next row, 1 lower
-      {LetterLabelSheet, 29, 0, 0, {569, 950, 831, 1050}}, // the last label
-      {LetterLabelSheet, 30, 0, 0, {19, 50, 281, 150}},    // the next sheet's first
+      {LetterLabelSheet, 0, 0, 0, {19, 50, 281, 150}},      // 0.1875, 0.5; 2 5/8 x 1
+      {LetterLabelSheet, 1, 0, 0, {294, 50, 556, 150}},     // 2.75 further right
+      {LetterLabelSheet, 3, 0, 0, {19, 150, 281, 250}},     // the next row, 1 lower
+      {LetterLabelSheet, 29, 0, 0, {569, 950, 831, 1050}},  // the last label
+      {LetterLabelSheet, 30, 0, 0, {19, 50, 281, 150}},     // the next sheet's first
       {LetterLabelSheet, 0, 0.25, 0.2, {-6, 30, 256, 130}}, // a printer's margins
       {A4LabelSheet, 0, 0, 0, {25, 51, 275, 184}},
       {A4LabelSheet, 23, 0, 0, {545, 985, 795, 1119}},
@@ -115,9 +114,10 @@ TEST(PartLabelSheets, EachLabelIsDrawnInsideItsBoxOnThePaper) {
   EXPECT_EQ(texts[6].X, 294 + 10);
   // One label per part: 35 "Door n" texts, each once.
   for (int i = 1; i <= 35; ++i)
-    EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
-                            [&](const TTextOp &t) { return t.Text == "Door " + std::to_string(i); }),
-              1);
+    EXPECT_EQ(
+        std::count_if(texts.begin(), texts.end(),
+                      [&](const TTextOp &t) { return t.Text == "Door " + std::to_string(i); }),
+        1);
 }
 
 TEST(PartLabelSheets, LongTextsAreShortenedToStayInsideTheLabel) {
@@ -126,8 +126,9 @@ TEST(PartLabelSheets, LongTextsAreShortenedToStayInsideTheLabel) {
     const std::string longName(80, 'N');
     std::vector<TPartLabel> labels = {
         Label(7, longName, "A very long door style name that runs on and on and on"),
-        Label(200, "", "Caf\xC3\xA9 \xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"
-                       "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"),
+        Label(200, "",
+              "Caf\xC3\xA9 \xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"
+              "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"),
         {"Smith", 3, "Added Stile", "1234567 127/128 x 7654321 127/128", "Shaker", ""},
     };
     const TPaperPlacement placement = Placement(sheet);
