@@ -5,6 +5,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPrintDialog>
 #include <QTemporaryFile>
 
@@ -116,6 +119,18 @@ bool TQtPrintJob::EndDoc() {
   return true;
 }
 
+std::optional<TPaperPlacement> TQtPrintJob::PaperPlacement() const {
+  const QPageLayout layout = FPrinter->pageLayout();
+  const QRectF paper = layout.fullRect(QPageLayout::Inch);
+  // Without full-page printing the painter's origin is the printable area's corner.
+  const QRectF printable = FPrinter->fullPage() ? paper : layout.paintRect(QPageLayout::Inch);
+  const double dpi = FPrinter->resolution();
+  if (dpi <= 0 || paper.isEmpty())
+    return std::nullopt;
+  return TPaperPlacement{dpi, dpi, paper.width(), paper.height(), printable.left() - paper.left(),
+                         printable.top() - paper.top()};
+}
+
 void TQtPrintJob::Abort() {
   FAborted = true;
   if (!FRunning)
@@ -144,6 +159,14 @@ std::unique_ptr<TPrintJob> ExecuteQtPrintDialog(QWidget *parent, const TPrintReq
   // file name again.
   if (!request.PdfFileName.empty())
     printer->setOutputFileName(QString::fromStdString(request.PdfFileName));
+  if (request.PaperWidth > 0 && request.PaperHeight > 0) {
+    // The sheet the job is made for, by its standard name where it has one, so the
+    // printer picks the right tray; margins as small as the printer allows.
+    const QSizeF inches(request.PaperWidth, request.PaperHeight);
+    QPageSize size(inches, QPageSize::Inch, QString(), QPageSize::FuzzyMatch);
+    printer->setPageSize(size);
+    printer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Inch);
+  }
   QPrintDialog dialog(printer.get(), parent);
   if (!request.PdfFileName.empty())
     printer->setOutputFormat(QPrinter::NativeFormat);

@@ -34,6 +34,7 @@ public:
   bool EndDoc() override;
   void Abort() override;
   std::string ErrorText() const override { return FError; }
+  std::optional<TPaperPlacement> PaperPlacement() const override;
 
   QPrinter &Printer() { return *FPrinter; }
 

@@ -12,6 +12,7 @@
 #include "door/UDoorSketch.h"
 #include "doorlist/UDoorListFile.h"
 #include "doorlist/UDoorListGrid.h"
+#include "doorlist/UDoorListImport.h"
 #include "doorlist/ULineOperations.h"
 #include "doorlist/USave.h"
 #include "measure/UMeasure.h"
@@ -22,6 +23,7 @@
 #include "platform/UNumbers.h"
 #include "platform/UPaths.h"
 #include "pricing/UPriceList.h"
+#include "shop/UPartLabels.h"
 #include "shop/UStock.h"
 #include "store/UDoorStyleFiles.h"
 #include "store/UFinishList.h"
@@ -370,6 +372,9 @@ void TForm1::BuildMenu() {
   MenuFileSaveAs = item(MenuFile, "Save as...", "Save the list as a new list.");
   MenuFileSaveAs->setShortcut(QKeySequence("Ctrl+Shift+S"));
   guarded(MenuFileSaveAs, &TForm1::MenuFileSaveAsClick);
+  MenuFileImportDoorList = item(MenuFile, "Import Door List...",
+                                "Add the doors of an order saved as .csv to the end of the list.");
+  guarded(MenuFileImportDoorList, &TForm1::MenuFileImportDoorListClick);
   BuildRecentMenu();
 
   MenuFileExportToCSV =
@@ -406,6 +411,9 @@ void TForm1::BuildMenu() {
   guarded(MenuPrintAllLists, &TForm1::MenuPrintAllListsClick);
   MenuPrintShopLists = item(MenuFilePrint, "Shop Lists");
   guarded(MenuPrintShopLists, &TForm1::MenuPrintShopListsClick);
+  MenuPrintPartLabels =
+      item(MenuFilePrint, "Part Labels", "Print a label for every part to cut on a label sheet.");
+  guarded(MenuPrintPartLabels, &TForm1::MenuPrintPartLabelsClick);
   MenuPrintSetup = submenu(MenuFilePrint, "Print Settings...", "Print settings.");
   const std::string widthHint =
       std::string("Will try fit the list to the width of a page.\n") + FitRestLines;
@@ -931,6 +939,35 @@ void TForm1::LoadDoorList() {
   }
 }
 
+void TForm1::MenuFileImportDoorListClick() {
+  TFileDialogOptions options;
+  options.Title = "Import Door List";
+  options.InitialDir = StartFolder;
+  options.Filter = "Door Order (.csv)|*.csv|All Files|*";
+  options.DefaultExt = ".csv";
+  const std::optional<std::string> fileName = FDialogs.OpenFileName(options);
+  if (!fileName)
+    return;
+  const std::string bytes = ReadWholeFile(*fileName);
+  const TDoorListImportRules rules{!UnitsDecimal(), DoorStyleNames(DoorStyleFolder),
+                                   FinishNames(FinishListFileName)};
+  TDoorListImport result;
+  {
+    TUndoStep step(DoorListHistory); // the whole order is one step
+    result = ImportDoorList(DoorListGrid, bytes, rules, *fileName);
+  }
+  if (result.Imported) {
+    MarkModified();
+    // Show where the order went; the grid reports the new current row as a click.
+    const int before = DoorListGrid.Row();
+    DoorListGrid.SetRow(result.FirstLine);
+    if (DoorListGrid.Row() != before)
+      IgnoreNextGridClick = true;
+  }
+  if (!result.Message.empty())
+    FDialogs.ShowMessage(result.Message);
+}
+
 void TForm1::ClearDoorList() {
   ::ClearDoorList(DoorListGrid, CutListGrid);
   ShopListsTab->Clear();
@@ -1016,6 +1053,47 @@ void TForm1::MenuPrintAllListsClick() {
   PrintGrid(CutListGrid, "Cut List", fit, TRowSelection::UsedRows, FDialogs, list);
   PrintGrid(DoorListGrid, "Door List", fit, TRowSelection::UsedRows, FDialogs, list);
   PrintGrid(PriceListGrid, "Price List", fit, TRowSelection::UsedRows, FDialogs, list);
+}
+
+void TForm1::MenuPrintPartLabelsClick() {
+  CalculateDoorCutList(); // shows the doors that fail, as every print does
+  TotalPriceList();
+  const TPrintedList list = PrintedListOf(*this);
+  const TPartLabelList labels =
+      MakePartLabels(DoorListGrid, DoorStyleFolder, FinishListFileName, UnitsOf(*this),
+                     list.DocumentName);
+  if (labels.Labels.empty()) {
+    FDialogs.ShowMessage("There are no parts to label.");
+    return;
+  }
+  const std::string heading = "Part Labels";
+  TPrintRequest request = PrintRequestFor(heading, list);
+  request.PaperWidth = LetterLabelSheet.PaperWidth;
+  request.PaperHeight = LetterLabelSheet.PaperHeight;
+  std::unique_ptr<TPrintJob> job = FDialogs.PrintDialogFor(request);
+  if (!job)
+    return;
+  std::string reason;
+  auto fail = [&](const std::string &fallback) {
+    if (reason.empty())
+      reason = job->ErrorText();
+    FDialogs.ShowError("Print", "The list \"" + heading + "\" was not printed: " +
+                                    (reason.empty() ? fallback : reason));
+  };
+  if (!job->BeginDoc(request.JobName))
+    return fail("the printer could not be started.");
+  // The sheet that fits the paper chosen in the dialog: Letter, or A4.
+  const std::optional<TPaperPlacement> placement = job->PaperPlacement();
+  const TLabelSheet &sheet = placement
+                                 ? LabelSheetForPaper(placement->PaperWidth, placement->PaperHeight)
+                                 : LetterLabelSheet;
+  if (!PrintPartLabelPages(*job, sheet, labels.Labels, false, reason)) {
+    if (!job->Aborted())
+      job->Abort();
+    return fail("the print job was aborted.");
+  }
+  if (!job->EndDoc())
+    fail("the pages could not be sent to the printer.");
 }
 
 // ---------------------------------------------------------------------------

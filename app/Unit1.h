@@ -87,6 +87,8 @@ public:
   void MenuFileSaveAsClick();
   void SaveDoorList();
   void LoadDoorList();
+  // Appends a door order from a CSV file to the list, as one step for Undo.
+  void MenuFileImportDoorListClick();
   void ClearDoorList();
 
   // Undo and redo of the door list, the recent lists, a document named at start
@@ -123,6 +125,8 @@ public:
   void MenuPrintCutListClick();
   void MenuPrintPriceListClick();
   void MenuPrintAllListsClick();
+  // A label for every part to cut, on a sheet of labels chosen by the job's paper.
+  void MenuPrintPartLabelsClick();
 
   // Menu commands.
   void MenuFileQuitClick();
@@ -204,7 +208,8 @@ public:
           *MenuSettingsFractionsHelper = nullptr, *MenuSmallestFraction16 = nullptr,
           *MenuSmallestFraction32 = nullptr, *MenuSmallestFraction64 = nullptr,
           *MenuSmallestFraction128 = nullptr, *MenuAbout = nullptr,
-          *MenuFileExportShopLists = nullptr, *MenuPrintShopLists = nullptr;
+          *MenuFileExportShopLists = nullptr, *MenuPrintShopLists = nullptr,
+          *MenuFileImportDoorList = nullptr, *MenuPrintPartLabels = nullptr;
   QMenu *MenuEdit = nullptr, *MenuFileRecent = nullptr;
   QAction *MenuEditUndo = nullptr, *MenuEditRedo = nullptr;
 

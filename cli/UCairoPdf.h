@@ -34,6 +34,10 @@ public:
   bool EndDoc() override;
   void Abort() override;
   std::string ErrorText() const override { return FError; }
+  // The canvas is the whole page: nothing of a PDF page is out of reach.
+  std::optional<TPaperPlacement> PaperPlacement() const override {
+    return TPaperPlacement{DotsPerInch, DotsPerInch, FPage.WidthInches, FPage.HeightInches, 0, 0};
+  }
 
   int PagesStarted() const { return FPages; }
 

@@ -1,21 +1,27 @@
 #include "cli/UCli.h"
 
+#include "cli/UCairoPdf.h"
 #include "door/UCutList.h"
 #include "doorlist/UDoorListFile.h"
 #include "doorlist/UDoorListGrid.h"
+#include "doorlist/UDoorListImport.h"
 #include "measure/UMeasure.h"
 #include "output/UCsvExport.h"
+#include "output/UPrintGrid.h"
 #include "platform/UDialogs.h"
 #include "platform/UErrors.h"
 #include "platform/UFiles.h"
 #include "platform/UPaths.h"
 #include "pricing/UPriceList.h"
+#include "shop/UPartLabels.h"
 #include "shop/UShopParts.h"
 #include "shop/UStock.h"
 #include "shop/UTakeOff.h"
 #include "store/UDoorStyleFiles.h"
+#include "store/UFinishList.h"
 #include "store/USettings.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -39,6 +45,9 @@ struct TCliOptions {
   std::optional<TListChoice> List;
   std::optional<std::string> OutputFile;
   std::optional<std::string> AllBase;
+  std::optional<std::string> LabelsPdf;
+  const TLabelSheet *LabelSheet = nullptr;
+  bool LabelOutlines = false;
   std::string DoorList;
 };
 
@@ -97,6 +106,17 @@ TCliOptions ParseArgs(const std::vector<std::string> &args) {
       options.OutputFile = value();
       if (options.OutputFile->empty())
         throw TUsageError{"-o needs a file name"};
+    } else if (arg == "--labels-pdf") {
+      options.LabelsPdf = value();
+      if (options.LabelsPdf->empty())
+        throw TUsageError{"--labels-pdf needs a file name"};
+    } else if (arg == "--label-sheet") {
+      const std::string &name = value();
+      options.LabelSheet = LabelSheetNamed(name);
+      if (!options.LabelSheet)
+        throw TUsageError{"--label-sheet must be letter or a4, not \"" + name + "\""};
+    } else if (arg == "--label-outlines") {
+      options.LabelOutlines = true;
     } else if (arg == "--all") {
       options.AllBase = value();
       if (options.AllBase->empty())
@@ -113,6 +133,10 @@ TCliOptions ParseArgs(const std::vector<std::string> &args) {
     return options;
   if (options.AllBase && (options.List || options.OutputFile))
     throw TUsageError{"--all cannot be combined with --list or -o"};
+  if (options.LabelsPdf && (options.List || options.OutputFile || options.AllBase))
+    throw TUsageError{"--labels-pdf cannot be combined with --list, -o or --all"};
+  if ((options.LabelSheet || options.LabelOutlines) && !options.LabelsPdf)
+    throw TUsageError{"--label-sheet and --label-outlines go with --labels-pdf"};
   if (!doorList)
     throw TUsageError{"no door list given"};
   options.DoorList = *doorList;
@@ -175,6 +199,37 @@ void ApplySettings(const std::string &settingsFileName, TCliOptions &options, st
     options.SmallestFraction = state.SmallestFraction;
 }
 
+// A door order from a spreadsheet, read as the window's "Import Door List..." reads it
+// into a new list.
+bool IsCsvDoorList(const std::string &fileName) {
+  const std::string name = ExtractFileName(fileName);
+  if (name.size() < 4)
+    return false;
+  std::string extension = name.substr(name.size() - 4);
+  for (char &c : extension)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension == ".csv";
+}
+
+// The file's name without folder and extension: what the window calls the document.
+std::string DocumentNameOf(const std::string &fileName) {
+  const std::string name = ExtractFileName(fileName);
+  const size_t dot = name.rfind('.');
+  return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+// Several lines of a message on standard error, each line as the program's own.
+void PrintMessageLines(std::FILE *err, const std::string &text) {
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find("\r\n", start);
+    if (end == std::string::npos)
+      end = text.size();
+    std::fprintf(err, "%s: %s\n", ProgramName, text.substr(start, end - start).c_str());
+    start = end + 2;
+  }
+}
+
 bool WriteAll(std::FILE *out, const std::string &bytes) {
   return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() && std::fflush(out) == 0;
 }
@@ -188,12 +243,20 @@ std::string CliUsage() {
          "               [--list door|cut|price|parts|materials] [-o FILE]\n"
          "               DOORLIST\n"
          "  corvanta-cli [the same options without --list and -o] --all BASE DOORLIST\n"
+         "  corvanta-cli [--data-folder DIR] [--units ...] [--smallest-fraction ...]\n"
+         "               --labels-pdf FILE.pdf [--label-sheet letter|a4] [--label-outlines]\n"
+         "               DOORLIST\n"
          "  corvanta-cli --help | --version\n"
          "\n"
          "Reads the door list DOORLIST (a .doorlist file), works out its cut list and price\n"
          "list with the door styles and finishes of the data folder, and writes one list as\n"
          "CSV to FILE or to standard output (--list, default cut), or all three lists as\n"
-         "the files \"Export All Lists\" makes for the name BASE (--all).\n"
+         "the files \"Export All Lists\" makes for the name BASE (--all), or a label for\n"
+         "every part to cut as a PDF (--labels-pdf).\n"
+         "A DOORLIST ending in .csv is a door order from a spreadsheet, read into an empty\n"
+         "list as \"Import Door List...\" reads it: columns by their headers (Width or W,\n"
+         "Height or H, Door Type or Style, Finish Type or Finish, Glass, Add Rails, Add\n"
+         "Stiles, Qty, Quantity or Count), separated by commas, semicolons or tabs.\n"
          "\n"
          "  --list parts        the combined part list: the same parts of all doors merged,\n"
          "                      in sawing order, glass included\n"
@@ -203,9 +266,15 @@ std::string CliUsage() {
          "                      own data folder)\n"
          "  --units             units of the sizes (default: from Settings.txt)\n"
          "  --smallest-fraction largest denominator of fractions (default: from Settings.txt)\n"
+         "  --labels-pdf FILE   labels of the parts, in the part list's order, as PDF\n"
+         "  --label-sheet       the label sheet: letter (3 x 10 labels of 2 5/8 x 1 in, the\n"
+         "                      default) or a4 (3 x 8 labels of 63.5 x 33.9 mm)\n"
+         "  --label-outlines    draws each label's edge, for a test print on plain paper\n"
          "\n"
          "Doors that cannot be calculated are listed on standard error.\n"
-         "Exit status: 0 written, 1 written but a door failed, 2 nothing written.\n";
+         "Exit status: 0 written, 1 written but a door failed, 2 nothing written (also for\n"
+         "a .csv order without \"Width\" and \"Height\" columns or of more lines than a\n"
+         "door list holds).\n";
 }
 
 int RunCli(const std::vector<std::string> &args, std::FILE *out, std::FILE *err) {
@@ -256,10 +325,49 @@ int RunCli(const std::vector<std::string> &args, std::FILE *out, std::FILE *err)
     return CliExitFailed;
   }
   try {
-    LoadDoorListFile(doorListGrid, options.DoorList);
+    if (IsCsvDoorList(options.DoorList)) {
+      const TDoorListImportRules rules{options.UnitsChoice != Units::Decimal,
+                                       DoorStyleNames(styleFolder),
+                                       FinishNames(finishListFileName)};
+      const TDoorListImport imported = ImportDoorList(
+          doorListGrid, ReadWholeFile(options.DoorList), rules, options.DoorList);
+      if (!imported.Imported) {
+        PrintMessageLines(err, imported.Message);
+        return CliExitFailed;
+      }
+      if (!imported.Message.empty())
+        PrintMessageLines(err, imported.Message);
+    } else {
+      LoadDoorListFile(doorListGrid, options.DoorList);
+    }
   } catch (const std::exception &error) {
     Fail(err, options.DoorList, error.what());
     return CliExitFailed;
+  }
+
+  if (options.LabelsPdf) {
+    const std::string document = DocumentNameOf(options.DoorList);
+    const TPartLabelList labels =
+        MakePartLabels(doorListGrid, styleFolder, finishListFileName, options.UnitsChoice, document);
+    std::fputs(labels.Errors.c_str(), err);
+    if (labels.Labels.empty()) {
+      Fail(err, *options.LabelsPdf, "there are no parts to label; nothing was written.");
+      return CliExitFailed;
+    }
+    const TLabelSheet &sheet = options.LabelSheet ? *options.LabelSheet : LetterLabelSheet;
+    TCairoPdfJob job(*options.LabelsPdf, TPdfPageSize{sheet.PaperWidth, sheet.PaperHeight});
+    std::string reason;
+    if (!job.BeginDoc(PrintJobName("Part Labels", document)) ||
+        !PrintPartLabelPages(job, sheet, labels.Labels, options.LabelOutlines, reason) ||
+        !job.EndDoc()) {
+      if (reason.empty())
+        reason = job.ErrorText();
+      job.Abort();
+      Fail(err, *options.LabelsPdf, reason);
+      return CliExitFailed;
+    }
+    std::fflush(err);
+    return labels.Errors.empty() ? CliExitOk : CliExitDoorErrors;
   }
 
   // The shop lists come from the same pass over the doors as the cut list.

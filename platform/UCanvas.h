@@ -2,6 +2,7 @@
 
 #include "platform/UColor.h"
 
+#include <optional>
 #include <string>
 
 // A surface to draw on: the door sketch area on screen, a printer page, a PDF page,
@@ -33,6 +34,18 @@ public:
   virtual void FillRect(int x1, int y1, int x2, int y2) = 0;
 };
 
+// Where a print job's canvas lies on its paper, for drawings that must land on given
+// places of the paper itself, such as labels on a label sheet. The canvas covers the
+// printable area only, which starts inside the paper's edges by the printer's margins.
+struct TPaperPlacement {
+  double DotsPerInchX = 0; // device pixels per inch
+  double DotsPerInchY = 0;
+  double PaperWidth = 0;    // the whole sheet, in inches
+  double PaperHeight = 0;
+  double PrintableLeft = 0; // where the canvas's (0, 0) is on the sheet, in inches
+  double PrintableTop = 0;
+};
+
 // One print job on a printer chosen in the print dialog.
 class TPrintJob {
 public:
@@ -46,4 +59,7 @@ public:
   virtual bool EndDoc() = 0;
   virtual void Abort() = 0;
   virtual std::string ErrorText() const = 0;
+  // After BeginDoc: the paper and where the canvas lies on it; nothing from a job that
+  // cannot tell.
+  virtual std::optional<TPaperPlacement> PaperPlacement() const { return std::nullopt; }
 };

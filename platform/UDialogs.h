@@ -23,6 +23,10 @@ enum class TAnswer { Yes, No, Cancel };
 struct TPrintRequest {
   std::string JobName;     // 'Smith Kitchen - Cut List'
   std::string PdfFileName; // a full path ending in ".pdf"
+  // The paper the job is made for, in inches, with the least margins the printer allows
+  // (a label sheet); 0 leaves the printer's paper and margins.
+  double PaperWidth = 0;
+  double PaperHeight = 0;
 };
 
 // Every message, question and choice a flow puts to the user goes through here, so

@@ -346,3 +346,50 @@ TEST(QtPrintDialog, ANamedJobTitlesTheDialogProposesItsPdfAndPrintsTheFooter) {
 }
 
 } // namespace
+
+// A job for a label sheet: the dialog takes the sheet's paper with no margins, and the
+// job tells where its canvas lies on that paper, so labels land where the sheet has them.
+TEST(QtPrintDialog, AJobForAPaperSizeTellsWhereItsCanvasLiesOnThePaper) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  TPrintRequest request{"Part Labels", dir.filePath("Part Labels.pdf").toStdString()};
+  request.PaperWidth = 8.5;
+  request.PaperHeight = 11;
+  QTimer chooser;
+  bool chosen = false;
+  QObject::connect(&chooser, &QTimer::timeout, [&] {
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+      auto *dialog = qobject_cast<QPrintDialog *>(widget);
+      if (!dialog || !dialog->isVisible())
+        continue;
+      auto *printers = dialog->findChild<QComboBox *>("printers");
+      const int toFile = printers ? printers->findText("PDF", Qt::MatchContains) : -1;
+      if (toFile >= 0) {
+        printers->setCurrentIndex(toFile);
+        chosen = true;
+        dialog->accept();
+      } else {
+        dialog->reject();
+      }
+    }
+  });
+  chooser.start(10);
+  std::unique_ptr<TPrintJob> job = ExecuteQtPrintDialog(nullptr, request);
+  chooser.stop();
+  ASSERT_TRUE(chosen) << "the print dialog offers no PDF file";
+  ASSERT_NE(job, nullptr);
+  ASSERT_TRUE(job->BeginDoc(request.JobName));
+  const std::optional<TPaperPlacement> placement = job->PaperPlacement();
+  ASSERT_TRUE(placement.has_value());
+  EXPECT_NEAR(placement->PaperWidth, 8.5, 0.01);
+  EXPECT_NEAR(placement->PaperHeight, 11, 0.01);
+  EXPECT_GT(placement->DotsPerInchX, 0);
+  // The canvas is the printable area: the paper less the margins, in device pixels.
+  EXPECT_NEAR(job->Canvas().Width(),
+              (placement->PaperWidth - 2 * placement->PrintableLeft) * placement->DotsPerInchX, 2);
+  EXPECT_NEAR(job->Canvas().Height(),
+              (placement->PaperHeight - 2 * placement->PrintableTop) * placement->DotsPerInchY, 2);
+  EXPECT_NEAR(placement->PrintableLeft, 0, 0.01);
+  EXPECT_NEAR(placement->PrintableTop, 0, 0.01);
+  EXPECT_TRUE(job->EndDoc());
+}

@@ -242,3 +242,100 @@ TEST_F(CliTest, HelpAndVersion) {
   EXPECT_EQ(version.Status, 0);
   EXPECT_EQ(version.Out.rfind("corvanta-cli ", 0), 0u);
 }
+
+namespace {
+// Pages of a PDF written by cairo: each page object says "/Type /Page", the page tree
+// "/Type /Pages".
+int PdfPageCount(const std::string &pdf) {
+  int pages = 0;
+  for (size_t at = pdf.find("/Type /Page"); at != std::string::npos;
+       at = pdf.find("/Type /Page", at + 1))
+    if (at + 11 >= pdf.size() || pdf[at + 11] != 's')
+      ++pages;
+  return pages;
+}
+} // namespace
+
+TEST_F(CliTest, ACsvDoorListIsReadAsAnImportedOrder) {
+  // The door list's own export reads back to the same lists.
+  ASSERT_EQ(Run({"--list", "door", "-o", Path("Jobs.csv"), Data + "jobs.doorlist"}).Status, 0);
+  const TRun cut = Run({Path("Jobs.csv")});
+  EXPECT_EQ(cut.Status, 0);
+  EXPECT_EQ(cut.Out, JobsCutList);
+  const TRun door = Run({"--list", "door", Path("Jobs.csv")});
+  EXPECT_EQ(door.Out, ReadWholeFile(Path("Jobs.csv")));
+
+  // A shop's sheet: short headers, semicolons, a quantity, sizes as the shop writes them.
+  WriteFileAtomic(Path("order.CSV"), "Qty;W;H;Style\r\n2;20\";30.0;5 piece shaker\r\n");
+  const TRun order = Run({Path("order.CSV")});
+  EXPECT_EQ(order.Status, 0);
+  EXPECT_EQ(order.Err, "");
+  EXPECT_EQ(SplitLines(order.Out)[1], SplitLines(JobsCutList)[1]);
+  EXPECT_EQ(SplitLines(order.Out)[2], "2" + SplitLines(JobsCutList)[1].substr(1));
+
+  // Unknown styles are listed, line by line, and the doors then fail as typed ones do.
+  WriteFileAtomic(Path("unknown.csv"), "W,H,Style\r\n20,30,Shakr\r\n");
+  const TRun unknown = Run({Path("unknown.csv")});
+  EXPECT_EQ(unknown.Status, 1);
+  EXPECT_EQ(unknown.Err.rfind("corvanta-cli: The order was imported into line 1, but these door "
+                              "styles and finishes are not known:\n"
+                              "corvanta-cli: Line 1: door style \"Shakr\"\n"
+                              "Door #1 Error: ",
+                              0),
+            0u)
+      << unknown.Err;
+}
+
+TEST_F(CliTest, ACsvOrderThatCannotBeImportedWritesNothing) {
+  WriteFileAtomic(Path("sizes.csv"), "Style,Qty\r\nShaker,2\r\n");
+  WriteFileAtomic(Path("long.csv"), "W,H,Qty\r\n10,20,150\r\n10,20,51\r\n");
+  const struct {
+    std::string File;
+    std::string Message;
+  } cases[] = {
+      {Path("sizes.csv"), "corvanta-cli: The file \"" + Path("sizes.csv") +
+                              "\" has no \"Width\" and \"Height\" columns. Nothing was imported.\n"},
+      {Path("long.csv"), "corvanta-cli: The order needs 201 lines, but only 200 lines are free "
+                         "after the last door of the list. Nothing was imported.\n"},
+  };
+  for (const auto &c : cases) {
+    const TRun run = Run({"--list", "door", c.File});
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err, c.Message);
+  }
+}
+
+TEST_F(CliTest, LabelsPdfHasALabelPerPartOnLabelSheets) {
+  // 7 shaker doors: 2 stiles, 2 rails and a panel each, 35 labels: 30 on a Letter sheet.
+  WriteFileAtomic(Path("order.csv"), "Qty,W,H,Style\r\n7,20,30,5 Piece Shaker\r\n");
+  const TRun letter = Run({"--labels-pdf", Path("labels.pdf"), Path("order.csv")});
+  EXPECT_EQ(letter.Status, 0) << letter.Err;
+  EXPECT_EQ(letter.Out, "");
+  const std::string pdf = ReadWholeFile(Path("labels.pdf"));
+  EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
+  EXPECT_EQ(PdfPageCount(pdf), 2);
+  EXPECT_NE(pdf.find("/MediaBox [ 0 0 612 792 ]"), std::string::npos);
+
+  // 24 to an A4 sheet.
+  const TRun a4 = Run({"--labels-pdf", Path("a4.pdf"), "--label-sheet", "A4", Path("order.csv")});
+  EXPECT_EQ(a4.Status, 0) << a4.Err;
+  const std::string a4Pdf = ReadWholeFile(Path("a4.pdf"));
+  EXPECT_EQ(PdfPageCount(a4Pdf), 2);
+  EXPECT_NE(a4Pdf.find("/MediaBox [ 0 0 595.27"), std::string::npos);
+
+  // A list without parts, or options that do not go together: nothing written.
+  WriteFileAtomic(Path("none.csv"), "W,H,Style\r\n20,30,\r\n");
+  const std::vector<std::vector<std::string>> refused = {
+      {"--labels-pdf", Path("none.pdf"), Path("none.csv")},
+      {"--labels-pdf", Path("none.pdf"), "--list", "cut", Path("order.csv")},
+      {"--label-sheet", "a4", Path("order.csv")},
+      {"--labels-pdf", Path("none.pdf"), "--label-sheet", "legal", Path("order.csv")},
+  };
+  for (const auto &args : refused) {
+    const TRun run = Run(args);
+    EXPECT_EQ(run.Status, 2) << run.Err;
+    EXPECT_EQ(SplitLines(run.Err).size(), 1u) << run.Err;
+  }
+  EXPECT_FALSE(fs::exists(Path("none.pdf")));
+}

@@ -2,6 +2,7 @@
 
 #include "platform/UCanvas.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,11 +52,13 @@ public:
   bool EndDoc() override;
   void Abort() override { FAborted = true; }
   std::string ErrorText() const override { return FError; }
+  std::optional<TPaperPlacement> PaperPlacement() const override { return Placement; }
 
   TRecordingCanvas &Recording() { return FCanvas; }
   bool Begun = false, Ended = false;
   std::string DocumentName;
   bool FailBegin = false, FailEnd = false;
+  std::optional<TPaperPlacement> Placement; // none unless the test gives one
 
 private:
   TRecordingCanvas FCanvas;
