@@ -79,8 +79,7 @@ std::optional<long long> CellNumber(const char *name) {
 // ---- reading: well-formed XML only, in whatever encoding it declares ----
 
 [[noreturn]] void Refuse(const std::string &sourceName, const std::string &reason) {
-  throw EDocumentError("The file \"" + sourceName + "\" is not a valid door list: " + reason +
-                       ".");
+  throw EDocumentError("The file \"" + sourceName + "\" is not a valid door list: " + reason + ".");
 }
 
 // The line (from 1) that holds the byte at offset; CR LF, LF and CR each end a line.
@@ -242,8 +241,8 @@ constexpr size_t MaxExpandedSize = 1 << 20;
 
 // raw with its references replaced by what they stand for. An empty result and the
 // reason in `error` for a reference that is not well-formed or not declared.
-bool ExpandReferences(std::string_view raw, const TEntities &entities, int depth,
-                      std::string &out, std::string &error) {
+bool ExpandReferences(std::string_view raw, const TEntities &entities, int depth, std::string &out,
+                      std::string &error) {
   size_t p = 0;
   while (p < raw.size()) {
     const size_t amp = raw.find('&', p);
@@ -251,8 +250,9 @@ bool ExpandReferences(std::string_view raw, const TEntities &entities, int depth
     if (amp == std::string_view::npos)
       break;
     const size_t semicolon = raw.find(';', amp + 1);
-    const std::string_view name =
-        semicolon == std::string_view::npos ? std::string_view() : raw.substr(amp + 1, semicolon - amp - 1);
+    const std::string_view name = semicolon == std::string_view::npos
+                                      ? std::string_view()
+                                      : raw.substr(amp + 1, semicolon - amp - 1);
     const bool plain =
         !name.empty() && name.find_first_of(" \t\r\n&<>\"'") == std::string_view::npos;
     if (!plain) {
@@ -337,7 +337,8 @@ TEntities DeclaredEntities(std::string_view doctype, const std::string &sourceNa
       size_t q = 0;
       while (q < literal.size()) {
         const size_t amp = literal.find("&#", q);
-        replaced.append(literal.substr(q, amp == std::string_view::npos ? std::string_view::npos : amp - q));
+        replaced.append(
+            literal.substr(q, amp == std::string_view::npos ? std::string_view::npos : amp - q));
         if (amp == std::string_view::npos)
           break;
         const size_t semicolon = literal.find(';', amp);
@@ -345,7 +346,8 @@ TEntities DeclaredEntities(std::string_view doctype, const std::string &sourceNa
                               ? std::nullopt
                               : CharacterReference(literal.substr(amp + 1, semicolon - amp - 1));
         if (!code || !IsXmlChar(*code))
-          Refuse(sourceName, "the entity \"" + name + "\" holds a reference that names no character");
+          Refuse(sourceName,
+                 "the entity \"" + name + "\" holds a reference that names no character");
         AppendUtf8(replaced, *code);
         q = semicolon + 1;
       }
@@ -362,8 +364,8 @@ TEntities DeclaredEntities(std::string_view doctype, const std::string &sourceNa
 // references of every attribute value: a declaration that is not at the very start,
 // a second root or text beside the root, an attribute given twice, a reference that is
 // not well-formed or not declared.
-void CheckAndExpand(pugi::xml_document &document, std::string_view text,
-                    const char *buffer, const std::string &sourceName) {
+void CheckAndExpand(pugi::xml_document &document, std::string_view text, const char *buffer,
+                    const std::string &sourceName) {
   TEntities entities;
   int roots = 0;
   int declarations = 0;

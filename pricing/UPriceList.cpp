@@ -42,14 +42,16 @@ std::string DecimalTotal(double sum, int decimals) {
 
 // The fraction of a size total. The fraction form reads plain notation only: a sum
 // that FormatGeneral writes with an exponent is shown as the cut list shows such
-// values, a rounding residue as "0" and a huge value in its decimal form.
+// values, a rounding residue as "0" and a huge value in its decimal form, so neither
+// throws out of the list (the conversion error "#5109" once stopped every export).
 std::string TotalFraction(double sum) {
   if (std::fabs(sum) < 0.00001)
     return "0";
   try {
     return FormatFraction(sum);
   } catch (const EConvertError &) {
-    return DecimalTotal(sum, 3);
+    // Plain notation, as a whole number shows in fractions ("900000000000000").
+    return TrimDecimal(DecimalTotal(sum, 3));
   }
 }
 

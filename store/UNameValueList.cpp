@@ -58,8 +58,9 @@ std::string TNameValueList::ValueOf(const std::string &name) const {
 namespace {
 
 // The readers drop a byte-order mark at the start of a file, so one written there
-// (a hand-edited first line that began with one) would change that line on the next
-// load. Written without it, the line reads back as it was written.
+// (a hand-edited first line that began with one) would be lost only on the next load.
+// Dropped here as well, the writer and the readers treat such a line alike: the file
+// reads back exactly as it was written.
 std::string WithoutLeadingByteOrderMark(std::string text) {
   while (text.rfind("\xEF\xBB\xBF", 0) == 0)
     text.erase(0, 3);
