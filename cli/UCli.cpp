@@ -190,7 +190,7 @@ bool WriteAll(std::FILE *out, const std::string &bytes) {
   return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() && std::fflush(out) == 0;
 }
 
-// Writes the list to standard output. Into a file (a redirection) a failed write is
+// Writes the list (or the usage) to standard output. Into a file (a redirection) a failed write is
 // taken back to where it began, so no half list is left; a pipe or terminal cannot take
 // back what it was given. The errno of the failure, or 0.
 int WriteList(std::FILE *out, const std::string &bytes) {
@@ -249,11 +249,15 @@ int RunCli(const std::vector<std::string> &args, std::FILE *out, std::FILE *err)
     std::fprintf(err, "%s: %s (see --help)\n", ProgramName, error.Message.c_str());
     return CliExitFailed;
   }
-  if (options.Help)
-    return WriteAll(out, CliUsage()) ? CliExitOk : CliExitFailed;
-  if (options.Version)
-    return WriteAll(out, std::string(ProgramName) + " " + CORVANTA_VERSION + "\n") ? CliExitOk
-                                                                                   : CliExitFailed;
+  if (options.Help || options.Version) {
+    const std::string text =
+        options.Help ? CliUsage() : std::string(ProgramName) + " " + CORVANTA_VERSION + "\n";
+    if (const int error = WriteList(out, text)) {
+      Fail(err, "standard output", std::strerror(error));
+      return CliExitFailed;
+    }
+    return CliExitOk;
+  }
 
   const std::string dataFolder = IncludeTrailingPathDelimiter(
       options.DataFolder.empty() ? DefaultDataFolder() : options.DataFolder);

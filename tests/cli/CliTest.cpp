@@ -392,4 +392,11 @@ TEST_F(CliTest, EveryFailedWriteOfAListIsAnErrorAndKeepsTheOldFile) {
     EXPECT_EQ(ListFiles(Path("lists"), ""), expected);
   }
   EXPECT_TRUE(fs::exists("/dev/full") && !fs::is_regular_file("/dev/full"));
+
+  // The usage and the version say so too.
+  const int status =
+      std::system((Quote(CORVANTA_CLI) + " --version >/dev/full 2>" + Quote(Path("err"))).c_str());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+  EXPECT_EQ(ReadWholeFile(Path("err")),
+            "corvanta-cli: standard output: " + std::string(std::strerror(ENOSPC)) + "\n");
 }
