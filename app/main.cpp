@@ -7,6 +7,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -19,6 +20,9 @@ QStringList Arguments(int argc, char **argv) {
 } // namespace
 
 int main(int argc, char **argv) {
+  // A save past the file-size limit then fails with EFBIG and is shown like any other
+  // failed write, instead of the signal ending the program and leaving a temporary file.
+  std::signal(SIGXFSZ, SIG_IGN);
   QCoreApplication::setApplicationName("Corvanta");
   QCoreApplication::setApplicationVersion(CORVANTA_VERSION);
 

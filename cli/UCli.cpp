@@ -26,6 +26,9 @@
 #include <cstring>
 #include <optional>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #ifndef CORVANTA_VERSION
 #define CORVANTA_VERSION "unknown"
 #endif
@@ -143,14 +146,20 @@ TCliOptions ParseArgs(const std::vector<std::string> &args) {
   return options;
 }
 
+// A line on standard error beside the error list, while the lists are still written.
+void Warn(std::FILE *err, const std::string &text) {
+  std::fprintf(err, "%s: warning: %s\n", ProgramName, text.c_str());
+}
+
 // Messages that the stored-lists code would show in a box go to standard error; every
 // question is answered "no", so nothing is ever asked.
 class TCliDialogs : public TDialogs {
 public:
   explicit TCliDialogs(std::FILE *err) : FErr(err) {}
-  void ShowMessage(const std::string &text) override {
-    std::fprintf(FErr, "%s: %s\n", ProgramName, text.c_str());
-  }
+  // Only warnings come this way (a missing settings file, a value it cannot read): the
+  // lists are still written, and a caller tells these lines from the error list by
+  // their prefix.
+  void ShowMessage(const std::string &text) override { Warn(FErr, text); }
   void ShowError(const std::string &, const std::string &text) override { ShowMessage(text); }
   bool Confirm(const std::string &, const std::string &) override { return false; }
   bool InputQuery(const std::string &, const std::string &, std::string &) override {
@@ -169,12 +178,14 @@ private:
   std::FILE *FErr;
 };
 
+// The reason, named after its file unless it names the file itself.
+std::string WithFileName(const std::string &file, const std::string &reason) {
+  return reason.find(file) != std::string::npos ? reason : file + ": " + reason;
+}
+
 // One line naming the file and the reason.
 void Fail(std::FILE *err, const std::string &file, const std::string &reason) {
-  if (reason.find(file) != std::string::npos)
-    std::fprintf(err, "%s: %s\n", ProgramName, reason.c_str());
-  else
-    std::fprintf(err, "%s: %s: %s\n", ProgramName, file.c_str(), reason.c_str());
+  std::fprintf(err, "%s: %s\n", ProgramName, WithFileName(file, reason).c_str());
 }
 
 // Units and smallest fraction as the window takes them from the settings at start-up.
@@ -187,7 +198,7 @@ void ApplySettings(const std::string &settingsFileName, TCliOptions &options, st
   } catch (const EConvertError &error) {
     // As at start-up, loading stops at the value that cannot be read; what was read
     // before it stays in force.
-    Fail(err, settingsFileName, error.what());
+    Warn(err, WithFileName(settingsFileName, error.what()));
   }
   if (!options.UnitsChoice) {
     if (state.Units == TUnitsChoice::Fractions)
@@ -232,6 +243,28 @@ void PrintMessageLines(std::FILE *err, const std::string &text) {
 
 bool WriteAll(std::FILE *out, const std::string &bytes) {
   return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() && std::fflush(out) == 0;
+}
+
+// Writes the list (or the usage) to standard output. Into a file (a redirection) a failed write is
+// taken back to where it began, so no half list is left; a pipe or terminal cannot take
+// back what it was given. The errno of the failure, or 0.
+int WriteList(std::FILE *out, const std::string &bytes) {
+  std::fflush(out);
+  const int fd = ::fileno(out);
+  struct stat info {};
+  off_t start = -1;
+  if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
+    start = ::lseek(fd, 0, SEEK_CUR);
+  errno = 0;
+  if (WriteAll(out, bytes))
+    return 0;
+  const int error = errno != 0 ? errno : EIO;
+  if (start >= 0) {
+    std::clearerr(out);
+    if (::ftruncate(fd, start) == 0)
+      ::lseek(fd, start, SEEK_SET);
+  }
+  return error;
 }
 
 } // namespace
@@ -285,11 +318,15 @@ int RunCli(const std::vector<std::string> &args, std::FILE *out, std::FILE *err)
     std::fprintf(err, "%s: %s (see --help)\n", ProgramName, error.Message.c_str());
     return CliExitFailed;
   }
-  if (options.Help)
-    return WriteAll(out, CliUsage()) ? CliExitOk : CliExitFailed;
-  if (options.Version)
-    return WriteAll(out, std::string(ProgramName) + " " + CORVANTA_VERSION + "\n") ? CliExitOk
-                                                                                   : CliExitFailed;
+  if (options.Help || options.Version) {
+    const std::string text =
+        options.Help ? CliUsage() : std::string(ProgramName) + " " + CORVANTA_VERSION + "\n";
+    if (const int error = WriteList(out, text)) {
+      Fail(err, "standard output", std::strerror(error));
+      return CliExitFailed;
+    }
+    return CliExitOk;
+  }
 
   const std::string dataFolder = IncludeTrailingPathDelimiter(
       options.DataFolder.empty() ? DefaultDataFolder() : options.DataFolder);
@@ -311,7 +348,7 @@ int RunCli(const std::vector<std::string> &args, std::FILE *out, std::FILE *err)
     CreateStockFileIfMissing(stockFileName);
   } catch (const std::exception &error) {
     // Only the take-off reads it, and it has defaults: the lists are still written.
-    Fail(err, stockFileName, error.what());
+    Warn(err, WithFileName(stockFileName, error.what()));
   }
   SetSmallestFraction(*options.SmallestFraction);
 
@@ -389,7 +426,7 @@ int RunCli(const std::vector<std::string> &args, std::FILE *out, std::FILE *err)
       messages.push_back(error.what());
     }
     for (const std::string &message : messages)
-      std::fprintf(err, "%s: %s\n", ProgramName, message.c_str());
+      Warn(err, message);
     BuildTakeOffGrid(shopGrid);
     FillTakeOff(shopGrid, MakeTakeOff(shopParts.Parts, stock, shopParts.DoorsLeftOut), stock,
                 options.UnitsChoice);
@@ -406,8 +443,8 @@ int RunCli(const std::vector<std::string> &args, std::FILE *out, std::FILE *err)
                                                              : shopGrid;
       if (options.OutputFile) {
         WriteGridCsv(grid, *options.OutputFile);
-      } else if (!WriteAll(out, GridToCsv(grid))) {
-        Fail(err, "standard output", std::strerror(errno));
+      } else if (const int error = WriteList(out, GridToCsv(grid))) {
+        Fail(err, "standard output", std::strerror(error));
         return CliExitFailed;
       }
     }

@@ -225,7 +225,9 @@ std::string CalculateDoorCutList(const TStringGrid &doorListGrid, TStringGrid &c
                             eachDoor(r, parts);
                         });
     } catch (const std::exception &error) {
-      message = error.what();
+      // As the calculator's own messages, the failure's line ends with a line break, so
+      // every entry ends alike.
+      message = std::string(error.what()) + LineEnd;
       // A door that fails leaves both of its lines empty.
       for (int c = 1; c < cutListGrid.ColCount(); ++c)
         cutListGrid.SetCell(c, r, "");

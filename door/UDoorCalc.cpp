@@ -2,6 +2,7 @@
 
 #include "measure/UMeasure.h"
 #include "platform/UNumbers.h"
+#include "platform/UText.h"
 
 #include <algorithm>
 #include <climits>
@@ -53,10 +54,7 @@ std::optional<T> ChoiceOf(const TChoiceText<T> (&table)[N], std::string_view tex
   return std::nullopt;
 }
 
-void Clip(std::string &text) {
-  if (text.size() > DoorTextLength)
-    text.resize(DoorTextLength);
-}
+void Clip(std::string &text) { CutToCharacters(text, DoorTextLength); }
 
 void ClipInput(DoorCalcInput &input) {
   for (std::string *text : {&input.Width,

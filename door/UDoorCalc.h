@@ -43,7 +43,8 @@ DoorTypeParts BasicDoorTypeParts(BasicDoorType type);
 // flags stay as they were.
 std::optional<DoorTypeParts> BasicDoorTypeParts(std::string_view shownName);
 
-// Every text of the calculator's records holds at most this many characters.
+// Every text of the calculator's records holds at most this many characters (code
+// points: a longer text is cut between two characters, never inside one).
 inline constexpr std::size_t DoorTextLength = 255;
 
 // One door as the calculator gets it: texts as typed or stored, choices as chosen.

@@ -52,16 +52,30 @@ void BlackOnWhite(TCanvas &canvas) {
   canvas.SetBrushColor(clWhite);
 }
 
+// The members to draw of `count`: all while they fit one to a pixel of the door's
+// `pixels`, otherwise that many spread evenly from the first to the last, which shows
+// the same picture. A damaged list may ask for two billion: drawing each would freeze the
+// window, and counting to INT_MAX in an int would overflow.
+template <typename Draw> void ForEachShownMember(int count, int pixels, Draw draw) {
+  if (count <= 0)
+    return;
+  const long long shown = std::min<long long>(count, std::max(pixels, 1));
+  for (long long j = 1; j <= shown; ++j)
+    draw(static_cast<double>((j * count + shown - 1) / shown));
+}
+
 void DrawAddedRails(const TDoorCalc &calc, const TSketchScale &k, TCanvas &canvas) {
-  for (int i = 1; i <= calc.AddedRailCountValue(); ++i)
+  ForEachShownMember(calc.AddedRailCountValue(), k.HH, [&](double i) {
     canvas.Rectangle(k.xl, Trunc(i * k.oh + k.t + (i - 1) * k.aw), k.xr + 1,
                      Trunc(i * k.oh + k.t + i * k.aw));
+  });
 }
 
 void DrawAddedStiles(const TDoorCalc &calc, const TSketchScale &k, TCanvas &canvas) {
-  for (int i = 1; i <= calc.AddedStileCountValue(); ++i)
+  ForEachShownMember(calc.AddedStileCountValue(), k.WW, [&](double i) {
     canvas.Rectangle(Trunc(i * k.ow + k.xl + (i - 1) * k.xw), k.t,
                      Trunc(i * k.ow + k.xl + i * k.xw), k.yb + 1);
+  });
 }
 
 // The member drawn last covers the other where they cross, so it is the one that

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -166,49 +167,128 @@ std::string JoinLinesCRLF(const std::vector<std::string> &lines) {
   return text;
 }
 
+namespace {
+
+TWriteFaultHook WriteFaultHook = nullptr;
+
+// The fault a test stands in for at this step, or 0.
+int InjectedFault(TWriteStep step, const std::string &path) {
+  return WriteFaultHook != nullptr ? WriteFaultHook(step, path) : 0;
+}
+
+[[noreturn]] void ThrowWriteError(const std::string &path, int error) {
+  throw EFileError("Unable to write file \"" + path + "\": " + Reason(error));
+}
+
+// Writes all of content to fd; the errno of the failing write, or 0.
+int WriteAllTo(int fd, const std::string &content, const std::string &path) {
+  size_t written = 0;
+  while (written < content.size()) {
+    if (const int fault = InjectedFault(TWriteStep::Write, path))
+      return fault;
+    const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
+    if (n < 0) {
+      if (errno == EINTR)
+        continue;
+      return errno;
+    }
+    written += static_cast<size_t>(n);
+  }
+  return 0;
+}
+
+// A device or a pipe named as the target (/dev/null, a FIFO) is written into: renaming a
+// file over it would replace the device node instead of feeding it.
+void WriteIntoSpecialFile(const std::string &path, const std::string &content) {
+  int fd;
+  do
+    fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0)
+    ThrowWriteError(path, errno);
+  const int error = WriteAllTo(fd, content, path);
+  if (::close(fd) != 0 && error == 0 && errno != EINTR)
+    ThrowWriteError(path, errno);
+  if (error != 0)
+    ThrowWriteError(path, error);
+}
+
+} // namespace
+
+void SetWriteFaultHook(TWriteFaultHook hook) { WriteFaultHook = hook; }
+
 void WriteFileAtomic(const std::string &path, const std::string &content) {
-  const fs::path target = fs::path(path);
+  // A link is followed, so the file it names is replaced and the link stays a link.
+  std::string targetPath = path;
+  struct stat linkInfo {};
+  if (::lstat(path.c_str(), &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode))
+    if (char *resolved = ::realpath(path.c_str(), nullptr)) {
+      targetPath = resolved;
+      std::free(resolved);
+    }
+
+  struct stat old {};
+  const bool replaces = ::stat(targetPath.c_str(), &old) == 0;
+  if (replaces && S_ISDIR(old.st_mode))
+    ThrowWriteError(path, EISDIR);
+  if (replaces && !S_ISREG(old.st_mode)) {
+    WriteIntoSpecialFile(targetPath, content);
+    return;
+  }
+  // The rename needs only the folder's permission: a file the user may not write must
+  // be refused here, or it would be replaced all the same.
+  if (replaces) {
+    int fault = InjectedFault(TWriteStep::Check, path);
+    if (fault == 0 && ::faccessat(AT_FDCWD, targetPath.c_str(), W_OK, AT_EACCESS) != 0)
+      fault = errno;
+    if (fault != 0)
+      ThrowWriteError(path, fault);
+  }
+
+  const fs::path target = fs::path(targetPath);
   fs::path folder = target.parent_path();
   if (folder.empty())
     folder = ".";
   std::string tempName = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
   std::vector<char> nameBuffer(tempName.begin(), tempName.end());
   nameBuffer.push_back('\0');
+  if (const int fault = InjectedFault(TWriteStep::Create, path))
+    ThrowWriteError(path, fault);
   const int fd = ::mkstemp(nameBuffer.data());
   if (fd < 0)
-    throw EFileError("Unable to write file \"" + path + "\": " + Reason(errno));
+    ThrowWriteError(path, errno);
   const std::string tempPath(nameBuffer.data());
-  auto fail = [&](int error) {
-    ::close(fd);
+  // From here every way out that does not rename removes the temporary file.
+  auto fail = [&](int error, bool open) {
+    if (open)
+      ::close(fd);
     ::unlink(tempPath.c_str());
-    throw EFileError("Unable to write file \"" + path + "\": " + Reason(error));
+    ThrowWriteError(path, error);
   };
-  size_t written = 0;
-  while (written < content.size()) {
-    const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
-    if (n < 0) {
-      if (errno == EINTR)
-        continue;
-      fail(errno);
-    }
-    written += static_cast<size_t>(n);
-  }
+  if (const int error = WriteAllTo(fd, content, path))
+    fail(error, true);
   if (::fsync(fd) != 0)
-    fail(errno);
-  // mkstemp makes the file private; give it the usual permissions of a user's document.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
-  if (::close(fd) != 0) {
-    const int error = errno;
-    ::unlink(tempPath.c_str());
-    throw EFileError("Unable to write file \"" + path + "\": " + Reason(error));
+    fail(errno, true);
+  if (replaces) {
+    // A replaced file keeps its owner and its permissions; the owner can only be kept
+    // where the system lets us, which is all a user can ask for.
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0 &&
+        ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+      // A group the user is not in: the file gets the user's own.
+    }
+    ::fchmod(fd, old.st_mode & 07777);
+  } else {
+    // mkstemp makes the file private; give it the usual permissions of a user's document.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
   }
-  if (::rename(tempPath.c_str(), path.c_str()) != 0) {
-    const int error = errno;
-    ::unlink(tempPath.c_str());
-    throw EFileError("Unable to write file \"" + path + "\": " + Reason(error));
-  }
+  if (::close(fd) != 0)
+    fail(errno, false);
+  if (const int fault = InjectedFault(TWriteStep::Rename, path))
+    fail(fault, false);
+  if (::rename(tempPath.c_str(), targetPath.c_str()) != 0)
+    fail(errno, false);
 }
 
 std::vector<std::string> ListFiles(const std::string &folder, const std::string &suffix) {

@@ -27,8 +27,19 @@ std::vector<std::string> SplitLines(const std::string &text);
 std::string JoinLinesCRLF(const std::vector<std::string> &lines);
 
 // Writes to a temporary file in the same folder and renames it over the target,
-// so a failed write never leaves a half file or loses the old one.
+// so a failed write never leaves a half file or loses the old one, and no temporary
+// file stays behind. A target the user may not write is refused, as the system would
+// refuse writing into it; a replaced file keeps its permissions. A device or pipe named
+// as the target is written into. Throws EFileError naming the file and the reason.
 void WriteFileAtomic(const std::string &path, const std::string &content);
+
+// The steps of a write at which a test may stand in for a fault of the system.
+enum class TWriteStep { Check, Create, Write, Rename };
+// Called at each step with the path being written; a non-zero errno fails that step as
+// if the system had refused it. For tests of what a failed write leaves (root may write
+// anywhere, and a full disk cannot be made to order). Null, the default, means none.
+using TWriteFaultHook = int (*)(TWriteStep step, const std::string &path);
+void SetWriteFaultHook(TWriteFaultHook hook);
 
 // Names (not paths) of the files in folder whose name ends with suffix (e.g. ".list"),
 // sorted by name so every machine lists in the same order.

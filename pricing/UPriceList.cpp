@@ -1,9 +1,11 @@
 #include "pricing/UPriceList.h"
 
 #include "measure/UMeasure.h"
+#include "platform/UErrors.h"
 #include "platform/UNumbers.h"
 
 #include <array>
+#include <cmath>
 
 void BuildPriceListGrid(TStringGrid &grid, int doorListLength) {
   // One line more than the door list, for the "Total" line.
@@ -26,6 +28,31 @@ std::optional<double> SizeValue(const std::string &text, Units units) {
     return TryParseDouble(text);
   // TryParseDouble(FractionToDecimal(text)), a refused text giving nothing.
   return MeasurementToFloat(text);
+}
+
+// RoundGeneral, or for a sum it cannot round (an overflow to infinity) the number as
+// FormatGeneral writes it: a total line never stops the list.
+std::string DecimalTotal(double sum, int decimals) {
+  try {
+    return RoundGeneral(sum, decimals);
+  } catch (const EConvertError &) {
+    return FormatGeneral(sum);
+  }
+}
+
+// The fraction of a size total. The fraction form reads plain notation only: a sum
+// that FormatGeneral writes with an exponent is shown as the cut list shows such
+// values, a rounding residue as "0" and a huge value in its decimal form, so neither
+// throws out of the list (the conversion error "#5109" once stopped every export).
+std::string TotalFraction(double sum) {
+  if (std::fabs(sum) < 0.00001)
+    return "0";
+  try {
+    return FormatFraction(sum);
+  } catch (const EConvertError &) {
+    // Plain notation, as a whole number shows in fractions ("900000000000000").
+    return TrimDecimal(DecimalTotal(sum, 3));
+  }
 }
 
 } // namespace
@@ -62,11 +89,11 @@ void TotalPriceList(TStringGrid &priceListGrid, std::optional<Units> units) {
   if (units && sums[PriceListSizeCol] > 0) {
     const double sum = sums[PriceListSizeCol];
     grid.SetCell(PriceListSizeCol, totalLine,
-                 *units == Units::Fractions ? FormatFraction(sum) : RoundGeneral(sum, 3));
+                 *units == Units::Fractions ? TotalFraction(sum) : DecimalTotal(sum, 3));
   }
   for (int c = PriceListRawPriceCol; c <= PriceListTotalPriceCol; ++c)
     if (sums[static_cast<size_t>(c)] > 0)
-      grid.SetCell(c, totalLine, RoundGeneral(sums[static_cast<size_t>(c)], 2));
+      grid.SetCell(c, totalLine, DecimalTotal(sums[static_cast<size_t>(c)], 2));
 
   for (int r = 1; r < grid.RowCount(); ++r)
     for (int c = PriceListRawPriceCol; c <= PriceListTotalPriceCol; ++c)

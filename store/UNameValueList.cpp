@@ -55,6 +55,20 @@ std::string TNameValueList::ValueOf(const std::string &name) const {
   return {};
 }
 
+namespace {
+
+// The readers drop a byte-order mark at the start of a file, so one written there
+// (a hand-edited first line that began with one) would be lost only on the next load.
+// Dropped here as well, the writer and the readers treat such a line alike: the file
+// reads back exactly as it was written.
+std::string WithoutLeadingByteOrderMark(std::string text) {
+  while (text.rfind("\xEF\xBB\xBF", 0) == 0)
+    text.erase(0, 3);
+  return text;
+}
+
+} // namespace
+
 std::string TNameValueList::Text() const { return JoinLinesCRLF(FLines); }
 
 void TNameValueList::Add(const std::string &line) { FLines.push_back(line); }
@@ -71,7 +85,7 @@ bool TNameValueList::LoadFromFile(const std::string &fileName) {
 }
 
 void TNameValueList::SaveToFile(const std::string &fileName) const {
-  WriteFileAtomic(fileName, Text());
+  WriteFileAtomic(fileName, WithoutLeadingByteOrderMark(Text()));
 }
 
 // ---- TEqualsSignList ------------------------------------------------------------
@@ -168,7 +182,7 @@ bool TEqualsSignList::LoadFromFileIfExists(const std::string &fileName) {
 }
 
 void TEqualsSignList::SaveToFile(const std::string &fileName) const {
-  WriteFileAtomic(fileName, Text());
+  WriteFileAtomic(fileName, WithoutLeadingByteOrderMark(Text()));
 }
 
 // ---- escapes --------------------------------------------------------------------

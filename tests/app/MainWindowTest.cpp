@@ -8,6 +8,7 @@
 #include "store/UDoorStyleFiles.h"
 #include "store/UNameValueList.h"
 #include "tests/support/FakeDialogs.h"
+#include "tests/support/WriteFaults.h"
 
 #include <QAction>
 #include <QApplication>
@@ -834,6 +835,39 @@ TEST_F(MainWindowTest, PrintDialogsAreNamedAfterTheirListAndDocument) {
   EXPECT_EQ(Dialogs.Calls().back().PrintRequest.JobName, "Smith Kitchen - Cut List");
   EXPECT_EQ(Dialogs.Calls().back().PrintRequest.PdfFileName,
             folder + "Smith Kitchen - Cut List.pdf");
+}
+
+} // namespace
+
+namespace {
+
+// "Save" that fails in any of the ways a disk fails is shown, keeps the file saved
+// before and leaves no temporary file, and the list stays marked modified.
+TEST_F(MainWindowTest, AFailedSaveIsShownAndTheListStaysModified) {
+  for (const TWriteFault fault : AllWriteFaults) {
+    SCOPED_TRACE(WriteFaultName(fault));
+    const std::string folder = Temp.path().toStdString() + "/docs";
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/Kitchen.doorlist";
+    DataFolder = Temp.path().toStdString() + "/data-" + WriteFaultName(fault) + "/";
+    auto form = Start();
+    TypeDoor(*form, 1, "12", "20", "5 Piece Shaker");
+    QTest::mouseClick(form->CopyBtn, Qt::LeftButton);
+    Dialogs.AnswerSave(path);
+    form->MenuFileSave->trigger();
+    ASSERT_EQ(Title(*form), "Corvanta- Kitchen");
+    QTest::mouseClick(form->CopyBtn, Qt::LeftButton);
+    ASSERT_EQ(Title(*form), "Corvanta- Kitchen*");
+
+    const size_t shown = Dialogs.Messages().size();
+    TWriteFaultScope scope(fault, path);
+    form->MenuFileSave->trigger();
+    scope.ExpectNothingLost();
+    ASSERT_EQ(Dialogs.Messages().size(), shown + 1);
+    scope.ExpectReported(Dialogs.Messages().back());
+    EXPECT_EQ(Title(*form), "Corvanta- Kitchen*");
+    std::filesystem::remove_all(folder);
+  }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "cli/UCairoPdf.h"
 
 #include "platform/UFiles.h"
+#include "tests/support/WriteFaults.h"
 
 #include <gtest/gtest.h>
 
@@ -85,4 +86,23 @@ TEST(CairoPdf, AFailedOrAbortedJobLeavesTheOldFile) {
   ASSERT_TRUE(noFolder.BeginDoc("Plan"));
   EXPECT_FALSE(noFolder.EndDoc());
   EXPECT_NE(noFolder.ErrorText().find("plan.pdf"), std::string::npos) << noFolder.ErrorText();
+}
+
+// Every failed write of the finished PDF keeps the old file, leaves no temporary file
+// and tells why, naming the file.
+TEST(CairoPdf, EveryFailedWriteKeepsTheOldFileAndSaysWhy) {
+  for (const TWriteFault fault : AllWriteFaults) {
+    SCOPED_TRACE(WriteFaultName(fault));
+    const fs::path folder = FreshFolder("faults") / "plans";
+    fs::create_directories(folder);
+    const std::string pdf = (folder / "plan.pdf").string();
+    WriteFileAtomic(pdf, "old bytes");
+    TCairoPdfJob job(pdf);
+    ASSERT_TRUE(job.BeginDoc("Plan"));
+    job.Canvas().TextOut(0, 0, "new");
+    TWriteFaultScope scope(fault, pdf);
+    EXPECT_FALSE(job.EndDoc());
+    scope.ExpectReported(job.ErrorText());
+    scope.ExpectNothingLost();
+  }
 }

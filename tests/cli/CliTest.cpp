@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include <sys/wait.h>
@@ -338,4 +340,160 @@ TEST_F(CliTest, LabelsPdfHasALabelPerPartOnLabelSheets) {
     EXPECT_EQ(SplitLines(run.Err).size(), 1u) << run.Err;
   }
   EXPECT_FALSE(fs::exists(Path("none.pdf")));
+}
+
+namespace {
+const std::string Cases = std::string(CORVANTA_TEST_DATA) + "/doorlist/cases/";
+} // namespace
+
+// Lines on standard error beside the error list, while the lists are still written and
+// the status is 0, are marked as warnings, so a caller can tell them from the list.
+TEST_F(CliTest, WarningsBesideTheListsArePrefixed) {
+  ASSERT_EQ(Run({Data + "jobs.doorlist"}).Status, 0); // makes the data folder
+  const std::string settings = ReadWholeFile(Path("data/Settings.txt"));
+  fs::remove(Path("data/Settings.txt"));
+  const TRun missing = Run({Data + "jobs.doorlist"});
+  EXPECT_EQ(missing.Status, 0);
+  EXPECT_EQ(missing.Out, JobsCutList);
+  EXPECT_EQ(missing.Err, "corvanta-cli: warning: Missing settings file. Settings can not be "
+                         "loaded. " +
+                             Path("data") + "/Settings.txt\n");
+
+  std::string damaged = settings;
+  damaged.replace(damaged.find("FormWidth=749"), 13, "FormWidth=wide");
+  WriteFileAtomic(Path("data/Settings.txt"), damaged);
+  const TRun unreadable = Run({Data + "jobs.doorlist"});
+  EXPECT_EQ(unreadable.Status, 0);
+  ASSERT_EQ(SplitLines(unreadable.Err).size(), 1u) << unreadable.Err;
+  EXPECT_EQ(unreadable.Err.rfind("corvanta-cli: warning: " + Path("data") + "/Settings.txt: ", 0),
+            0u)
+      << unreadable.Err;
+
+  WriteFileAtomic(Path("data/Stock.txt"), "Kerf=1/8\r\nBoardLengths=long\r\n");
+  const TRun stock = Run({"--list", "materials", Data + "jobs.doorlist"});
+  for (const std::string &line : SplitLines(stock.Err))
+    EXPECT_EQ(line.rfind("corvanta-cli: warning: ", 0), 0u) << line;
+}
+
+// A size total that is a rounding residue (0.1 + 0.2 - 0.3) or 10^15 and more once
+// threw out of the price list and ended the tool with nothing written, whatever list
+// was asked for. The door with two billion added rails is cut as any other.
+TEST_F(CliTest, DocumentsThatOnceStoppedTheToolAreListed) {
+  for (const char *list : {"cut", "price"}) {
+    SCOPED_TRACE(list);
+    const TRun sum = Run({"--list", list, Cases + "sum.doorlist"});
+    EXPECT_EQ(sum.Status, 0) << sum.Err;
+    const TRun huge = Run({"--list", list, Cases + "huge.doorlist"});
+    EXPECT_EQ(huge.Status, 0) << huge.Err;
+    if (std::string(list) == "price") {
+      EXPECT_EQ(SplitLines(sum.Out)[4].substr(0, 8), "Total,0,") << sum.Out.substr(0, 300);
+      EXPECT_EQ(SplitLines(huge.Out)[3].substr(0, 23), "Total,1800000000000000,")
+          << huge.Out.substr(0, 300);
+    }
+  }
+  const TRun rails = Run({Cases + "sketch-hang.doorlist"});
+  EXPECT_LE(rails.Status, 1);
+  EXPECT_EQ(SplitLines(rails.Out).size(), 201u);
+}
+
+// A file-size limit (ulimit -f) makes the write fail as an error, not end the tool by
+// its signal: status 2, one line naming the reason, and no temporary file left, for
+// --all too (-o and standard output are in the table below).
+TEST_F(CliTest, AWritePastTheFileSizeLimitFailsAsAnError) {
+  ASSERT_EQ(Run({Data + "jobs.doorlist"}).Status, 0); // the data folder, before the limit
+  fs::create_directories(Folder / "lists");
+  WriteFileAtomic(Path("lists/cut.csv"), "old\r\n");
+  const auto limited = [&](const std::string &args, const std::string &out) {
+    const std::string command = "ulimit -f 1; " + Quote(CORVANTA_CLI) + " --data-folder " +
+                                Quote(Path("data")) + " " + args + " >" + Quote(out) + " 2>" +
+                                Quote(Path("err"));
+    const int status = std::system(("sh -c " + Quote(command)).c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  };
+  EXPECT_EQ(limited("--all " + Quote(Path("lists/Smith.csv")) + " " + Quote(Data + "jobs.doorlist"),
+                    Path("out")),
+            2);
+  const std::string err = ReadWholeFile(Path("err"));
+  EXPECT_EQ(SplitLines(err).size(), 1u) << err;
+  EXPECT_NE(err.find(std::strerror(EFBIG)), std::string::npos) << err;
+  EXPECT_NE(err.find("Smith Door List.csv"), std::string::npos) << err;
+  EXPECT_EQ(ListFiles(Path("lists"), ""), std::vector<std::string>{"cut.csv"});
+}
+
+// Every failed write of a list, to -o or to standard output, ends with status 2 and one
+// line naming the file and the reason, keeps the old file and leaves no temporary file.
+// Run as an ordinary user where root would not be stopped by permissions; a full disk
+// is /dev/full.
+TEST_F(CliTest, EveryFailedWriteOfAListIsAnErrorAndKeepsTheOldFile) {
+  ASSERT_EQ(Run({Data + "jobs.doorlist"}).Status, 0); // the data folder
+  fs::copy_file(Data + "jobs.doorlist", Path("jobs.doorlist"));
+  const bool root = ::geteuid() == 0;
+  fs::permissions(Folder, fs::perms::all); // an ordinary user may write "err" there
+  struct TCase {
+    std::string Name;
+    std::string Prefix; // shell commands before the tool
+    bool Unprivileged;  // as nobody, when we are root
+    std::string Target; // -o FILE, or empty for standard output
+    std::string Out;    // standard output's redirection
+    std::string Reason;
+  };
+  const std::string target = Path("lists/cut.csv");
+  const TCase cases[] = {
+      {"read-only folder", "chmod 555 " + Quote(Path("lists")) + "; ", true, target, Path("out"),
+       std::strerror(EACCES)},
+      {"read-only file", "chmod 444 " + Quote(target) + "; ", true, target, Path("out"),
+       std::strerror(EACCES)},
+      {"full disk", "", false, "/dev/full", Path("out"), std::strerror(ENOSPC)},
+      {"file size limit", "ulimit -f 1; ", false, target, Path("out"), std::strerror(EFBIG)},
+      {"vanished folder", "rm -r " + Quote(Path("lists")) + "; ", false, target, Path("out"),
+       std::strerror(ENOENT)},
+      {"full disk, standard output", "", false, "", "/dev/full", std::strerror(ENOSPC)},
+      {"file size limit, standard output", "ulimit -f 1; ", false, "", Path("lists/stdout.csv"),
+       std::strerror(EFBIG)},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    fs::remove_all(Folder / "lists");
+    fs::remove(Path("out")); // made anew, by whoever runs the tool
+    fs::remove(Path("err"));
+    fs::create_directories(Folder / "lists");
+    WriteFileAtomic(target, "old\r\n");
+    fs::permissions(Folder / "lists", fs::perms::all);
+    fs::permissions(target, fs::perms::all);
+    std::string tool = Quote(CORVANTA_CLI) + " --data-folder " + Quote(Path("data"));
+    if (!c.Target.empty())
+      tool += " -o " + Quote(c.Target);
+    tool += " " + Quote(Path("jobs.doorlist")) + " >" + Quote(c.Out) + " 2>" + Quote(Path("err"));
+    std::string command = c.Prefix + tool;
+    if (c.Unprivileged && root)
+      command =
+          c.Prefix + "setpriv --reuid=65534 --regid=65534 --clear-groups sh -c " + Quote(tool);
+    const int status = std::system(("sh -c " + Quote(command)).c_str());
+    std::error_code ec;
+    fs::permissions(Folder / "lists", fs::perms::all, ec);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+    const std::string err = ReadWholeFile(Path("err"));
+    EXPECT_EQ(SplitLines(err).size(), 1u) << err;
+    EXPECT_NE(err.find(c.Target.empty() ? "standard output" : c.Target), std::string::npos) << err;
+    EXPECT_NE(err.find(c.Reason), std::string::npos) << err;
+    if (c.Name == "vanished folder") {
+      EXPECT_FALSE(fs::exists(Folder / "lists"));
+      continue;
+    }
+    EXPECT_EQ(ReadWholeFile(target), "old\r\n");
+    std::vector<std::string> expected{"cut.csv"};
+    if (c.Out == Path("lists/stdout.csv")) {
+      expected.push_back("stdout.csv");
+      EXPECT_EQ(ReadWholeFile(c.Out), ""); // the half list taken back
+    }
+    EXPECT_EQ(ListFiles(Path("lists"), ""), expected);
+  }
+  EXPECT_TRUE(fs::exists("/dev/full") && !fs::is_regular_file("/dev/full"));
+
+  // The usage and the version say so too.
+  const int status =
+      std::system((Quote(CORVANTA_CLI) + " --version >/dev/full 2>" + Quote(Path("err"))).c_str());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+  EXPECT_EQ(ReadWholeFile(Path("err")),
+            "corvanta-cli: standard output: " + std::string(std::strerror(ENOSPC)) + "\n");
 }

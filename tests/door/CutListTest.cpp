@@ -201,8 +201,9 @@ TEST_F(CutListTest, APriceOnAHalfCentRoundsUp) {
   EXPECT_EQ(Price(1), (Texts{"", "571.406", "96.43", "0.00", "96.43"}));
 }
 
-TEST_F(CutListTest, AFailureOfTheWorkItselfIsListedWithItsMessageAndOneLineBreak) {
-  // The finish list cannot be made in a folder that does not exist.
+TEST_F(CutListTest, AFailureOfTheWorkItselfEndsLikeEveryOtherEntry) {
+  // The finish list cannot be made in a folder that does not exist (as a read-only data
+  // folder refuses it).
   FinishFile = (Folder / "gone" / "Finish List.txt").string();
   std::string failure;
   try {
@@ -214,8 +215,11 @@ TEST_F(CutListTest, AFailureOfTheWorkItselfIsListedWithItsMessageAndOneLineBreak
   Door(1, {"20", "30", Shaker, "Stain", " ", "", ""});
   Door(2, {"20", "30", Shaker, "", " ", "", ""});
   Door(3, {"20", "30", Shaker, "Stain", " ", "", ""});
-  EXPECT_EQ(Calculate(),
-            "Door #1 Error: " + failure + "\r\nDoor #3 Error: " + failure + "\r\n");
+  Door(4, {"20x", "30", Shaker, "", " ", "", ""});
+  // Every entry ends with the line break of its last message and one more.
+  EXPECT_EQ(Calculate(), "Door #1 Error: " + failure + "\r\n\r\nDoor #3 Error: " + failure +
+                             "\r\n\r\nDoor #4 Error: Door width of \"20x\" is not a real "
+                             "number.\r\n\r\n");
   EXPECT_EQ(Cut(1), NoParts);
   EXPECT_EQ(Cut(2)[0], "1- 2 1/4 x 16 1/2");
   EXPECT_EQ(Price(3), NoPrice);

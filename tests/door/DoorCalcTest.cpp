@@ -1,5 +1,6 @@
 #include "door/UDoorCalc.h"
 #include "measure/UMeasure.h"
+#include "platform/UText.h"
 
 #include <gtest/gtest.h>
 
@@ -331,6 +332,23 @@ TEST(DoorCalcTest, CutsLongTextsAt255Characters) {
   ASSERT_EQ(calc.Errors().size(), 1u);
   EXPECT_EQ(calc.Errors()[0],
             "Door width of \"x" + std::string(254, '7') + "\" is not a real number.");
+
+  // Characters, not bytes: 300 two-byte letters keep 255 of them, none cut in half, so
+  // the error list stays UTF-8.
+  std::string accents;
+  for (int i = 0; i < 300; ++i)
+    accents += "\xC3\xA9";
+  for (std::string DoorCalcInput::*field :
+       {&DoorCalcInput::AddedRailsCount, &DoorCalcInput::StileWidth, &DoorCalcInput::FinishPrice}) {
+    DoorCalcInput accented = FivePieceDoor();
+    accented.*field = accents;
+    const TDoorCalc refused(accented);
+    EXPECT_EQ(refused.Input().*field, accents.substr(0, 510));
+    EXPECT_FALSE(refused.Succeeded());
+    EXPECT_NE(refused.ErrorText().find(accents.substr(0, 510) + "\""), std::string::npos)
+        << refused.ErrorText();
+    EXPECT_FALSE(FirstInvalidUtf8(refused.ErrorText()).has_value()) << refused.ErrorText();
+  }
 }
 
 TEST(DoorCalcTest, ChoicesAndTheirTexts) {

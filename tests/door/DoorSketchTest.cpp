@@ -115,6 +115,25 @@ TEST(DoorSketch, SeveralAddedRailsStepDownTheDoor) {
   EXPECT_EQ(shapes[6], "rect 15,123-119,138");
 }
 
+// A damaged or hand-edited list may ask for two billion added rails or stiles: the
+// sketch draws at most one member per pixel of the door (the same picture), spread from
+// the first to the last, and never counts past the largest int.
+TEST(DoorSketch, AHugeAddedCountDrawsAtMostOneMemberPerPixel) {
+  const size_t frame = Sketch(Door(BasicDoorType::FivePiece)).size();
+  for (const int count : {2000000000, 2147483647}) {
+    SCOPED_TRACE(count);
+    // The door is 201 pixels high and 134 wide.
+    const Shapes rails = Sketch(Door(BasicDoorType::FivePiece, count, 0));
+    EXPECT_GT(rails.size(), frame);
+    EXPECT_LE(rails.size(), frame + 201);
+    const Shapes stiles = Sketch(Door(BasicDoorType::FivePiece, 0, count));
+    EXPECT_GT(stiles.size(), frame);
+    EXPECT_LE(stiles.size(), frame + 134);
+  }
+  // A count that fits is drawn member by member, as before.
+  EXPECT_EQ(Sketch(Door(BasicDoorType::FivePiece, 150, 0)).size(), frame + 150);
+}
+
 TEST(DoorSketch, WidthDecidesInATallAreaAndTheModifiedWidthIsUsed) {
   DoorCalcInput input = Door(BasicDoorType::OnePiece);
   EXPECT_EQ(Sketch(input, 390, 1000), (Shapes{"rect 1,1-389,584"})); // scale 19.5

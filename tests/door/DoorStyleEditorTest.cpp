@@ -1,8 +1,10 @@
 #include "door/UDoorStyleEditor.h"
 
+#include "platform/UErrors.h"
 #include "platform/UFiles.h"
 #include "store/UDoorStyleFiles.h"
 #include "tests/support/FakeDialogs.h"
+#include "tests/support/WriteFaults.h"
 
 #include <gtest/gtest.h>
 
@@ -379,4 +381,32 @@ TEST(DoorStyleEditorKeys, FiltersAndChangeKeys) {
     EXPECT_FALSE(IsStyleChangeKey(code)) << code;
 }
 
+} // namespace
+
+namespace {
+// Every failed save of a style keeps the old style file, leaves no temporary file,
+// throws an error naming the file and the reason (the window shows it), and the page
+// still counts as changed, so leaving it asks again.
+TEST_F(DoorStyleEditorTest, EveryFailedSaveKeepsTheStyleFileAndTheChange) {
+  for (const TWriteFault fault : AllWriteFaults) {
+    SCOPED_TRACE(WriteFaultName(fault));
+    if (!fs::exists(Styles)) {
+      CreateDefaultFiles(Styles, (Root / "Settings.txt").string());
+      ImportDoorStyleTextFiles(Styles);
+      Editor.StartUp();
+    }
+    Choose("5 Piece Shaker");
+    FillFivePiece();
+    Editor.DoorStyleSaved = false;
+    TWriteFaultScope scope(fault, StyleFile("5 Piece Shaker"));
+    try {
+      Editor.SaveButtonClick();
+      ADD_FAILURE() << "no error";
+    } catch (const EFileError &error) {
+      scope.ExpectReported(error.what());
+    }
+    scope.ExpectNothingLost();
+    EXPECT_FALSE(Editor.DoorStyleSaved);
+  }
+}
 } // namespace

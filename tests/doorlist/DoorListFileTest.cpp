@@ -156,6 +156,92 @@ TEST_F(DoorListFileTest, MalformedFilesAreRefusedWithoutChangingACell) {
   EXPECT_THROW(LoadDoorListFile(Grid, Path("missing.doorlist")), EFileError);
 }
 
+// What XML does not allow is refused, naming the line where it can; what is well-formed
+// in another encoding, or with an internal entity, is read as XML reads it.
+TEST_F(DoorListFileTest, OnlyWellFormedDocumentsAreReadAndInAnyDeclaredEncoding) {
+  const std::vector<std::pair<const char *, const char *>> refused = {
+      {"amp-unescaped", "\"&\" begins no reference (write \"&amp;\" for it) on line 10"},
+      {"charref-nul", "\"&#0;\" names no character on line 10"},
+      {"undefined-entity", "\"&nbsp;\" is not declared on line 10"},
+      {"invalid-utf8", "not UTF-8 text on line 10"},
+      {"declaration-not-first", "declaration is not at the very start"},
+      {"duplicate-attribute", "\"column\" is given twice on line 10"},
+      {"text-after-root", "text follows the root element on line 13"},
+      {"two-roots", "more than one root element"},
+  };
+  for (const auto &[name, message] : refused) {
+    SCOPED_TRACE(name);
+    Grid.SetCell(1, 1, "10");
+    const auto before = AllCells(Grid);
+    try {
+      LoadDoorListFile(Grid, Fixture(std::string("cases/") + name + ".doorlist"));
+      ADD_FAILURE() << "no error";
+    } catch (const EDocumentError &e) {
+      EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(name), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(Differences(AllCells(Grid), before), std::vector<std::string>{});
+  }
+
+  const std::vector<std::pair<const char *, const char *>> read = {
+      {"latin1-declared-wellformed", "caf\xC3\xA9"}, // converted, not passed through raw
+      {"internal-entity-wellformed", "Wax"},
+  };
+  for (const auto &[name, finish] : read) {
+    SCOPED_TRACE(name);
+    TStringGrid grid;
+    BuildDoorGrid(grid);
+    LoadDoorListFile(grid, Fixture(std::string("cases/") + name + ".doorlist"));
+    EXPECT_EQ(grid.Cell(4, 1), finish);
+    EXPECT_EQ(grid.Cell(3, 1), "S");
+  }
+  TStringGrid utf16;
+  BuildDoorGrid(utf16);
+  LoadDoorListFile(utf16, Fixture("cases/utf16-wellformed.doorlist"));
+  EXPECT_EQ(utf16.RowTexts(1, 1, 3), (std::vector<std::string>{"20", "30", "S"}));
+
+  // The program's own bytes stay readable: "<", tabs, line breaks and control
+  // characters in its attribute texts, and an entity that expands into another.
+  TStringGrid own;
+  BuildDoorGrid(own);
+  own.SetCell(4, 1, "<a>\t\r\n\x01 & \"b\" \xC3\xA9");
+  TStringGrid back;
+  BuildDoorGrid(back);
+  ReadDoorListText(back, DoorListFileText(own), "own");
+  EXPECT_EQ(Differences(AllCells(back), AllCells(own)), std::vector<std::string>{});
+
+  // An entity that names itself, or grows without end, is refused, not followed.
+  const std::string loop = "<?xml version=\"1.0\"?><!DOCTYPE CONFIG [<!ENTITY a \"&a;\">]>"
+                           "<CONFIG><grid version=\"3\"><x t=\"&a;\"/></grid></CONFIG>";
+  EXPECT_THROW(ReadDoorListText(Grid, loop, "loop"), EDocumentError);
+  std::string laughs = "<!DOCTYPE CONFIG [<!ENTITY l0 \"0123456789\">";
+  for (int i = 1; i < 8; ++i) {
+    laughs += "<!ENTITY l" + std::to_string(i) + " \"";
+    for (int k = 0; k < 10; ++k)
+      laughs += "&l" + std::to_string(i - 1) + ";";
+    laughs += "\">";
+  }
+  laughs += "]><CONFIG><grid version=\"3\"><x t=\"&l7;\"/></grid></CONFIG>";
+  EXPECT_THROW(ReadDoorListText(Grid, laughs, "laughs"), EDocumentError);
+}
+
+// A cell count too large to read is refused like a bad version, not read as no cells.
+TEST_F(DoorListFileTest, ACellCountTooLargeToReadIsRefused) {
+  for (const char *count : {"18446744073709551616", "-99999999999999999999"}) {
+    const std::string text =
+        std::string("<CONFIG><grid version=\"3\"><saveoptions content=\"true\"/><content>"
+                    "<cells cellcount=\"") +
+        count + "\"><cell1 column=\"1\" row=\"1\" text=\"a\"/></cells></content></grid></CONFIG>";
+    try {
+      ReadDoorListText(Grid, text, "count");
+      ADD_FAILURE() << count;
+    } catch (const EDocumentError &e) {
+      EXPECT_EQ(std::string(e.what()), "Not a valid grid file");
+    }
+    EXPECT_EQ(Grid.Cell(1, 1), "");
+  }
+}
+
 TEST_F(DoorListFileTest, WildCellCountReadsOnlyTheEntriesThere) {
   const std::string text = "<CONFIG><grid version=\"3\"><saveoptions content=\"true\"/><content>"
                            "<cells cellcount=\"9223372036854775807\">"

@@ -3,6 +3,7 @@
 #include "doorlist/USave.h"
 #include "platform/UFiles.h"
 #include "tests/support/FakeDialogs.h"
+#include "tests/support/WriteFaults.h"
 
 #include <gtest/gtest.h>
 
@@ -51,8 +52,9 @@ protected:
     Save.OnNew = [this](TSave &) { ClearDoorList(Grid); };
   }
   void TearDown() override {
-    fs::permissions(Folder, fs::perms::owner_all);
-    fs::remove_all(Folder);
+    std::error_code ec;
+    fs::permissions(Folder, fs::perms::owner_all, ec);
+    fs::remove_all(Folder, ec);
   }
   std::string Path(const std::string &name) const { return (Folder / name).string(); }
 
@@ -257,75 +259,36 @@ TEST_F(SaveTest, CloseWithChangesSavesOnlyWhenAskedTo) {
   EXPECT_EQ(ListFiles(Folder.string(), ""), std::vector<std::string>{"Kitchen.doorlist"});
 }
 
-// A write that fails half way (a read-only folder, a full disk) keeps the old file,
-// says so, and leaves the list marked modified; a New that was to save first stops.
-class FailedWriteTest : public SaveTest, public ::testing::WithParamInterface<const char *> {};
+// A write that fails (a read-only folder or file, a full disk, the file-size limit, a
+// folder that has vanished) keeps the old file and leaves no temporary file, says so
+// naming the file, and leaves the list marked modified; a New that was to save first
+// stops, and the window stays open.
+class FailedWriteTest : public SaveTest, public ::testing::WithParamInterface<TWriteFault> {};
 
 TEST_P(FailedWriteTest, KeepsTheOldFileAndTheModifiedMark) {
   WriteList("Kitchen.doorlist", "10");
   OpenFile("Kitchen.doorlist");
   Edit("12");
-  const std::string oldText = ReadWholeFile(Path("Kitchen.doorlist"));
 
-  rlimit oldLimit{};
-  ::getrlimit(RLIMIT_FSIZE, &oldLimit);
-  if (std::string(GetParam()) == "read-only folder") {
-    fs::permissions(Folder, fs::perms::owner_read | fs::perms::owner_exec);
-    if (std::ofstream(Path("probe"))) {
-      fs::remove(Path("probe"));
-      if (::geteuid() != 0)
-        GTEST_SKIP() << "permissions do not stop this user";
-      // Root writes anywhere: run the same steps apart, as an ordinary user.
-      EXPECT_EXIT(
-          {
-            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
-              std::_Exit(2);
-            Dialogs.Unanswered = [](const std::string &) { std::_Exit(3); };
-            Save.SaveDocument();
-            Dialogs.AnswerConfirm(true);
-            Save.NewDocument();
-            const bool kept =
-                Dialogs.Messages().size() == 2 &&
-                Dialogs.Messages()[0].find(Path("Kitchen.doorlist")) != std::string::npos &&
-                !Save.Saved() && Save.Title() == "Corvanta- Kitchen*" && Grid.Cell(1, 1) == "12";
-            std::_Exit(kept ? 0 : 1);
-          },
-          ::testing::ExitedWithCode(0), "");
-      fs::permissions(Folder, fs::perms::owner_all);
-      EXPECT_EQ(ReadWholeFile(Path("Kitchen.doorlist")), oldText);
-      EXPECT_EQ(ListFiles(Folder.string(), ""), std::vector<std::string>{"Kitchen.doorlist"});
-      return;
-    }
-  } else {
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = oldLimit;
-    small.rlim_cur = 1000;
-    ::setrlimit(RLIMIT_FSIZE, &small);
-  }
+  TWriteFaultScope fault(GetParam(), Path("Kitchen.doorlist"));
   Save.SaveDocument();
   Dialogs.AnswerConfirm(true);
   Save.NewDocument();
   // Closing after a failed save keeps the window open on the unsaved list.
   Dialogs.AnswerConfirm(true);
   const bool closes = Save.CloseDocument();
-  ::setrlimit(RLIMIT_FSIZE, &oldLimit);
-  fs::permissions(Folder, fs::perms::owner_all);
+  fault.ExpectNothingLost();
 
   ASSERT_EQ(Dialogs.Messages().size(), 3u);
   EXPECT_FALSE(closes);
-  EXPECT_NE(Dialogs.Messages()[0].find(Path("Kitchen.doorlist")), std::string::npos);
+  fault.ExpectReported(Dialogs.Messages()[0]);
   EXPECT_FALSE(Save.Saved());
   EXPECT_EQ(Save.Title(), "Corvanta- Kitchen*");
   EXPECT_EQ(Grid.Cell(1, 1), "12");
-  EXPECT_EQ(ReadWholeFile(Path("Kitchen.doorlist")), oldText);
-  EXPECT_EQ(ListFiles(Folder.string(), ""), std::vector<std::string>{"Kitchen.doorlist"});
 }
 
-INSTANTIATE_TEST_SUITE_P(DoorList, FailedWriteTest,
-                         ::testing::Values("read-only folder", "full disk"), [](const auto &info) {
-                           return std::string(info.param) == "full disk" ? "FullDisk"
-                                                                         : "ReadOnlyFolder";
-                         });
+INSTANTIATE_TEST_SUITE_P(DoorList, FailedWriteTest, ::testing::ValuesIn(AllWriteFaults),
+                         [](const auto &info) { return WriteFaultName(info.param); });
 
 TEST_F(SaveTest, MalformedFileLeavesNoNameSoSaveAsksForOne) {
   const std::string broken =

@@ -3,6 +3,7 @@
 #include "platform/UErrors.h"
 #include "platform/UFiles.h"
 #include "tests/support/FakeDialogs.h"
+#include "tests/support/WriteFaults.h"
 
 #include <gtest/gtest.h>
 
@@ -196,4 +197,35 @@ TEST_F(CsvFolderTest, ExportAllListsStopsAtTheFirstFailingFile) {
   EXPECT_THROW(ExportAllListsFlow(grid, grid, grid, dialogs), EFileError);
   EXPECT_TRUE(fs::exists(Folder / "Job Door List.csv"));
   EXPECT_FALSE(fs::exists(Folder / "Job Price List.csv"));
+}
+
+// Every failed export keeps the old file, leaves no temporary file and throws an error
+// naming the file and the reason (the window shows it): one list, or the first of all
+// three, when nothing after it is written either.
+TEST_F(CsvFolderTest, EveryFailedExportKeepsTheOldFileAndNamesIt) {
+  TStringGrid grid;
+  MakeSmallGrid(grid);
+  for (const TWriteFault fault : AllWriteFaults) {
+    for (const bool all : {false, true}) {
+      SCOPED_TRACE(WriteFaultName(fault) + (all ? " all lists" : " one list"));
+      fs::create_directories(Folder / "jobs");
+      const std::string file = Path(all ? "jobs/Job Door List.csv" : "jobs/Job.csv");
+      WriteFileAtomic(file, "old\r\n");
+      TFakeDialogs dialogs;
+      dialogs.AnswerSave(Path("jobs/Job.csv"));
+      dialogs.AnswerConfirm(true);
+      TWriteFaultScope scope(fault, file);
+      try {
+        if (all)
+          ExportAllListsFlow(grid, grid, grid, dialogs);
+        else
+          ExportGridFlow(grid, Folder.string(), CutListExportName, dialogs);
+        ADD_FAILURE() << "no error";
+      } catch (const EFileError &error) {
+        scope.ExpectReported(error.what());
+      }
+      scope.ExpectNothingLost();
+      fs::remove_all(Folder / "jobs");
+    }
+  }
 }

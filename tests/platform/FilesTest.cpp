@@ -1,11 +1,16 @@
 #include "platform/UErrors.h"
 #include "platform/UFiles.h"
 #include "platform/UPaths.h"
+#include "tests/support/WriteFaults.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -102,4 +107,84 @@ TEST_F(FilesTest, ReadsOnlyFilesThatAreThere) {
   WriteFileAtomic(Path("large.txt"), large);
   EXPECT_EQ(ReadWholeFileIfExists(Path("large.txt")), large);
   EXPECT_EQ(ReadWholeFile(Path("large.txt")), large);
+}
+
+// Every way a write fails leaves the old file as it was and no temporary file beside
+// it, and the message names the file and the reason. A file too large for the size
+// limit is one of them: the signal ignored, as the programs do, the write fails with
+// EFBIG instead of ending the program half way.
+TEST_F(FilesTest, EveryFailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
+  const std::string content(4000, 'n');
+  for (const TWriteFault fault : AllWriteFaults) {
+    SCOPED_TRACE(WriteFaultName(fault));
+    fs::create_directories(Folder / "sub");
+    const std::string file = Path("sub/list.txt");
+    WriteFileAtomic(file, "old\r\n");
+    TWriteFaultScope scope(fault, file);
+    try {
+      WriteFileAtomic(file, content);
+      ADD_FAILURE() << "no error";
+    } catch (const EFileError &error) {
+      scope.ExpectReported(error.what());
+    }
+    scope.ExpectNothingLost();
+    fs::remove_all(Folder / "sub");
+  }
+}
+
+// The last step failing (a rename refused) still takes the temporary file away.
+TEST_F(FilesTest, AFailedRenameLeavesNoTemporaryFile) {
+  WriteFileAtomic(Path("list.txt"), "old\r\n");
+  SetWriteFaultHook(
+      [](TWriteStep step, const std::string &) { return step == TWriteStep::Rename ? EXDEV : 0; });
+  EXPECT_THROW(WriteFileAtomic(Path("list.txt"), "new\r\n"), EFileError);
+  SetWriteFaultHook(nullptr);
+  EXPECT_EQ(ReadWholeFile(Path("list.txt")), "old\r\n");
+  EXPECT_EQ(ListFiles(Folder.string(), ""), std::vector<std::string>{"list.txt"});
+}
+
+// A file the user may not write is refused, not replaced behind the user's back by the
+// rename the folder allows; a file that is replaced keeps its permissions, and a link
+// stays a link to the replaced file.
+TEST_F(FilesTest, AReadOnlyFileIsRefusedAndAReplacedFileKeepsItsMode) {
+  WriteFileAtomic(Path("shared.txt"), "old\r\n");
+  fs::permissions(Path("shared.txt"),
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  WriteFileAtomic(Path("shared.txt"), "new\r\n");
+  EXPECT_EQ(fs::status(Path("shared.txt")).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+  fs::create_symlink("shared.txt", Path("link.txt"));
+  WriteFileAtomic(Path("link.txt"), "linked\r\n");
+  EXPECT_TRUE(fs::is_symlink(Path("link.txt")));
+  EXPECT_EQ(ReadWholeFile(Path("shared.txt")), "linked\r\n");
+
+  fs::permissions(Path("shared.txt"),
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  // Root may write it: the refusal is checked as an ordinary user, in a child process,
+  // in a folder that user may write.
+  if (::geteuid() == 0) {
+    fs::permissions(Folder, fs::perms::all);
+    ASSERT_EQ(::chown(Path("shared.txt").c_str(), 65534, 65534), 0);
+  }
+  EXPECT_EXIT(
+      {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+          std::_Exit(2);
+        try {
+          WriteFileAtomic(Path("shared.txt"), "replaced\r\n");
+        } catch (const EFileError &error) {
+          const std::string message = error.what();
+          std::_Exit(message.find(Path("shared.txt")) != std::string::npos &&
+                             message.find(std::strerror(EACCES)) != std::string::npos
+                         ? 0
+                         : 3);
+        }
+        std::_Exit(1);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(ReadWholeFile(Path("shared.txt")), "linked\r\n");
+  EXPECT_EQ(fs::status(Path("shared.txt")).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  EXPECT_EQ(ListFiles(Folder.string(), ""), (std::vector<std::string>{"link.txt", "shared.txt"}));
 }

@@ -102,3 +102,33 @@ TEST(IsRealNumberTest, OnlyWholeDecimalTextsWithAPoint) {
   for (const char *no : {"", "$40.60", "1,5", "1/2", "12 1/2", "1.2.3", " 1", "abc"})
     EXPECT_FALSE(IsRealNumber(no)) << no;
 }
+
+// In fractions the size total reads plain notation only: a sum that is a rounding
+// residue (0.1 + 0.2 - 0.3, a mistyped minus) or 10^15 and more used to throw "#5109"
+// out of every export and print. Both are written as the cut list writes such values.
+TEST_F(PriceListTest, ASizeTotalOfAResidueOrAHugeValueIsWrittenNotThrown) {
+  struct Case {
+    Units UnitsChoice;
+    std::vector<std::string> Sizes;
+    std::string Total; // "" when only some text is asked for
+  } cases[] = {
+      {Units::Fractions, {"0.100", "0.200", "-0.300"}, "0"},
+      {Units::Fractions, {"900000000000000", "900000000000000"}, "1800000000000000"},
+      // Past the largest number: some text, not an error.
+      {Units::Decimal, {"1E308", "1E308"}, ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Sizes[0]);
+    TStringGrid grid;
+    BuildPriceListGrid(grid, Lines);
+    for (size_t i = 0; i < c.Sizes.size(); ++i)
+      grid.SetRowTexts(static_cast<int>(i) + 1, 1, {c.Sizes[i], c.Sizes[i], "0.00", c.Sizes[i]});
+    ASSERT_NO_THROW(TotalPriceList(grid, c.UnitsChoice));
+    const int total = static_cast<int>(c.Sizes.size()) + 1;
+    EXPECT_EQ(grid.Cell(0, total), "Total");
+    if (c.Total.empty())
+      EXPECT_NE(grid.Cell(1, total), "");
+    else
+      EXPECT_EQ(grid.Cell(1, total), c.Total);
+  }
+}

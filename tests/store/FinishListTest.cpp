@@ -2,7 +2,9 @@
 
 #include "platform/UErrors.h"
 #include "platform/UFiles.h"
+#include "store/UNameValueList.h"
 #include "tests/store/TempFolder.h"
+#include "tests/support/WriteFaults.h"
 
 #include <gtest/gtest.h>
 
@@ -136,5 +138,60 @@ TEST_F(FinishListTest, PriceOfAHandEditedFileIsThatOfItsFirstLineOfTheName) {
   };
   for (const auto &[name, price] : cases)
     EXPECT_EQ(GetFinishCost(FinishFile(), name), price) << name;
+}
+} // namespace
+
+namespace {
+// A finish whose name begins with a byte-order mark (a hand-edited line, moved to the
+// top): the file is written without a leading mark, and every reader sees the same
+// name as the writer wrote, so a save and reload changes nothing more.
+TEST_F(FinishListTest, NoFileBeginsWithAByteOrderMarkAndTheNamesReadBackAlike) {
+  const std::string mark = "\xEF\xBB\xBF";
+  Grid.SetRowTexts(1, 0, {mark + "Wax", "0.02"});
+  Grid.SetRowTexts(2, 0, {mark + "Oil", "0.03"});
+  SaveFinishList(Grid, FinishFile());
+  const std::string written = ReadWholeFile(FinishFile());
+  EXPECT_EQ(written, "Wax|=|0.02\r\n" + mark + "Oil|=|0.03\r\n");
+
+  EXPECT_EQ(FinishNames(FinishFile()), (std::vector<std::string>{"Wax", mark + "Oil"}));
+  EXPECT_EQ(GetFinishCost(FinishFile(), "Wax"), "0.02");
+  EXPECT_EQ(GetFinishCost(FinishFile(), mark + "Oil"), "0.03");
+  TStringGrid reloaded{2, 100, 0, 1};
+  LoadFinishList(FinishFile(), reloaded);
+  EXPECT_EQ(reloaded.RowTexts(1, 0, 1), (std::vector<std::string>{"Wax", "0.02"}));
+  SaveFinishList(reloaded, FinishFile());
+  EXPECT_EQ(ReadWholeFile(FinishFile()), written);
+
+  // The equals-sign files (style files, settings) alike, two marks or one.
+  TEqualsSignList style;
+  style.Append(mark + mark + "BasicType=1_Piece");
+  style.SaveToFile(Path("style.list"));
+  EXPECT_EQ(ReadWholeFile(Path("style.list")), "BasicType=1_Piece\r\n");
+  TEqualsSignList read;
+  read.LoadFromFile(Path("style.list"));
+  EXPECT_EQ(read.Value("BasicType"), "1_Piece");
+}
+} // namespace
+
+namespace {
+// Every failed save of the finish list keeps the old file, leaves no temporary file
+// and throws an error naming the file and the reason, which the window shows.
+TEST_F(FinishListTest, EveryFailedSaveKeepsTheOldFileAndNamesIt) {
+  Grid.SetRowTexts(1, 0, {"New", "1"});
+  for (const TWriteFault fault : AllWriteFaults) {
+    SCOPED_TRACE(WriteFaultName(fault));
+    std::filesystem::create_directories(Folder / "data");
+    const std::string file = Path("data/Finish List.txt");
+    WriteFileAtomic(file, DefaultFinishes);
+    TWriteFaultScope scope(fault, file);
+    try {
+      SaveFinishList(Grid, file);
+      ADD_FAILURE() << "no error";
+    } catch (const EFileError &error) {
+      scope.ExpectReported(error.what());
+    }
+    scope.ExpectNothingLost();
+    std::filesystem::remove_all(Folder / "data");
+  }
 }
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/UErrors.h"
 #include "tests/store/TempFolder.h"
 #include "tests/support/FakeDialogs.h"
+#include "tests/support/WriteFaults.h"
 
 #include <gtest/gtest.h>
 
@@ -173,3 +174,38 @@ TEST_F(SettingsTest, UserAgreesOnlyWithTheExactValueTrue) {
 }
 
 } // namespace
+
+// Every failed write of the settings at close keeps the old file, leaves no temporary
+// file and is reported naming the file: as an error, or, for a data folder that has
+// vanished, as the missing settings file.
+TEST_F(SettingsTest, AFailedSaveKeepsTheOldFileAndIsReported) {
+  for (const TWriteFault fault : AllWriteFaults) {
+    SCOPED_TRACE(WriteFaultName(fault));
+    std::filesystem::create_directories(Folder / "data");
+    const std::string file = Path("data/Settings.txt");
+    WriteFileAtomic(file, FirstRunLines());
+    TFakeDialogs dialogs;
+    TSettings settings(file, dialogs);
+    TSettingsState state;
+    LoadSettings(settings, state);
+    state.FormWidth = 1000;
+
+    TWriteFaultScope scope(fault, file);
+    std::string message;
+    try {
+      SaveSettings(settings, state);
+    } catch (const EFileError &error) {
+      message = error.what();
+    }
+    scope.ExpectNothingLost();
+    if (fault == TWriteFault::VanishedFolder) {
+      EXPECT_EQ(
+          dialogs.Messages(),
+          std::vector<std::string>{"Missing settings file. Settings can not be saved. " + file});
+    } else {
+      scope.ExpectReported(message);
+      EXPECT_TRUE(dialogs.Messages().empty());
+    }
+    std::filesystem::remove_all(Folder / "data");
+  }
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Texts are UTF-8: limits count characters (code points), and a cut never falls
+// inside one.
+
+// The length in bytes of the first `characters` characters of text (all of it when it
+// has fewer). A byte that begins no valid sequence counts as one character.
+std::size_t Utf8PrefixLength(std::string_view text, std::size_t characters);
+// Cuts text to at most `characters` characters.
+void CutToCharacters(std::string &text, std::size_t characters);
+
+// The offset of the first byte that is not part of a valid UTF-8 sequence (overlong
+// forms, surrogates and values past U+10FFFF included); nothing when all of text is valid.
+std::optional<std::size_t> FirstInvalidUtf8(std::string_view text);
