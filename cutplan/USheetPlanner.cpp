@@ -237,16 +237,25 @@ double LargestOffcut(const std::vector<TSheetPlan> &plan) {
 
 std::vector<TSheetPlan> PlanSheets(const TSheetProblem &problem) {
   std::vector<TSheetPlan> best;
+  double bestOffcut = 0;
   bool have = false;
-  for (const TPanelOrder order : {TPanelOrder::Area, TPanelOrder::LongSide})
-    for (const TPanelFit fit : {TPanelFit::BestArea, TPanelFit::BottomLeft})
-      for (const TPanelSplit split : {TPanelSplit::ShorterLeftover, TPanelSplit::AcrossFirst}) {
-        std::vector<TSheetPlan> plan = PlanSheetsWith(problem, {order, fit, split, false});
-        if (!have || plan.size() < best.size() ||
-            (plan.size() == best.size() && LargestOffcut(plan) > LargestOffcut(best) + Eps)) {
-          best = std::move(plan);
-          have = true;
+  for (const bool firstSheetFirst : {false, true})
+    for (const TPanelOrder order : {TPanelOrder::Area, TPanelOrder::LongSide, TPanelOrder::ShortSide,
+                                    TPanelOrder::Perimeter, TPanelOrder::Length, TPanelOrder::Width})
+      for (const TPanelFit fit : {TPanelFit::BestArea, TPanelFit::BestShortSide,
+                                  TPanelFit::BestLongSide, TPanelFit::BottomLeft})
+        for (const TPanelSplit split :
+             {TPanelSplit::ShorterLeftover, TPanelSplit::LongerLeftover, TPanelSplit::LargestPiece,
+              TPanelSplit::AlongFirst, TPanelSplit::AcrossFirst}) {
+          std::vector<TSheetPlan> plan =
+              PlanSheetsWith(problem, {order, fit, split, firstSheetFirst});
+          const double offcut = LargestOffcut(plan);
+          if (!have || plan.size() < best.size() ||
+              (plan.size() == best.size() && offcut > bestOffcut + Eps)) {
+            best = std::move(plan);
+            bestOffcut = offcut;
+            have = true;
+          }
         }
-      }
   return best;
 }
