@@ -505,7 +505,7 @@ std::vector<TBoardPattern> SolveOverColumns(const TBoardProblem &problem,
   model.messageHandler()->setLogLevel(0);
   model.solver()->messageHandler()->setLogLevel(0);
   model.setNumberThreads(0);
-  model.setMaximumNodes(500);
+  model.setMaximumNodes(200);
   model.setCutoff(shorterThan / longest - 1e-6);
   model.branchAndBound();
   const double *x = model.bestSolution();
@@ -650,7 +650,7 @@ std::vector<TBoardPattern> PlanBoards(const TBoardProblem &problem) {
 
   // Short of the bound, and small enough to search: the best whole combination of every
   // pattern generated so far.
-  if (generation.Columns().size() > 400 || problem.ItemLengths.size() > 80)
+  if (generation.Columns().size() > 1500 || problem.ItemLengths.size() > 150)
     return best;
   std::vector<TBoardPattern> plan = SolveOverColumns(problem, generation.Columns(), BoardPlanLength(problem, best));
   ShortenBoards(problem, plan);
