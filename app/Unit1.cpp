@@ -147,6 +147,8 @@ void TForm1::BuildPages() {
           [this] { Guard([this] { MenuPrintShopListsClick(); }); });
   connect(ShopListsTab->ExportShopListsBtn, &QPushButton::clicked, this,
           [this] { Guard([this] { MenuFileExportShopListsClick(); }); });
+  connect(ShopListsTab->PrintCutPlansBtn, &QPushButton::clicked, this,
+          [this] { Guard([this] { MenuPrintCutPlansClick(); }); });
   PageControl->addTab(ShopListsTab, "Shop Lists");
   DoorStyleEditorTab = new QWidget();
   DoorStyleEditorTab->setObjectName("DoorStyleEditorTab");
@@ -406,6 +408,8 @@ void TForm1::BuildMenu() {
   guarded(MenuPrintAllLists, &TForm1::MenuPrintAllListsClick);
   MenuPrintShopLists = item(MenuFilePrint, "Shop Lists");
   guarded(MenuPrintShopLists, &TForm1::MenuPrintShopListsClick);
+  MenuPrintCutPlans = item(MenuFilePrint, "Cutting Plans");
+  guarded(MenuPrintCutPlans, &TForm1::MenuPrintCutPlansClick);
   MenuPrintSetup = submenu(MenuFilePrint, "Print Settings...", "Print settings.");
   const std::string widthHint =
       std::string("Will try fit the list to the width of a page.\n") + FitRestLines;

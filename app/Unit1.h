@@ -113,6 +113,7 @@ public:
   TPrintedList PrintedList() const;
   void MenuFileExportShopListsClick();
   void MenuPrintShopListsClick();
+  void MenuPrintCutPlansClick();
 
   // Export and printing.
   void MenuFileExportDoorListClick();
@@ -204,7 +205,8 @@ public:
           *MenuSettingsFractionsHelper = nullptr, *MenuSmallestFraction16 = nullptr,
           *MenuSmallestFraction32 = nullptr, *MenuSmallestFraction64 = nullptr,
           *MenuSmallestFraction128 = nullptr, *MenuAbout = nullptr,
-          *MenuFileExportShopLists = nullptr, *MenuPrintShopLists = nullptr;
+          *MenuFileExportShopLists = nullptr, *MenuPrintShopLists = nullptr,
+          *MenuPrintCutPlans = nullptr;
   QMenu *MenuEdit = nullptr, *MenuFileRecent = nullptr;
   QAction *MenuEditUndo = nullptr, *MenuEditRedo = nullptr;
 
