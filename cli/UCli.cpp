@@ -1,5 +1,7 @@
 #include "cli/UCli.h"
 
+#include "cutplan/UCutPlan.h"
+#include "cutplan/UCutPlanLists.h"
 #include "door/UCutList.h"
 #include "doorlist/UDoorListFile.h"
 #include "doorlist/UDoorListGrid.h"
@@ -11,6 +13,7 @@
 #include "platform/UPaths.h"
 #include "pricing/UPriceList.h"
 #include "shop/UShopParts.h"
+#include "shop/UShopPartsCsv.h"
 #include "shop/UStock.h"
 #include "shop/UTakeOff.h"
 #include "store/UDoorStyleFiles.h"
@@ -28,7 +31,7 @@ namespace {
 
 const char *const ProgramName = "corvanta-cli";
 
-enum class TListChoice { Door, Cut, Price, Parts, Materials };
+enum class TListChoice { Door, Cut, Price, Parts, Materials, Boards, Sheets };
 
 struct TCliOptions {
   bool Help = false;
@@ -40,6 +43,8 @@ struct TCliOptions {
   std::optional<std::string> OutputFile;
   std::optional<std::string> AllBase;
   std::string DoorList;
+  std::optional<std::string> PartsFile; // a part list in place of the door list
+  std::optional<std::string> StockFile; // in place of the data folder's stock file
 };
 
 // A usage mistake: the message says what was wrong with the command line.
@@ -90,13 +95,26 @@ TCliOptions ParseArgs(const std::vector<std::string> &args) {
         options.List = TListChoice::Parts;
       else if (list == "materials")
         options.List = TListChoice::Materials;
+      else if (list == "boards")
+        options.List = TListChoice::Boards;
+      else if (list == "sheets")
+        options.List = TListChoice::Sheets;
       else
-        throw TUsageError{"--list must be door, cut, price, parts or materials, not \"" + list +
-                          "\""};
+        throw TUsageError{
+            "--list must be door, cut, price, parts, materials, boards or sheets, not \"" + list +
+            "\""};
     } else if (arg == "-o" || arg == "--output") {
       options.OutputFile = value();
       if (options.OutputFile->empty())
         throw TUsageError{"-o needs a file name"};
+    } else if (arg == "--parts") {
+      options.PartsFile = value();
+      if (options.PartsFile->empty())
+        throw TUsageError{"--parts needs a file name"};
+    } else if (arg == "--stock") {
+      options.StockFile = value();
+      if (options.StockFile->empty())
+        throw TUsageError{"--stock needs a file name"};
     } else if (arg == "--all") {
       options.AllBase = value();
       if (options.AllBase->empty())
@@ -113,6 +131,16 @@ TCliOptions ParseArgs(const std::vector<std::string> &args) {
     return options;
   if (options.AllBase && (options.List || options.OutputFile))
     throw TUsageError{"--all cannot be combined with --list or -o"};
+  if (options.PartsFile) {
+    if (doorList)
+      throw TUsageError{"--parts takes the place of the door list: give one or the other"};
+    if (options.AllBase)
+      throw TUsageError{"--all needs a door list, not --parts"};
+    if (options.List != TListChoice::Parts && options.List != TListChoice::Materials &&
+        options.List != TListChoice::Boards && options.List != TListChoice::Sheets)
+      throw TUsageError{"--parts needs --list parts, materials, boards or sheets"};
+    return options;
+  }
   if (!doorList)
     throw TUsageError{"no door list given"};
   options.DoorList = *doorList;
@@ -175,6 +203,20 @@ void ApplySettings(const std::string &settingsFileName, TCliOptions &options, st
     options.SmallestFraction = state.SmallestFraction;
 }
 
+// A plan list as a read-only grid: the titles, then one row per line.
+void FillPlanList(TStringGrid &grid, const std::vector<std::string> &titles,
+                  const std::vector<std::vector<std::string>> &lines) {
+  grid.SetFixedCols(0);
+  grid.SetColCount(static_cast<int>(titles.size()));
+  for (size_t c = 0; c < titles.size(); ++c) {
+    grid.Column(static_cast<int>(c)).Title = titles[c];
+    grid.SetCell(static_cast<int>(c), 0, titles[c]);
+  }
+  grid.SetRowCount(1 + static_cast<int>(lines.size()));
+  for (size_t r = 0; r < lines.size(); ++r)
+    grid.SetRowTexts(static_cast<int>(r) + 1, 0, lines[r]);
+}
+
 bool WriteAll(std::FILE *out, const std::string &bytes) {
   return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() && std::fflush(out) == 0;
 }
@@ -184,9 +226,11 @@ bool WriteAll(std::FILE *out, const std::string &bytes) {
 std::string CliUsage() {
   return "Usage:\n"
          "  corvanta-cli [--data-folder DIR] [--units fractions|decimal]\n"
-         "               [--smallest-fraction 16|32|64|128]\n"
-         "               [--list door|cut|price|parts|materials] [-o FILE]\n"
+         "               [--smallest-fraction 16|32|64|128] [--stock FILE]\n"
+         "               [--list door|cut|price|parts|materials|boards|sheets] [-o FILE]\n"
          "               DOORLIST\n"
+         "  corvanta-cli [the same options] --list parts|materials|boards|sheets\n"
+         "               --parts PARTS.csv\n"
          "  corvanta-cli [the same options without --list and -o] --all BASE DOORLIST\n"
          "  corvanta-cli --help | --version\n"
          "\n"
@@ -198,14 +242,25 @@ std::string CliUsage() {
          "  --list parts        the combined part list: the same parts of all doors merged,\n"
          "                      in sawing order, glass included\n"
          "  --list materials    the material take-off, with the stock of \"Stock.txt\"\n"
+         "  --list boards       the cutting plan of the frame parts: one line per part cut,\n"
+         "                      boards numbered from 1, Position from the board's start\n"
+         "  --list sheets       the cutting plan of the panels: one line per part cut,\n"
+         "                      sheets numbered from 1, X across the sheet, Y along it\n"
+         "  --parts PARTS.csv   plan a part list in the combined part list's CSV form in\n"
+         "                      place of a door list (any part but Panel and Glass is a\n"
+         "                      frame part)\n"
+         "  --stock FILE        the stock file to plan with, in place of the data folder's\n"
+         "                      \"Stock.txt\"\n"
          "  --data-folder DIR   the folder holding \"Door Styles\", \"Settings.txt\",\n"
          "                      \"Finish List.txt\" and \"Stock.txt\" (default: the program's\n"
          "                      own data folder)\n"
          "  --units             units of the sizes (default: from Settings.txt)\n"
          "  --smallest-fraction largest denominator of fractions (default: from Settings.txt)\n"
          "\n"
-         "Doors that cannot be calculated are listed on standard error.\n"
-         "Exit status: 0 written, 1 written but a door failed, 2 nothing written.\n";
+         "Doors that cannot be calculated, and parts no stock can hold, are listed on\n"
+         "standard error; the rest is written.\n"
+         "Exit status: 0 written, 1 written but a door failed or a part could not be\n"
+         "planned, 2 nothing written.\n";
 }
 
 int RunCli(const std::vector<std::string> &args, std::FILE *out, std::FILE *err) {
@@ -237,12 +292,19 @@ int RunCli(const std::vector<std::string> &args, std::FILE *out, std::FILE *err)
     Fail(err, dataFolder, error.what());
     return CliExitFailed;
   }
-  const std::string stockFileName = StockFileName(dataFolder);
-  try {
-    CreateStockFileIfMissing(stockFileName);
-  } catch (const std::exception &error) {
-    // Only the take-off reads it, and it has defaults: the lists are still written.
-    Fail(err, stockFileName, error.what());
+  const std::string stockFileName = options.StockFile.value_or(StockFileName(dataFolder));
+  if (options.StockFile) {
+    if (!FileExists(stockFileName)) {
+      Fail(err, stockFileName, "Missing file: " + stockFileName);
+      return CliExitFailed;
+    }
+  } else {
+    try {
+      CreateStockFileIfMissing(stockFileName);
+    } catch (const std::exception &error) {
+      // The stock file has defaults: the lists are still written.
+      Fail(err, stockFileName, error.what());
+    }
   }
   SetSmallestFraction(*options.SmallestFraction);
 
@@ -251,40 +313,76 @@ int RunCli(const std::vector<std::string> &args, std::FILE *out, std::FILE *err)
   ClearDoorList(doorListGrid);
   BuildCutListGrid(cutListGrid, DoorListLength);
   BuildPriceListGrid(priceListGrid, DoorListLength);
-  if (!FileExists(options.DoorList)) {
-    Fail(err, options.DoorList, "Missing file: " + options.DoorList);
-    return CliExitFailed;
+  TShopPartList shopParts;
+  if (options.PartsFile) {
+    if (!FileExists(*options.PartsFile)) {
+      Fail(err, *options.PartsFile, "Missing file: " + *options.PartsFile);
+      return CliExitFailed;
+    }
+    try {
+      shopParts.Parts = ReadShopPartsCsv(*options.PartsFile);
+    } catch (const std::exception &error) {
+      Fail(err, *options.PartsFile, error.what());
+      return CliExitFailed;
+    }
+  } else {
+    if (!FileExists(options.DoorList)) {
+      Fail(err, options.DoorList, "Missing file: " + options.DoorList);
+      return CliExitFailed;
+    }
+    try {
+      LoadDoorListFile(doorListGrid, options.DoorList);
+    } catch (const std::exception &error) {
+      Fail(err, options.DoorList, error.what());
+      return CliExitFailed;
+    }
+    // The shop lists come from the same pass over the doors as the cut list.
+    shopParts = CalculateShopPartList(doorListGrid, cutListGrid, priceListGrid, styleFolder,
+                                      finishListFileName, options.UnitsChoice);
+    TotalPriceList(priceListGrid, options.UnitsChoice);
   }
-  try {
-    LoadDoorListFile(doorListGrid, options.DoorList);
-  } catch (const std::exception &error) {
-    Fail(err, options.DoorList, error.what());
-    return CliExitFailed;
-  }
-
-  // The shop lists come from the same pass over the doors as the cut list.
-  const TShopPartList shopParts =
-      CalculateShopPartList(doorListGrid, cutListGrid, priceListGrid, styleFolder,
-                            finishListFileName, options.UnitsChoice);
   const std::string &errors = shopParts.Errors;
-  TotalPriceList(priceListGrid, options.UnitsChoice);
+  bool partsLeftOut = false;
   TStringGrid shopGrid;
   if (options.List == TListChoice::Parts) {
     BuildShopPartListGrid(shopGrid);
     FillShopPartList(shopGrid, shopParts.Parts, options.UnitsChoice);
-  } else if (options.List == TListChoice::Materials) {
+  } else if (options.List == TListChoice::Materials || options.List == TListChoice::Boards ||
+             options.List == TListChoice::Sheets) {
     std::vector<std::string> messages;
     TStock stock;
     try {
       stock = LoadStockFile(stockFileName, messages);
     } catch (const std::exception &error) {
+      if (options.StockFile) {
+        Fail(err, stockFileName, error.what());
+        return CliExitFailed;
+      }
       messages.push_back(error.what());
     }
     for (const std::string &message : messages)
       std::fprintf(err, "%s: %s\n", ProgramName, message.c_str());
-    BuildTakeOffGrid(shopGrid);
-    FillTakeOff(shopGrid, MakeTakeOff(shopParts.Parts, stock, shopParts.DoorsLeftOut), stock,
-                options.UnitsChoice);
+    if (options.List == TListChoice::Materials) {
+      BuildTakeOffGrid(shopGrid);
+      FillTakeOff(shopGrid, MakeTakeOff(shopParts.Parts, stock, shopParts.DoorsLeftOut), stock,
+                  options.UnitsChoice);
+    } else {
+      const TCutPlan plan = MakeCutPlan(shopParts.Parts, stock);
+      // The validator is the last check before a sawyer follows the plan.
+      const std::vector<std::string> faults = ValidateCutPlan(plan, stock);
+      if (!faults.empty()) {
+        for (const std::string &fault : faults)
+          std::fprintf(err, "%s: faulty plan: %s\n", ProgramName, fault.c_str());
+        return CliExitFailed;
+      }
+      for (const std::string &message : UnplacedPartMessages(plan, options.UnitsChoice))
+        std::fprintf(err, "%s: %s\n", ProgramName, message.c_str());
+      partsLeftOut = !plan.Unplaced.empty();
+      const bool boards = options.List == TListChoice::Boards;
+      FillPlanList(shopGrid, boards ? BoardListTitles() : SheetListTitles(),
+                   boards ? BoardListLines(plan, options.UnitsChoice)
+                          : SheetListLines(plan, options.UnitsChoice));
+    }
   }
 
   try {
@@ -310,5 +408,5 @@ int RunCli(const std::vector<std::string> &args, std::FILE *out, std::FILE *err)
 
   std::fputs(errors.c_str(), err);
   std::fflush(err);
-  return errors.empty() ? CliExitOk : CliExitDoorErrors;
+  return errors.empty() && !partsLeftOut ? CliExitOk : CliExitDoorErrors;
 }

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools
-  libpugixml-dev libssl-dev libcairo2-dev
+  libpugixml-dev libssl-dev libcairo2-dev coinor-libclp-dev coinor-libcbc-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth poppler-utils fonts-dejavu-core
   desktop-file-utils appstream shared-mime-info dpkg-dev file

@@ -234,6 +234,89 @@ TEST_F(CliTest, PartsAndMaterialsAreTheShopLists) {
   EXPECT_EQ(SplitLines(left.Out).back(), "\"Doors left out\",,1,,,,");
 }
 
+// The jobs list's frame parts (2 1/4 wide: 2 x 30, 2 x 16 1/2, 2 x 5) with 1/8 kerfs take
+// 103 5/8: more than a 96 board holds once trimmed 1/2 at both ends, so one 120 board,
+// longest parts first. Its two panels fit one 48 x 96 sheet side by side.
+TEST_F(CliTest, BoardsAndSheetsAreTheCuttingPlans) {
+  const TRun boards = Run({"--list", "boards", Data + "jobs.doorlist"});
+  EXPECT_EQ(boards.Status, 0);
+  EXPECT_EQ(boards.Err, "");
+  EXPECT_EQ(boards.Out, "Board,\"Stock Width\",\"Stock Length\",Position,Length,Part,Doors\r\n"
+                        "1,\"2 1/4\",120,1/2,30,Stile,1\r\n"
+                        "1,\"2 1/4\",120,\"30 5/8\",30,Stile,1\r\n"
+                        "1,\"2 1/4\",120,\"60 3/4\",\"16 1/2\",Rail,1\r\n"
+                        "1,\"2 1/4\",120,\"77 3/8\",\"16 1/2\",Rail,1\r\n"
+                        "1,\"2 1/4\",120,94,5,Stile,3\r\n"
+                        "1,\"2 1/4\",120,\"99 1/8\",5,Stile,3\r\n");
+  const TRun sheets =
+      Run({"--list", "sheets", "--units", "decimal", "-o", Path("s.csv"), Data + "jobs.doorlist"});
+  EXPECT_EQ(sheets.Status, 0);
+  const std::vector<std::string> lines = SplitLines(ReadWholeFile(Path("s.csv")));
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "Sheet,\"Sheet Width\",\"Sheet Length\",X,Y,Width,Length,Part,Doors");
+  EXPECT_EQ(lines[1], "1,48,96,0.25,0.25,16.25,26.25,Panel,1");
+  EXPECT_EQ(lines[2], "1,48,96,16.625,0.25,11.5,25,Panel,2");
+}
+
+// A part list in place of the door list: a stile too long for any board and a panel too
+// wide for the sheet are named on standard error, the rest is planned, status 1. The
+// three 2 1/4 parts need 120 3/8 with kerfs: two 96 boards serve, 192 in all.
+TEST_F(CliTest, PartListsAndStockFilesArePlanned) {
+  const TRun boards = Run({"--list", "boards", "--parts", Data + "plan-parts.csv"});
+  EXPECT_EQ(boards.Status, 1);
+  EXPECT_EQ(boards.Err, "corvanta-cli: Stile 2 1/4 x 130: no board long enough\n"
+                        "corvanta-cli: Panel 60 x 20: no sheet large enough\n");
+  const std::vector<std::string> lines = SplitLines(boards.Out);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[1], "1,3,96,1/2,25,\"Added Rail\",");
+  int board96 = 0;
+  for (size_t i = 2; i < lines.size(); ++i)
+    board96 += lines[i].rfind(",\"2 1/4\",96,1/2,", 1) != std::string::npos;
+  EXPECT_EQ(board96, 2) << boards.Out; // each 96 board's first part, and no 120 board
+  EXPECT_EQ(lines.size(), 6u) << boards.Out;
+
+  // With no grain in the stock the wide panel turns; a stock file of short boards.
+  const TRun sheets = Run({"--list", "sheets", "--units", "decimal", "--stock",
+                           Data + "short-boards-stock.txt", "--parts", Data + "plan-parts.csv"});
+  EXPECT_EQ(sheets.Status, 1);
+  EXPECT_EQ(sheets.Err, "corvanta-cli: Stile 2.25 x 130: no board long enough\n");
+  EXPECT_EQ(sheets.Out, "Sheet,\"Sheet Width\",\"Sheet Length\",X,Y,Width,Length,Part,Doors\r\n"
+                        "1,49,97,0.5,0.5,20,60,Panel,2\r\n"
+                        "1,49,97,20.625,0.5,20,30,Panel,1\r\n");
+  const TRun shortBoards = Run({"--list", "boards", "--stock", Data + "short-boards-stock.txt",
+                                "--parts", Data + "plan-parts.csv"});
+  EXPECT_NE(shortBoards.Out.find("\r\n1,3,48,1/2,25,"), std::string::npos) << shortBoards.Out;
+
+  const TRun parts = Run({"--list", "parts", "--parts", Data + "plan-parts.csv"});
+  EXPECT_EQ(parts.Status, 0);
+  EXPECT_EQ(SplitLines(parts.Out).size(), 8u);
+}
+
+TEST_F(CliTest, PartListMistakesWriteNothing) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string errorPart;
+  } cases[] = {
+      {{"--list", "boards", "--parts", Data + "malformed-parts.csv"},
+       "malformed-parts.csv, line 3: the length \"twenty\" is not a measurement."},
+      {{"--list", "boards", "--parts", Data + "missing.csv"}, "Missing file"},
+      {{"--list", "boards", "--stock", Data + "missing.txt", Data + "jobs.doorlist"},
+       "Missing file: " + Data + "missing.txt"},
+      {{"--list", "boards", "--parts", Data + "plan-parts.csv", Data + "jobs.doorlist"},
+       "one or the other"},
+      {{"--list", "cut", "--parts", Data + "plan-parts.csv"}, "--parts needs --list"},
+      {{"--parts", Data + "plan-parts.csv"}, "--parts needs --list"},
+      {{"--all", Path("x.csv"), "--parts", Data + "plan-parts.csv"}, "--all"},
+  };
+  for (const auto &c : cases) {
+    const TRun run = Run(c.args);
+    EXPECT_EQ(run.Status, 2) << c.errorPart;
+    EXPECT_EQ(run.Out, "") << c.errorPart;
+    EXPECT_EQ(SplitLines(run.Err).size(), 1u) << run.Err;
+    EXPECT_NE(run.Err.find(c.errorPart), std::string::npos) << run.Err;
+  }
+}
+
 TEST_F(CliTest, HelpAndVersion) {
   const TRun help = Run({"--help"}, false);
   EXPECT_EQ(help.Status, 0);

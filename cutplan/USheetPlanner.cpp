@@ -1,0 +1,252 @@
+#include "cutplan/USheetPlanner.h"
+
+#include <algorithm>
+#include <limits>
+#include <numeric>
+#include <tuple>
+
+namespace {
+
+constexpr double Eps = 1e-7;
+
+// A piece of a sheet in the guillotine tree: a free piece (a leaf without a part), a
+// part (a leaf with one), or a piece divided by one cut into a near and a far piece.
+struct TNode {
+  TSheetRect Rect;
+  int Part = -1;
+  bool Turned = false;
+  bool Divided = false;
+  bool Across = false; // the cut's direction, when divided
+  double Position = 0;
+  int Near = -1;
+  int Far = -1;
+};
+
+struct TSheetTree {
+  std::vector<TNode> Nodes; // Nodes[0]: the trimmed sheet
+  std::vector<int> Free;    // free leaves, in the order they were made
+};
+
+// Divides node at Position (Across: a line of constant Y), giving the near and the far
+// piece; the far piece is left out when the kerf takes all of it.
+void Divide(TSheetTree &tree, int node, bool across, double position, double kerf) {
+  const TSheetRect rect = tree.Nodes[node].Rect;
+  TSheetRect nearRect = rect;
+  TSheetRect farRect = rect;
+  if (across) {
+    nearRect.Length = position - rect.Y;
+    farRect.Y = position + kerf;
+    farRect.Length = rect.Y + rect.Length - farRect.Y;
+  } else {
+    nearRect.Width = position - rect.X;
+    farRect.X = position + kerf;
+    farRect.Width = rect.X + rect.Width - farRect.X;
+  }
+  tree.Nodes[node].Divided = true;
+  tree.Nodes[node].Across = across;
+  tree.Nodes[node].Position = position;
+  tree.Nodes.push_back({nearRect});
+  tree.Nodes[node].Near = static_cast<int>(tree.Nodes.size()) - 1;
+  if (farRect.Width > Eps && farRect.Length > Eps) {
+    tree.Nodes.push_back({farRect});
+    tree.Nodes[node].Far = static_cast<int>(tree.Nodes.size()) - 1;
+  }
+}
+
+// Puts a w x l part at the near corner of the free leaf, cutting the rest off by two cuts
+// at most; the leftover pieces become free leaves.
+void Place(TSheetTree &tree, size_t freeIndex, int part, bool turned, double w, double l,
+           bool acrossFirst, double kerf) {
+  int node = tree.Free[freeIndex];
+  tree.Free.erase(tree.Free.begin() + static_cast<long>(freeIndex));
+  const TSheetRect rect = tree.Nodes[node].Rect;
+  const bool needAlong = w < rect.Width - Eps;
+  const bool needAcross = l < rect.Length - Eps;
+  auto cut = [&](bool across) {
+    Divide(tree, node, across, across ? rect.Y + l : rect.X + w, kerf);
+    if (tree.Nodes[node].Far >= 0)
+      tree.Free.push_back(tree.Nodes[node].Far);
+    node = tree.Nodes[node].Near;
+  };
+  if (acrossFirst) {
+    if (needAcross)
+      cut(true);
+    if (needAlong)
+      cut(false);
+  } else {
+    if (needAlong)
+      cut(false);
+    if (needAcross)
+      cut(true);
+  }
+  tree.Nodes[node].Part = part;
+  tree.Nodes[node].Turned = turned;
+}
+
+// The saw cuts in cutting order (each piece cut before its pieces), the parts as freed,
+// and the offcuts.
+TSheetPlan Flatten(const TSheetTree &tree, const TSheetProblem &problem) {
+  TSheetPlan plan{problem.SheetWidth, problem.SheetLength, {}, {}, {}};
+  std::vector<int> stack{0};
+  while (!stack.empty()) {
+    const int index = stack.back();
+    stack.pop_back();
+    const TNode &node = tree.Nodes[index];
+    if (node.Divided) {
+      const TSheetRect &r = node.Rect;
+      if (node.Across)
+        plan.SawCuts.push_back({true, node.Position, r.X, r.X + r.Width});
+      else
+        plan.SawCuts.push_back({false, node.Position, r.Y, r.Y + r.Length});
+      if (node.Far >= 0)
+        stack.push_back(node.Far);
+      stack.push_back(node.Near);
+    } else if (node.Part >= 0) {
+      plan.Cuts.push_back({node.Part, node.Rect, node.Turned});
+    } else {
+      const double minSide = std::max(2 * problem.Kerf, Eps);
+      if (node.Rect.Width >= minSide && node.Rect.Length >= minSide)
+        plan.Offcuts.push_back(node.Rect);
+    }
+  }
+  std::stable_sort(plan.Offcuts.begin(), plan.Offcuts.end(),
+                   [](const TSheetRect &a, const TSheetRect &b) {
+                     return a.Width * a.Length > b.Width * b.Length + Eps;
+                   });
+  return plan;
+}
+
+std::vector<int> SortedItems(const TSheetProblem &problem, TPanelOrder order) {
+  auto key = [&](const TPanelItem &item) {
+    const double longSide = std::max(item.Width, item.Length);
+    const double shortSide = std::min(item.Width, item.Length);
+    switch (order) {
+    case TPanelOrder::Area: return std::tuple(item.Width * item.Length, longSide, item.Length);
+    case TPanelOrder::LongSide: return std::tuple(longSide, shortSide, item.Length);
+    case TPanelOrder::ShortSide: return std::tuple(shortSide, longSide, item.Length);
+    case TPanelOrder::Perimeter: return std::tuple(longSide + shortSide, longSide, item.Length);
+    case TPanelOrder::Length: return std::tuple(item.Length, item.Width, 0.0);
+    case TPanelOrder::Width: return std::tuple(item.Width, item.Length, 0.0);
+    }
+    return std::tuple(0.0, 0.0, 0.0);
+  };
+  std::vector<int> items(problem.Items.size());
+  std::iota(items.begin(), items.end(), 0);
+  std::stable_sort(items.begin(), items.end(), [&](int a, int b) {
+    return key(problem.Items[a]) > key(problem.Items[b]);
+  });
+  return items;
+}
+
+double FitScore(TPanelFit fit, const TSheetRect &r, double w, double l) {
+  switch (fit) {
+  case TPanelFit::BestArea: return r.Width * r.Length - w * l;
+  case TPanelFit::BestShortSide: return std::min(r.Width - w, r.Length - l);
+  case TPanelFit::BestLongSide: return std::max(r.Width - w, r.Length - l);
+  case TPanelFit::BottomLeft: return r.Y * 1e6 + r.X;
+  }
+  return 0;
+}
+
+bool AcrossFirst(TPanelSplit split, const TSheetRect &r, double w, double l, double kerf) {
+  const double leftW = r.Width - w;
+  const double leftL = r.Length - l;
+  switch (split) {
+  case TPanelSplit::ShorterLeftover: return leftW <= leftL;
+  case TPanelSplit::LongerLeftover: return leftW > leftL;
+  case TPanelSplit::LargestPiece: {
+    // Across first leaves a full-width piece above and a short one beside the part;
+    // along first a full-length piece beside and a short one above.
+    const double across = std::max(r.Width * (leftL - kerf), (leftW - kerf) * l);
+    const double along = std::max((leftW - kerf) * r.Length, w * (leftL - kerf));
+    return across >= along;
+  }
+  case TPanelSplit::AlongFirst: return false;
+  case TPanelSplit::AcrossFirst: return true;
+  }
+  return true;
+}
+
+} // namespace
+
+std::vector<TSheetPlan> PlanSheetsWith(const TSheetProblem &problem, const TSheetHeuristic &how) {
+  const TSheetRect usable{problem.Trim, problem.Trim, problem.SheetWidth - 2 * problem.Trim,
+                          problem.SheetLength - 2 * problem.Trim};
+  std::vector<TSheetTree> trees;
+  for (const int index : SortedItems(problem, how.Order)) {
+    const TPanelItem &item = problem.Items[index];
+    int bestSheet = -1;
+    size_t bestFree = 0;
+    bool bestTurned = false;
+    double bestScore = std::numeric_limits<double>::max();
+    for (size_t s = 0; s < trees.size(); ++s) {
+      const TSheetTree &tree = trees[s];
+      for (size_t f = 0; f < tree.Free.size(); ++f) {
+        const TSheetRect &r = tree.Nodes[tree.Free[f]].Rect;
+        for (int turn = 0; turn < (item.MayTurn ? 2 : 1); ++turn) {
+          const double w = turn ? item.Length : item.Width;
+          const double l = turn ? item.Width : item.Length;
+          if (w > r.Width + Eps || l > r.Length + Eps)
+            continue;
+          const double score = FitScore(how.Fit, r, w, l);
+          if (score < bestScore - Eps) {
+            bestScore = score;
+            bestSheet = static_cast<int>(s);
+            bestFree = f;
+            bestTurned = turn == 1;
+          }
+        }
+      }
+      if (how.FirstSheetFirst && bestSheet >= 0)
+        break;
+    }
+    if (bestSheet < 0) {
+      trees.push_back({{TNode{usable}}, {0}});
+      bestSheet = static_cast<int>(trees.size()) - 1;
+      bestFree = 0;
+      const bool fitsStraight =
+          item.Width <= usable.Width + Eps && item.Length <= usable.Length + Eps;
+      bestTurned = !fitsStraight;
+      if (fitsStraight && item.MayTurn) {
+        const double straight = FitScore(how.Fit, usable, item.Width, item.Length);
+        const double turned = FitScore(how.Fit, usable, item.Length, item.Width);
+        bestTurned = item.Length <= usable.Width + Eps && item.Width <= usable.Length + Eps &&
+                     turned < straight - Eps;
+      }
+    }
+    TSheetTree &tree = trees[bestSheet];
+    const TSheetRect r = tree.Nodes[tree.Free[bestFree]].Rect;
+    const double w = bestTurned ? item.Length : item.Width;
+    const double l = bestTurned ? item.Width : item.Length;
+    Place(tree, bestFree, item.Part, bestTurned, w, l,
+          AcrossFirst(how.Split, r, w, l, problem.Kerf), problem.Kerf);
+  }
+  std::vector<TSheetPlan> plan;
+  for (const TSheetTree &tree : trees)
+    plan.push_back(Flatten(tree, problem));
+  return plan;
+}
+
+double LargestOffcut(const std::vector<TSheetPlan> &plan) {
+  double largest = 0;
+  for (const TSheetPlan &sheet : plan)
+    for (const TSheetRect &offcut : sheet.Offcuts)
+      largest = std::max(largest, offcut.Width * offcut.Length);
+  return largest;
+}
+
+std::vector<TSheetPlan> PlanSheets(const TSheetProblem &problem) {
+  std::vector<TSheetPlan> best;
+  bool have = false;
+  for (const TPanelOrder order : {TPanelOrder::Area, TPanelOrder::LongSide})
+    for (const TPanelFit fit : {TPanelFit::BestArea, TPanelFit::BottomLeft})
+      for (const TPanelSplit split : {TPanelSplit::ShorterLeftover, TPanelSplit::AcrossFirst}) {
+        std::vector<TSheetPlan> plan = PlanSheetsWith(problem, {order, fit, split, false});
+        if (!have || plan.size() < best.size() ||
+            (plan.size() == best.size() && LargestOffcut(plan) > LargestOffcut(best) + Eps)) {
+          best = std::move(plan);
+          have = true;
+        }
+      }
+  return best;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "cutplan/UCutPlan.h"
+
+#include <vector>
+
+// The two-dimensional problem under the sheet plans: panels cut from sheets of one size
+// by guillotine cuts, the edge trim off all four sides, a kerf between parts. A panel's
+// Length runs along the sheet's length unless the panel may turn.
+
+struct TPanelItem {
+  int Part;      // copied into the plan's cuts
+  double Width;  // across the grain
+  double Length; // along the grain
+  bool MayTurn;
+};
+
+struct TSheetProblem {
+  std::vector<TPanelItem> Items; // one per panel to cut; each must fit an empty sheet
+  double SheetWidth = 0;
+  double SheetLength = 0;
+  double Trim = 0;
+  double Kerf = 0;
+};
+
+// One way of filling sheets, by the free-rectangle guillotine method: the panels taken in
+// one order, each put in the free piece the fit rule likes best, the piece split by the
+// split rule.
+enum class TPanelOrder { Area, LongSide, ShortSide, Perimeter, Length, Width };
+enum class TPanelFit { BestArea, BestShortSide, BestLongSide, BottomLeft };
+enum class TPanelSplit { ShorterLeftover, LongerLeftover, LargestPiece, AlongFirst, AcrossFirst };
+
+struct TSheetHeuristic {
+  TPanelOrder Order;
+  TPanelFit Fit;
+  TPanelSplit Split;
+  bool FirstSheetFirst; // use the earliest sheet a panel fits; else the best fit of all
+};
+
+std::vector<TSheetPlan> PlanSheetsWith(const TSheetProblem &problem, const TSheetHeuristic &how);
+
+// The best of many heuristics: fewest sheets, then the largest single offcut. Deterministic.
+std::vector<TSheetPlan> PlanSheets(const TSheetProblem &problem);
+
+// The area of the largest offcut of a plan.
+double LargestOffcut(const std::vector<TSheetPlan> &plan);

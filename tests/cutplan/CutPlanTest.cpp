@@ -1,0 +1,186 @@
+#include "CutPlanFixture.h"
+
+#include "measure/UMeasure.h"
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace {
+
+TStock OneBoard(double length) {
+  TStock stock;
+  stock.BoardLengths = {length};
+  return stock;
+}
+
+// Kerf 1/8, end trim 1/2: a 96 board holds 95; three parts need two kerfs between them.
+TEST(BoardPlan, HandCheckedBoardWithKerfAndTrim) {
+  const TStock stock = OneBoard(96);
+  const TCutPlan plan = PlanChecked(
+      {Frame(2.25, 30, 2), Frame(2.25, 20, 1, TShopPartKind::Rail), Frame(3, 40, 1)}, stock);
+  ASSERT_EQ(plan.Boards.size(), 2u);
+  // The widest first.
+  EXPECT_EQ(plan.Boards[0].Width, 3);
+  ASSERT_EQ(plan.Boards[0].Cuts.size(), 1u);
+  EXPECT_EQ(plan.Boards[0].Cuts[0].Position, 0.5);
+  const TBoardPlan &board = plan.Boards[1];
+  EXPECT_EQ(board.Width, 2.25);
+  EXPECT_EQ(board.Length, 96);
+  ASSERT_EQ(board.Cuts.size(), 3u);
+  EXPECT_EQ(board.Cuts[0].Position, 0.5);
+  EXPECT_EQ(board.Cuts[0].Length, 30);
+  EXPECT_EQ(board.Cuts[1].Position, 30.625);
+  EXPECT_EQ(board.Cuts[2].Position, 60.75);
+  EXPECT_EQ(board.Cuts[2].Length, 20);
+  EXPECT_EQ(plan.Parts[board.Cuts[2].Part].Kind, TShopPartKind::Rail);
+  ASSERT_EQ(plan.Needs.size(), 2u);
+  EXPECT_EQ(plan.Needs[1].Count, 1);
+  EXPECT_NEAR(plan.Needs[1].WastePercent, 100 * (96 - 80.0) / 96, 1e-9);
+  EXPECT_THAT(plan.Unplaced, IsEmpty());
+}
+
+// Two parts on a 96 board fit exactly when both and one kerf make 95.
+TEST(BoardPlan, KerfAndTrimDecideTheFit) {
+  struct Case {
+    double Length;
+    size_t Boards;
+  };
+  for (const Case c : {Case{47.4375, 1}, Case{47.4376, 2}, Case{47.5, 2}, Case{95, 2}}) {
+    const TCutPlan plan = PlanChecked({Frame(2.25, c.Length, 2)}, OneBoard(96));
+    EXPECT_EQ(plan.Boards.size(), c.Boards) << c.Length;
+  }
+}
+
+TEST(BoardPlan, TakesTheShortestBoardThatServes) {
+  TStock stock;
+  stock.BoardLengths = {120, 96};
+  TCutPlan plan = PlanChecked({Frame(2.25, 50)}, stock);
+  ASSERT_EQ(plan.Boards.size(), 1u);
+  EXPECT_EQ(plan.Boards[0].Length, 96);
+  plan = PlanChecked({Frame(2.25, 100)}, stock);
+  ASSERT_EQ(plan.Boards.size(), 1u);
+  EXPECT_EQ(plan.Boards[0].Length, 120);
+}
+
+TEST(BoardPlan, PartLongerThanEveryBoardIsLeftOutAndNamed) {
+  const TStock stock; // 96 and 120
+  const TCutPlan plan = PlanChecked(
+      {Frame(2.25, 130, 2), Frame(2.25, 30, 3, TShopPartKind::Rail), Panel(12, 20)}, stock);
+  ASSERT_EQ(plan.Unplaced.size(), 1u);
+  EXPECT_EQ(plan.Unplaced[0].Part, 0);
+  EXPECT_EQ(plan.Unplaced[0].Count, 2);
+  EXPECT_THAT(UnplacedPartMessages(plan, Units::Fractions),
+              ElementsAre("Stile 2 1/4 x 130: no board long enough"));
+  EXPECT_EQ(plan.Boards.size(), 1u);
+  EXPECT_EQ(plan.Sheets.size(), 1u);
+}
+
+TEST(SheetPlan, PanelLargerThanTheSheetIsLeftOutAndNamed) {
+  TStock stock; // 48 x 96 less 1/4 all round, grain along the length
+  const std::vector<TShopPart> parts{Frame(2.25, 30), Panel(50, 20), Panel(12.5, 20, 2)};
+  TCutPlan plan = PlanChecked(parts, stock);
+  ASSERT_EQ(plan.Unplaced.size(), 1u);
+  EXPECT_EQ(plan.Unplaced[0].Part, 1);
+  EXPECT_THAT(UnplacedPartMessages(plan, Units::Decimal),
+              ElementsAre("Panel 50 x 20: no sheet large enough"));
+  EXPECT_EQ(plan.Sheets.size(), 1u);
+  EXPECT_EQ(plan.Boards.size(), 1u);
+  // Without grain the same panel turns and fits.
+  stock.SheetGrainAlongLength = false;
+  plan = PlanChecked(parts, stock);
+  EXPECT_THAT(plan.Unplaced, IsEmpty());
+  EXPECT_EQ(plan.Sheets.size(), 1u);
+}
+
+TEST(SheetPlan, UncuttableSizesAreLeftOutWithTheirReason) {
+  const TCutPlan plan = PlanChecked({Frame(2.25, 0), Panel(-3, 10), Panel(10, 10)}, TStock{});
+  EXPECT_THAT(UnplacedPartMessages(plan, Units::Decimal),
+              ElementsAre("Stile 2.25 x 0: a size not above 0", "Panel -3 x 10: a size not above 0"));
+}
+
+// Wide, short panels would pack better turned; with grain they must not turn.
+TEST(SheetPlan, GrainIsKept) {
+  TStock stock;
+  const std::vector<TShopPart> parts{Panel(40, 10, 9), Panel(20, 7, 5)};
+  TCutPlan plan = PlanChecked(parts, stock);
+  for (const TSheetPlan &sheet : plan.Sheets)
+    for (const TSheetCut &cut : sheet.Cuts) {
+      EXPECT_FALSE(cut.Turned);
+      EXPECT_EQ(cut.Place.Width, plan.Parts[cut.Part].Width);
+      EXPECT_EQ(cut.Place.Length, plan.Parts[cut.Part].Length);
+    }
+  stock.SheetGrainAlongLength = false;
+  plan = PlanChecked(parts, stock);
+  for (const TSheetPlan &sheet : plan.Sheets)
+    for (const TSheetCut &cut : sheet.Cuts)
+      EXPECT_EQ(cut.Turned ? cut.Place.Length : cut.Place.Width, plan.Parts[cut.Part].Width);
+}
+
+TEST(SheetPlan, SawCutsAndOffcuts) {
+  const TStock stock;
+  const TCutPlan plan = PlanChecked({Panel(20, 30)}, stock);
+  ASSERT_EQ(plan.Sheets.size(), 1u);
+  const TSheetPlan &sheet = plan.Sheets[0];
+  ASSERT_EQ(sheet.Cuts.size(), 1u);
+  EXPECT_EQ(sheet.Cuts[0].Place.X, 0.25);
+  EXPECT_EQ(sheet.Cuts[0].Place.Y, 0.25);
+  EXPECT_EQ(sheet.SawCuts.size(), 2u);
+  // The part and two offcuts make up the trimmed sheet, less the two kerfs.
+  ASSERT_EQ(sheet.Offcuts.size(), 2u);
+  EXPECT_GE(sheet.Offcuts[0].Width * sheet.Offcuts[0].Length,
+            sheet.Offcuts[1].Width * sheet.Offcuts[1].Length);
+  ASSERT_EQ(plan.Needs.size(), 1u);
+  EXPECT_TRUE(plan.Needs[0].Sheet);
+  EXPECT_NEAR(plan.Needs[0].WastePercent, 100 * (1 - 600.0 / (48 * 96)), 1e-9);
+}
+
+TEST(CutPlan, GlassHasNoPlanAndCountsOfNoneAddNothing) {
+  const TCutPlan plan = PlanChecked(
+      {{TShopPartKind::Glass, 12, 20, 4, {1}}, Frame(2.25, 20, 0), Panel(10, 10, 0)}, TStock{});
+  EXPECT_THAT(plan.Boards, IsEmpty());
+  EXPECT_THAT(plan.Sheets, IsEmpty());
+  EXPECT_THAT(plan.Needs, IsEmpty());
+  EXPECT_THAT(plan.Unplaced, IsEmpty());
+}
+
+// Random jobs in both grains and two stocks: every plan must pass the validator, and the
+// same job must give the same plan.
+TEST(CutPlan, RandomJobsAreValidAndRepeatable) {
+  TStock metric;
+  metric.Kerf = 3.2;
+  metric.BoardLengths = {2400, 3000, 1800};
+  metric.BoardEndTrim = 10;
+  metric.SheetWidth = 1220;
+  metric.SheetLength = 2440;
+  metric.SheetEdgeTrim = 5;
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    std::vector<TShopPart> parts = RandomJob(seed, 6 + static_cast<int>(seed));
+    TStock stock;
+    stock.SheetGrainAlongLength = seed % 2 == 0;
+    if (seed % 3 == 0) {
+      stock = metric;
+      for (TShopPart &part : parts) {
+        part.Width = std::round(part.Width * 25.4 * 10) / 10;
+        part.Length = std::round(part.Length * 25.4 * 10) / 10;
+      }
+    }
+    const TCutPlan plan = PlanChecked(parts, stock);
+    const TCutPlan again = MakeCutPlan(parts, stock);
+    ASSERT_EQ(plan.Boards.size(), again.Boards.size()) << seed;
+    for (size_t b = 0; b < plan.Boards.size(); ++b) {
+      ASSERT_EQ(plan.Boards[b].Cuts.size(), again.Boards[b].Cuts.size());
+      for (size_t c = 0; c < plan.Boards[b].Cuts.size(); ++c)
+        EXPECT_EQ(plan.Boards[b].Cuts[c].Position, again.Boards[b].Cuts[c].Position);
+    }
+    ASSERT_EQ(plan.Sheets.size(), again.Sheets.size()) << seed;
+    for (size_t s = 0; s < plan.Sheets.size(); ++s) {
+      ASSERT_EQ(plan.Sheets[s].Cuts.size(), again.Sheets[s].Cuts.size());
+      for (size_t c = 0; c < plan.Sheets[s].Cuts.size(); ++c) {
+        EXPECT_EQ(plan.Sheets[s].Cuts[c].Place.X, again.Sheets[s].Cuts[c].Place.X);
+        EXPECT_EQ(plan.Sheets[s].Cuts[c].Place.Y, again.Sheets[s].Cuts[c].Place.Y);
+      }
+    }
+  }
+}
+
+} // namespace
