@@ -40,13 +40,14 @@ std::string DoorsText(const TShopPart &part, size_t shown) {
   return "#" + ShopPartDoorsText(first) + " +" + std::to_string(part.Doors.size() - shown);
 }
 
-// A part's label, the most telling first: kind, size and doors on one line, then on two
-// and three, then fewer doors, then without doors, the size alone, the length alone.
+// A part's label, the most telling first: kind, size and doors on one line, then on more
+// lines, then with fewer doors, then without doors, the size alone, the length alone.
 std::vector<std::vector<std::string>> PartLabels(const TShopPart &part,
                                                  std::optional<Units> units) {
   const std::string kind(ShopPartKindText(part.Kind));
+  const std::string width = ShopPartWidthText(part, units) + " x";
   const std::string length = ShopPartLengthText(part, units);
-  const std::string size = ShopPartWidthText(part, units) + " x " + length;
+  const std::string size = width + " " + length;
   const std::string doors = DoorsText(part, part.Doors.size());
   const std::string fewDoors = DoorsText(part, 3);
   std::vector<std::vector<std::string>> labels;
@@ -56,10 +57,14 @@ std::vector<std::vector<std::string>> PartLabels(const TShopPart &part,
     labels.push_back({kind + " " + size + " " + d});
     labels.push_back({kind + " " + size, d});
     labels.push_back({kind, size, d});
+    // A narrow, tall piece: the size on two lines.
+    labels.push_back({kind, width, length, d});
   }
   labels.push_back({kind + " " + size});
   labels.push_back({kind, size});
+  labels.push_back({kind, width, length});
   labels.push_back({size});
+  labels.push_back({width, length});
   labels.push_back({length});
   return labels;
 }
