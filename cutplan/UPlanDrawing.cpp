@@ -70,6 +70,9 @@ std::vector<std::vector<std::string>> PartLabels(const TShopPart &part,
 }
 
 std::vector<std::vector<std::string>> OffcutLabels(const std::string &size) {
+  // A length alone would read like a cut's number: it keeps its word.
+  if (size.find(" x ") == std::string::npos)
+    return {{"Offcut " + size}, {"Offcut", size}};
   return {{"Offcut " + size}, {"Offcut", size}, {size}};
 }
 
@@ -250,14 +253,13 @@ void DrawBoard(TCanvas &canvas, const TCutPlan &plan, int board, const TStock &s
       DrawFittedLabel(canvas, Inset(part, room.HalfWidth + 1, 1), PartLabels(*shopPart, units));
   }
 
+  // The lines first, so none crosses a number.
+  canvas.SetPenWidth(pen);
   canvas.SetPenColor(PlanSawCutColor);
-  for (size_t i = 0; i < sawCuts.size(); ++i) {
-    const int at = x(sawCuts[i]);
-    canvas.SetPenWidth(pen);
-    canvas.SetPenColor(PlanSawCutColor);
-    canvas.Line(at, box.Y, at, box.Bottom() - 1);
-    DrawCutNumber(canvas, static_cast<int>(i) + 1, at, box.Y + box.Height / 2, box);
-  }
+  for (const double cut : sawCuts)
+    canvas.Line(x(cut), box.Y, x(cut), box.Bottom() - 1);
+  for (size_t i = 0; i < sawCuts.size(); ++i)
+    DrawCutNumber(canvas, static_cast<int>(i) + 1, x(sawCuts[i]), box.Y + box.Height / 2, box);
   canvas.SetPenColor(clBlack);
 }
 
@@ -300,25 +302,25 @@ void DrawSheet(TCanvas &canvas, const TCutPlan &plan, int sheet, const TStock &s
                       PartLabels(*shopPart, units));
   }
 
-  for (size_t i = 0; i < s.SawCuts.size(); ++i) {
-    const TSawCut &cut = s.SawCuts[i];
-    // The line runs down the middle of the kerf.
+  // Each cut's line down the middle of its kerf; the lines first, so none crosses a number.
+  std::vector<TPlanBox> lines;
+  for (const TSawCut &cut : s.SawCuts) {
     const double at = cut.Position + stock.Kerf / 2;
-    int x1, y1, x2, y2;
     if (cut.Across) { // at Y = at, from X = Start to End: a line down the box
-      x1 = x2 = std::min(sx(at), box.Right() - 1);
-      y1 = sy(cut.Start);
-      y2 = std::max(y1, sy(cut.End) - 1);
+      const int x = std::min(sx(at), box.Right() - 1), y = sy(cut.Start);
+      lines.push_back({x, y, 0, std::max(y, sy(cut.End) - 1) - y});
     } else {
-      y1 = y2 = std::min(sy(at), box.Bottom() - 1);
-      x1 = sx(cut.Start);
-      x2 = std::max(x1, sx(cut.End) - 1);
+      const int x = sx(cut.Start), y = std::min(sy(at), box.Bottom() - 1);
+      lines.push_back({x, y, std::max(x, sx(cut.End) - 1) - x, 0});
     }
-    canvas.SetPenWidth(pen);
-    canvas.SetPenColor(PlanSawCutColor);
-    canvas.Line(x1, y1, x2, y2);
-    DrawCutNumber(canvas, static_cast<int>(i) + 1, (x1 + x2) / 2, (y1 + y2) / 2, box);
   }
+  canvas.SetPenWidth(pen);
+  canvas.SetPenColor(PlanSawCutColor);
+  for (const TPlanBox &line : lines)
+    canvas.Line(line.X, line.Y, line.Right(), line.Bottom());
+  for (size_t i = 0; i < lines.size(); ++i)
+    DrawCutNumber(canvas, static_cast<int>(i) + 1, lines[i].X + lines[i].Width / 2,
+                  lines[i].Y + lines[i].Height / 2, box);
   canvas.SetPenColor(clBlack);
 }
 
