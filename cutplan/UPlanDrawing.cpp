@@ -41,8 +41,10 @@ std::string DoorsText(const TShopPart &part, size_t shown) {
 }
 
 // A part's label, the most telling first: kind, size and doors on one line, then on more
-// lines, then with fewer doors, then without doors, the size alone, the length alone.
-std::vector<std::vector<std::string>> PartLabels(const TShopPart &part,
+// lines, then with fewer doors, then without doors, the size alone, the length alone. On
+// a board, whose width is the part's, the kind and length say enough when the size does
+// not fit.
+std::vector<std::vector<std::string>> PartLabels(const TShopPart &part, bool onBoard,
                                                  std::optional<Units> units) {
   const std::string kind(ShopPartKindText(part.Kind));
   const std::string width = ShopPartWidthText(part, units) + " x";
@@ -56,15 +58,23 @@ std::vector<std::vector<std::string>> PartLabels(const TShopPart &part,
       continue;
     labels.push_back({kind + " " + size + " " + d});
     labels.push_back({kind + " " + size, d});
-    labels.push_back({kind, size, d});
-    // A narrow, tall piece: the size on two lines.
-    labels.push_back({kind, width, length, d});
+    if (onBoard) {
+      labels.push_back({kind + " " + length + " " + d});
+    } else {
+      labels.push_back({kind, size, d});
+      // A narrow, tall piece: the size on two lines.
+      labels.push_back({kind, width, length, d});
+    }
   }
   labels.push_back({kind + " " + size});
-  labels.push_back({kind, size});
-  labels.push_back({kind, width, length});
-  labels.push_back({size});
-  labels.push_back({width, length});
+  if (onBoard) {
+    labels.push_back({kind + " " + length});
+  } else {
+    labels.push_back({kind, size});
+    labels.push_back({kind, width, length});
+    labels.push_back({size});
+    labels.push_back({width, length});
+  }
   labels.push_back({length});
   return labels;
 }
@@ -250,7 +260,8 @@ void DrawBoard(TCanvas &canvas, const TCutPlan &plan, int board, const TStock &s
     canvas.SetPenWidth(pen);
     DrawShadedPiece(canvas, PlanPartColor, part.X, part.Y, part.Right(), part.Bottom());
     if (const TShopPart *shopPart = PartOf(plan, cut.Part))
-      DrawFittedLabel(canvas, Inset(part, room.HalfWidth + 1, 1), PartLabels(*shopPart, units));
+      DrawFittedLabel(canvas, Inset(part, room.HalfWidth + 1, 1),
+                      PartLabels(*shopPart, true, units));
   }
 
   // The lines first, so none crosses a number.
@@ -299,7 +310,7 @@ void DrawSheet(TCanvas &canvas, const TCutPlan &plan, int sheet, const TStock &s
     DrawShadedPiece(canvas, PlanPartColor, part.X, part.Y, part.Right(), part.Bottom());
     if (const TShopPart *shopPart = PartOf(plan, cut.Part))
       DrawFittedLabel(canvas, Inset(part, room.HalfWidth + 1, room.HalfHeight + 1),
-                      PartLabels(*shopPart, units));
+                      PartLabels(*shopPart, false, units));
   }
 
   // Each cut's line down the middle of its kerf; the lines first, so none crosses a number.
@@ -361,8 +372,7 @@ TPlanLayout LayOutCutPlan(const TCutPlan &plan, TCanvas &canvas, int width, int 
   const double sheetScale = scaleFor(longestSheet, widestSheet);
 
   int page = 0;
-  const int top = heading ? layout.HeadingHeight : 0;
-  int y = top;
+  int y = heading ? layout.HeadingHeight : 0;
   auto place = [&](bool sheet, int index, double length, double breadth) {
     const double scale = sheet ? sheetScale : boardScale;
     TPlanItem item;
@@ -375,8 +385,9 @@ TPlanLayout LayOutCutPlan(const TCutPlan &plan, TCanvas &canvas, int width, int 
       height = std::min(height, pageRoom);
     item.Drawing.Width = std::max(1, std::min(room, Round(length * scale)));
     item.Drawing.Height = height;
-    const bool pageHasItems = y > (page == 0 ? top : 0);
-    if (pageHeight > 0 && pageHasItems && y + caption + height > pageHeight) {
+    // A page that holds nothing yet takes the item whatever its height (the scale keeps
+    // it within a page); below the heading it may have to wait for the next page.
+    if (pageHeight > 0 && y > 0 && y + caption + height > pageHeight) {
       ++page;
       y = 0;
     }

@@ -159,6 +159,19 @@ TEST(PlanDrawing, ABoardIsDrawnToScaleWithItsCutsInOrder) {
     EXPECT_TRUE(Has(drawn.Labels, number)) << number;
 }
 
+// At a quarter of the scale the board's labels shorten: the width, the board's own,
+// goes first, then the kind and the doors; nothing leaves its part.
+TEST(PlanDrawing, OnASmallBoardLabelsKeepTheKindAndLength) {
+  const TCutPlan plan = SmallPlan();
+  TRecordingCanvas canvas(300, 40);
+  DrawBoard(canvas, plan, 0, TStock{}, TPlanBox{0, 0, 240, 20}, Units::Fractions);
+  const TDrawn drawn = ReadDrawing(canvas.Ops, {"rect 0,0-240,20"}, 300, 40);
+  EXPECT_TRUE(drawn.Faults.empty()) << drawn.Faults.front();
+  EXPECT_EQ(drawn.Parts, 4);
+  EXPECT_TRUE(Has(drawn.Labels, "Stile 30 #1, 3"));
+  EXPECT_TRUE(Has(drawn.Labels, "16 1/2"));
+}
+
 TEST(PlanDrawing, ASheetShowsItsPartsOffcutsAndNumberedCuts) {
   const TCutPlan plan = SmallPlan();
   TRecordingCanvas canvas(1000, 500);
