@@ -44,8 +44,7 @@ void TCutPlanView::paintEvent(QPaintEvent *event) {
   painter.fillRect(event->rect(), Qt::white);
   painter.translate(Margin, Margin);
   TQtCanvas canvas(painter, width() - 2 * Margin, height() - 2 * Margin);
-  const TPlanLayout layout =
-      LayOutCutPlan(FPlan, canvas, width() - 2 * Margin, 0, true, FUnits);
+  const TPlanLayout layout = LayOutCutPlan(FPlan, canvas, width() - 2 * Margin, 0, true, FUnits);
   DrawCutPlanPage(canvas, FPlan, FStock, layout, 0, FUnits);
 }
 

@@ -3,8 +3,8 @@
 #include "app/UCutPlanView.h"
 #include "app/UQtGrid.h"
 #include "app/Unit1.h"
-#include "doorlist/USave.h"
 #include "cutplan/UPlanDrawing.h"
+#include "doorlist/USave.h"
 #include "output/UCsvExport.h"
 #include "platform/UFiles.h"
 #include "shop/UShopParts.h"
@@ -170,8 +170,8 @@ bool TShopListsTab::PrintCutPlans(const TPrintedList &list) {
     return true;
   auto fail = [&](const std::string &fallback) {
     const std::string reason = job->ErrorText();
-    FDialogs.ShowError("Print", "The list \"" + heading + "\" was not printed: " +
-                                    (reason.empty() ? fallback : reason));
+    FDialogs.ShowError("Print", "The list \"" + heading +
+                                    "\" was not printed: " + (reason.empty() ? fallback : reason));
     return false;
   };
   if (!job->BeginDoc(request.JobName))

@@ -443,8 +443,7 @@ int RunCli(const std::vector<std::string> &args, std::FILE *out, std::FILE *err)
     }
   }
   // With --plan-pdf alone the drawings are all that is asked for.
-  const bool writeList =
-      !options.PlanPdf || options.List || options.OutputFile || options.AllBase;
+  const bool writeList = !options.PlanPdf || options.List || options.OutputFile || options.AllBase;
 
   try {
     if (options.AllBase) {

@@ -171,8 +171,8 @@ std::vector<std::string> CutPlanBuyLines(const TCutPlan &plan, std::optional<Uni
   for (const TStockNeed &need : plan.Needs) {
     const char *noun = need.Sheet ? (need.Count == 1 ? "sheet" : "sheets")
                                   : (need.Count == 1 ? "board" : "boards");
-    const std::string width = need.Sheet ? Size(need.Width, units)
-                                         : ShopSizeText(need.Width, false, units);
+    const std::string width =
+        need.Sheet ? Size(need.Width, units) : ShopSizeText(need.Width, false, units);
     lines.push_back("Buy " + std::to_string(need.Count) + " " + noun + " " + width + " x " +
                     Size(need.Length, units) + ", waste " + PercentText(need.WastePercent));
   }
@@ -181,8 +181,8 @@ std::vector<std::string> CutPlanBuyLines(const TCutPlan &plan, std::optional<Uni
 
 std::string BoardCaption(const TCutPlan &plan, int board, std::optional<Units> units) {
   const TBoardPlan &b = plan.Boards.at(static_cast<size_t>(board));
-  return "Board " + std::to_string(board + 1) + ": " + ShopSizeText(b.Width, false, units) +
-         " x " + Size(b.Length, units);
+  return "Board " + std::to_string(board + 1) + ": " + ShopSizeText(b.Width, false, units) + " x " +
+         Size(b.Length, units);
 }
 
 std::string SheetCaption(const TCutPlan &plan, int sheet, std::optional<Units> units) {
@@ -244,8 +244,8 @@ void DrawBoard(TCanvas &canvas, const TCutPlan &plan, int board, const TStock &s
   const TNumberRoom room = NumberRoom(canvas, static_cast<int>(sawCuts.size()));
 
   // What is left past the last part, short of the far end's trim.
-  const double usedTo =
-      b.Cuts.empty() ? stock.BoardEndTrim : b.Cuts.back().Position + b.Cuts.back().Length + stock.Kerf;
+  const double usedTo = b.Cuts.empty() ? stock.BoardEndTrim
+                                       : b.Cuts.back().Position + b.Cuts.back().Length + stock.Kerf;
   const double offcutTo = b.Length - stock.BoardEndTrim;
   if (offcutTo - usedTo > Tiny && x(offcutTo) - x(usedTo) >= 2) {
     const TPlanBox offcut{x(usedTo), box.Y, x(offcutTo) - x(usedTo), box.Height};

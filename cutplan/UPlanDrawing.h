@@ -76,10 +76,10 @@ struct TPlanItem {
 };
 
 struct TPlanLayout {
-  bool Heading = false;   // the first page begins with the heading
-  int HeadingHeight = 0;  // its height there
+  bool Heading = false;  // the first page begins with the heading
+  int HeadingHeight = 0; // its height there
   int PageCount = 1;
-  int Height = 0;         // the lowest pixel used on the last page, plus a small margin
+  int Height = 0; // the lowest pixel used on the last page, plus a small margin
   std::vector<TPlanItem> Items;
 };
 

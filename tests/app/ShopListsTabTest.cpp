@@ -7,11 +7,11 @@
 #include "tests/support/FakeDialogs.h"
 
 #include <QAction>
-#include <QLabel>
-#include <QPushButton>
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>

@@ -388,8 +388,8 @@ TEST_F(CliTest, PlanPdfDrawsThePlansOnFootedPages) {
 // A PDF that cannot be written is an error naming it, and then no list is written either;
 // an older file of that name is left as it was.
 TEST_F(CliTest, APlanPdfThatCannotBeWrittenWritesNothing) {
-  const TRun missingFolder = Run({"--plan-pdf", Path("nowhere/plan.pdf"), "-o", Path("cut.csv"),
-                                  Data + "kitchen.doorlist"});
+  const TRun missingFolder = Run(
+      {"--plan-pdf", Path("nowhere/plan.pdf"), "-o", Path("cut.csv"), Data + "kitchen.doorlist"});
   EXPECT_EQ(missingFolder.Status, 2);
   EXPECT_EQ(SplitLines(missingFolder.Err).size(), 1u) << missingFolder.Err;
   EXPECT_NE(missingFolder.Err.find(Path("nowhere/plan.pdf")), std::string::npos)

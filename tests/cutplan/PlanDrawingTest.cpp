@@ -14,8 +14,7 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-TShopPart Part(TShopPartKind kind, double width, double length, int count,
-               std::vector<int> doors) {
+TShopPart Part(TShopPartKind kind, double width, double length, int count, std::vector<int> doors) {
   return TShopPart{kind, width, length, count, std::move(doors)};
 }
 
@@ -26,8 +25,8 @@ TCutPlan SmallPlan() {
   plan.Parts = {Part(TShopPartKind::Stile, 2.25, 30, 2, {1, 3}),
                 Part(TShopPartKind::Rail, 2.25, 16.5, 2, {1}),
                 Part(TShopPartKind::Panel, 12, 26, 2, {1, 3})};
-  plan.Boards.push_back(TBoardPlan{
-      2.25, 96, {{0, 0.5, 30}, {0, 30.625, 30}, {1, 60.75, 16.5}, {1, 77.375, 16.5}}});
+  plan.Boards.push_back(
+      TBoardPlan{2.25, 96, {{0, 0.5, 30}, {0, 30.625, 30}, {1, 60.75, 16.5}, {1, 77.375, 16.5}}});
   TSheetPlan sheet;
   sheet.Width = 48;
   sheet.Length = 96;
@@ -137,13 +136,13 @@ TEST(PlanDrawing, ABoardIsDrawnToScaleWithItsCutsInOrder) {
   TRecordingCanvas canvas(1000, 100);
   DrawBoard(canvas, plan, 0, TStock{}, TPlanBox{0, 10, 960, 40}, Units::Fractions);
   const Texts shapes = canvas.Shapes();
-  const Texts expected = {
-      "rect 0,10-960,50",   // the board
-      "rect 940,10-955,50", // offcut: 93.875 + 1/8 to 96 - 1/2
-      "rect 5,10-305,50",   "rect 306,10-606,50", "rect 608,10-773,50", "rect 774,10-939,50",
-      // Saw cuts mid-kerf: the end trim, then past each part.
-      "line 4,10-4,49",     "line 306,10-306,49", "line 607,10-607,49", "line 773,10-773,49",
-      "line 939,10-939,49"};
+  const Texts expected = {"rect 0,10-960,50",   // the board
+                          "rect 940,10-955,50", // offcut: 93.875 + 1/8 to 96 - 1/2
+                          "rect 5,10-305,50", "rect 306,10-606,50", "rect 608,10-773,50",
+                          "rect 774,10-939,50",
+                          // Saw cuts mid-kerf: the end trim, then past each part.
+                          "line 4,10-4,49", "line 306,10-306,49", "line 607,10-607,49",
+                          "line 773,10-773,49", "line 939,10-939,49"};
   for (const std::string &shape : expected)
     EXPECT_TRUE(Has(shapes, shape)) << shape;
 
