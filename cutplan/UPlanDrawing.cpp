@@ -15,6 +15,21 @@ std::string Size(double value, std::optional<Units> units) {
   return ShopSizeText(value, true, units);
 }
 
+bool Same(double a, double b) { return std::abs(a - b) <= Tiny; }
+
+bool SameRect(const TSheetRect &a, const TSheetRect &b) {
+  return Same(a.X, b.X) && Same(a.Y, b.Y) && Same(a.Width, b.Width) && Same(a.Length, b.Length);
+}
+
+// "Board 3: ", or for several alike "Boards 4 to 11: ".
+std::string Numbers(const std::string &noun, int index, int count) {
+  if (count <= 1)
+    return noun + " " + std::to_string(index + 1) + ": ";
+  return noun + "s " + std::to_string(index + 1) + " to " + std::to_string(index + count) + ": ";
+}
+
+std::string Alike(int count) { return count > 1 ? ", " + std::to_string(count) + " alike" : ""; }
+
 std::string PercentText(double percent) {
   // Always "." whatever the locale: the window runs under the user's.
   char buffer[32];
@@ -50,7 +65,9 @@ std::vector<std::vector<std::string>> PartLabels(const TShopPart &part, bool onB
   const std::string width = ShopPartWidthText(part, units) + " x";
   const std::string length = ShopPartLengthText(part, units);
   const std::string size = width + " " + length;
-  const std::string doors = DoorsText(part, part.Doors.size());
+  // A long list of doors would leave the label too small to read: the first doors and
+  // how many more.
+  const std::string doors = DoorsText(part, 6);
   const std::string fewDoors = DoorsText(part, 3);
   std::vector<std::vector<std::string>> labels;
   for (const std::string &d : {doors, fewDoors}) {
@@ -179,16 +196,40 @@ std::vector<std::string> CutPlanBuyLines(const TCutPlan &plan, std::optional<Uni
   return lines;
 }
 
-std::string BoardCaption(const TCutPlan &plan, int board, std::optional<Units> units) {
+std::string BoardCaption(const TCutPlan &plan, int board, std::optional<Units> units, int count) {
   const TBoardPlan &b = plan.Boards.at(static_cast<size_t>(board));
-  return "Board " + std::to_string(board + 1) + ": " + ShopSizeText(b.Width, false, units) + " x " +
-         Size(b.Length, units);
+  return Numbers("Board", board, count) + ShopSizeText(b.Width, false, units) + " x " +
+         Size(b.Length, units) + Alike(count);
 }
 
-std::string SheetCaption(const TCutPlan &plan, int sheet, std::optional<Units> units) {
+std::string SheetCaption(const TCutPlan &plan, int sheet, std::optional<Units> units, int count) {
   const TSheetPlan &s = plan.Sheets.at(static_cast<size_t>(sheet));
-  return "Sheet " + std::to_string(sheet + 1) + ": " + Size(s.Width, units) + " x " +
-         Size(s.Length, units);
+  return Numbers("Sheet", sheet, count) + Size(s.Width, units) + " x " + Size(s.Length, units) +
+         Alike(count);
+}
+
+bool BoardsAlike(const TBoardPlan &a, const TBoardPlan &b) {
+  auto same = [](const TBoardCut &x, const TBoardCut &y) {
+    return x.Part == y.Part && Same(x.Position, y.Position) && Same(x.Length, y.Length);
+  };
+  return Same(a.Width, b.Width) && Same(a.Length, b.Length) &&
+         std::equal(a.Cuts.begin(), a.Cuts.end(), b.Cuts.begin(), b.Cuts.end(), same);
+}
+
+bool SheetsAlike(const TSheetPlan &a, const TSheetPlan &b) {
+  auto sameCut = [](const TSheetCut &x, const TSheetCut &y) {
+    return x.Part == y.Part && x.Turned == y.Turned && SameRect(x.Place, y.Place);
+  };
+  auto sameSawCut = [](const TSawCut &x, const TSawCut &y) {
+    return x.Across == y.Across && Same(x.Position, y.Position) && Same(x.Start, y.Start) &&
+           Same(x.End, y.End);
+  };
+  return Same(a.Width, b.Width) && Same(a.Length, b.Length) &&
+         std::equal(a.Cuts.begin(), a.Cuts.end(), b.Cuts.begin(), b.Cuts.end(), sameCut) &&
+         std::equal(a.SawCuts.begin(), a.SawCuts.end(), b.SawCuts.begin(), b.SawCuts.end(),
+                    sameSawCut) &&
+         std::equal(a.Offcuts.begin(), a.Offcuts.end(), b.Offcuts.begin(), b.Offcuts.end(),
+                    SameRect);
 }
 
 std::vector<std::string> DrawFittedLabel(TCanvas &canvas, const TPlanBox &box,
@@ -373,11 +414,12 @@ TPlanLayout LayOutCutPlan(const TCutPlan &plan, TCanvas &canvas, int width, int 
 
   int page = 0;
   int y = heading ? layout.HeadingHeight : 0;
-  auto place = [&](bool sheet, int index, double length, double breadth) {
+  auto place = [&](bool sheet, int index, int count, double length, double breadth) {
     const double scale = sheet ? sheetScale : boardScale;
     TPlanItem item;
     item.Sheet = sheet;
     item.Index = index;
+    item.Count = count;
     int height = std::max(1, Round(breadth * scale));
     if (!sheet)
       height = std::max(height, leastBoardHeight);
@@ -399,10 +441,18 @@ TPlanLayout LayOutCutPlan(const TCutPlan &plan, TCanvas &canvas, int width, int 
     y += caption + height + gap;
     layout.Items.push_back(item);
   };
-  for (size_t i = 0; i < plan.Boards.size(); ++i)
-    place(false, static_cast<int>(i), plan.Boards[i].Length, plan.Boards[i].Width);
-  for (size_t i = 0; i < plan.Sheets.size(); ++i)
-    place(true, static_cast<int>(i), plan.Sheets[i].Length, plan.Sheets[i].Width);
+  for (size_t i = 0, n = 1; i < plan.Boards.size(); i += n) {
+    for (n = 1; i + n < plan.Boards.size() && BoardsAlike(plan.Boards[i], plan.Boards[i + n]);)
+      ++n;
+    place(false, static_cast<int>(i), static_cast<int>(n), plan.Boards[i].Length,
+          plan.Boards[i].Width);
+  }
+  for (size_t i = 0, n = 1; i < plan.Sheets.size(); i += n) {
+    for (n = 1; i + n < plan.Sheets.size() && SheetsAlike(plan.Sheets[i], plan.Sheets[i + n]);)
+      ++n;
+    place(true, static_cast<int>(i), static_cast<int>(n), plan.Sheets[i].Length,
+          plan.Sheets[i].Width);
+  }
   layout.PageCount = page + 1;
   layout.Height = y;
   return layout;
@@ -418,8 +468,8 @@ void DrawCutPlanPage(TCanvas &canvas, const TCutPlan &plan, const TStock &stock,
     canvas.SetFontSize(PlanCaptionFontSize);
     canvas.SetFontColor(clBlack);
     canvas.TextOut(item.CaptionX, item.CaptionY,
-                   item.Sheet ? SheetCaption(plan, item.Index, units)
-                              : BoardCaption(plan, item.Index, units));
+                   item.Sheet ? SheetCaption(plan, item.Index, units, item.Count)
+                              : BoardCaption(plan, item.Index, units, item.Count));
     if (item.Sheet)
       DrawSheet(canvas, plan, item.Index, stock, item.Drawing, units);
     else

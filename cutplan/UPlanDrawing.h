@@ -45,9 +45,16 @@ inline constexpr int PlanCutNumberFontSize = 8;
 // What to buy of each stock, one line each: "Buy 5 boards 2 1/4 x 96, waste 8.2 %",
 // "Buy 1 sheet 48 x 96, waste 31.4 %".
 std::vector<std::string> CutPlanBuyLines(const TCutPlan &plan, std::optional<Units> units);
-// "Board 3: 2 1/4 x 96", "Sheet 1: 48 x 96"; boards and sheets numbered from 1.
-std::string BoardCaption(const TCutPlan &plan, int board, std::optional<Units> units);
-std::string SheetCaption(const TCutPlan &plan, int sheet, std::optional<Units> units);
+// "Board 3: 2 1/4 x 96", "Sheet 1: 48 x 96"; boards and sheets numbered from 1. For
+// count alike ones from there on: "Boards 4 to 11: 2 1/4 x 120, 8 alike".
+std::string BoardCaption(const TCutPlan &plan, int board, std::optional<Units> units,
+                         int count = 1);
+std::string SheetCaption(const TCutPlan &plan, int sheet, std::optional<Units> units,
+                         int count = 1);
+// Boards, or sheets, cut alike: the same stock, the same parts at the same places (and
+// for sheets the same saw cuts and offcuts).
+bool BoardsAlike(const TBoardPlan &a, const TBoardPlan &b);
+bool SheetsAlike(const TSheetPlan &a, const TSheetPlan &b);
 
 // The first of the label variants (each a few lines, the most telling first) whose every
 // line fits into box at one of PlanLabelFontSizes, drawn centred there; nothing when none
@@ -65,10 +72,12 @@ void DrawSheet(TCanvas &canvas, const TCutPlan &plan, int sheet, const TStock &s
                const TPlanBox &box, std::optional<Units> units);
 
 // Where each board and sheet goes: its caption's top left corner and its drawing, on
-// which page. Boards first, in the plan's order, then sheets, each whole on one page.
+// which page. Boards first, in the plan's order, then sheets, each whole on one page;
+// boards or sheets alike that follow each other are drawn once, under one caption.
 struct TPlanItem {
   bool Sheet = false;
   int Index = 0; // into the plan's Boards or Sheets
+  int Count = 1; // boards or sheets alike from Index on, drawn once
   int Page = 0;  // from 0
   int CaptionX = 0;
   int CaptionY = 0;

@@ -109,7 +109,7 @@ TDrawn ReadDrawing(const Texts &ops, const std::set<std::string> &stockRects, in
       const TBox box{x, y, x + perChar * static_cast<int>(text.size()), y + 2 * font};
       if (!box.Inside(area))
         drawn.Faults.push_back(op + " leaves the area");
-      if (text.rfind("Board ", 0) == 0 || text.rfind("Sheet ", 0) == 0) {
+      if (text.rfind("Board", 0) == 0 || text.rfind("Sheet", 0) == 0) {
         drawn.Captions.push_back(text);
         stock.reset();
       } else if (stock) {
@@ -236,6 +236,32 @@ TEST(PlanDrawing, BuyLinesTellHowManyAndTheWaste) {
   EXPECT_EQ(SheetCaption(plan, 0, Units::Decimal), "Sheet 1: 48 x 96");
 }
 
+// Boards cut alike one after the other are drawn once under one caption; one part
+// moved makes a board of its own.
+TEST(PlanDrawing, BoardsCutAlikeAreDrawnOnce) {
+  TCutPlan plan = SmallPlan();
+  plan.Boards.resize(4, plan.Boards[0]);
+  plan.Boards[3].Cuts[2].Position += 0.125;
+  plan.Sheets.push_back(plan.Sheets[0]);
+  TRecordingCanvas canvas(1000, 1000);
+  const TPlanLayout layout = LayOutCutPlan(plan, canvas, 1000, 0, false, Units::Fractions);
+  ASSERT_EQ(layout.Items.size(), 3u);
+  EXPECT_EQ(layout.Items[0].Count, 3);
+  EXPECT_EQ(layout.Items[1].Index, 3);
+  EXPECT_EQ(layout.Items[1].Count, 1);
+  EXPECT_EQ(layout.Items[2].Count, 2);
+  canvas.Ops.clear();
+  DrawCutPlanPage(canvas, plan, TStock{}, layout, 0, Units::Fractions);
+  const TDrawn drawn =
+      ReadDrawing(canvas.Ops,
+                  {RectText(layout.Items[0].Drawing), RectText(layout.Items[1].Drawing),
+                   RectText(layout.Items[2].Drawing)},
+                  1000, layout.Height);
+  EXPECT_EQ(drawn.Captions, (Texts{"Boards 1 to 3: 2 1/4 x 96, 3 alike", "Board 4: 2 1/4 x 96",
+                                   "Sheets 1 to 2: 48 x 96, 2 alike"}));
+  EXPECT_EQ(drawn.Parts, 10);
+}
+
 // A real job's plan on small pages: every board and sheet whole on one page, below the
 // heading on the first, every part drawn inside its stock and labelled inside itself,
 // every offcut shaded, each page footed.
@@ -254,14 +280,6 @@ TEST(PlanDrawing, PagesHoldWholeBoardsAndSheetsAndEveryPart) {
   ASSERT_EQ(ValidateCutPlan(plan, stock), Texts{});
   ASSERT_GT(plan.Boards.size(), 3u);
   ASSERT_GT(plan.Sheets.size(), 1u);
-  int partCount = 0, offcutCount = 0;
-  for (const TBoardPlan &board : plan.Boards)
-    partCount += static_cast<int>(board.Cuts.size());
-  for (const TSheetPlan &sheet : plan.Sheets) {
-    partCount += static_cast<int>(sheet.Cuts.size());
-    offcutCount += static_cast<int>(sheet.Offcuts.size());
-  }
-
   const int width = 600, height = 700;
   TRecordingPrintJob job(width, height);
   ASSERT_TRUE(job.BeginDoc("Plan"));
@@ -272,6 +290,24 @@ TEST(PlanDrawing, PagesHoldWholeBoardsAndSheetsAndEveryPart) {
   const TPlanLayout layout =
       LayOutCutPlan(plan, measure, width, height - band, true, Units::Fractions);
   ASSERT_GT(layout.PageCount, 1);
+  // Every board and sheet once, in order, those alike drawn once.
+  int partCount = 0, offcutCount = 0;
+  size_t boards = 0, sheets = 0;
+  for (const TPlanItem &item : layout.Items) {
+    if (item.Sheet) {
+      EXPECT_EQ(item.Index, static_cast<int>(sheets));
+      sheets += static_cast<size_t>(item.Count);
+      const TSheetPlan &sheet = plan.Sheets[static_cast<size_t>(item.Index)];
+      partCount += static_cast<int>(sheet.Cuts.size());
+      offcutCount += static_cast<int>(sheet.Offcuts.size());
+    } else {
+      EXPECT_EQ(boards + sheets, static_cast<size_t>(item.Index));
+      boards += static_cast<size_t>(item.Count);
+      partCount += static_cast<int>(plan.Boards[static_cast<size_t>(item.Index)].Cuts.size());
+    }
+  }
+  EXPECT_EQ(boards, plan.Boards.size());
+  EXPECT_EQ(sheets, plan.Sheets.size());
 
   // The recorded calls, page by page.
   std::vector<Texts> pages(1);
@@ -311,7 +347,7 @@ TEST(PlanDrawing, PagesHoldWholeBoardsAndSheetsAndEveryPart) {
       EXPECT_EQ(drawn.Others.back().rfind("Not planned: Stile 2 1/4 x 200", 0), 0u);
     }
   }
-  EXPECT_EQ(stocks, static_cast<int>(plan.Boards.size() + plan.Sheets.size()));
+  EXPECT_EQ(stocks, static_cast<int>(layout.Items.size()));
   EXPECT_EQ(parts_, partCount);
   // Every sheet offcut, and the ends left on boards.
   EXPECT_GE(offcuts, offcutCount);
