@@ -156,13 +156,8 @@ public:
   // For each board, the best pattern (item counts) and its value.
   void Solve(const std::vector<double> &values, const std::vector<int> &bounds,
              std::vector<std::vector<int>> &patterns, std::vector<double> &patternValues) {
-    struct TPiece {
-      int Item;
-      int Copies;
-      int64_t Weight;
-      double Value;
-    };
-    std::vector<TPiece> pieces;
+    std::vector<TPiece> &pieces = FPieces;
+    pieces.clear();
     for (size_t i = 0; i < values.size(); ++i) {
       if (bounds[i] <= 0 || values[i] <= 1e-12 || FGrid.Weights[i] > FCapacity)
         continue;
@@ -175,6 +170,7 @@ public:
       }
     }
     const size_t width = static_cast<size_t>(FCapacity) + 1;
+    Work += static_cast<int64_t>(pieces.size() * width);
     FBest.assign(width, 0.0);
     FTaken.assign(pieces.size() * width, false);
     for (size_t p = 0; p < pieces.size(); ++p) {
@@ -202,7 +198,33 @@ public:
     }
   }
 
+  // Knapsack cells filled so far: the measure of the work done, so that the search can
+  // stop at a fixed amount of it, the same on every machine.
+  int64_t Work = 0;
+
+  // The best pattern within capacity c (c at most the largest board's), its value and
+  // its weight, from the last Solve.
+  double Best(int64_t c, std::vector<int> &pattern, int64_t &weight) const {
+    const size_t width = static_cast<size_t>(FCapacity) + 1;
+    const double value = FBest[c];
+    weight = 0;
+    for (size_t p = FPieces.size(); p-- > 0;)
+      if (FTaken[p * width + c]) {
+        pattern[FPieces[p].Item] += FPieces[p].Copies;
+        c -= FPieces[p].Weight;
+        weight += FPieces[p].Weight;
+      }
+    return value;
+  }
+
 private:
+  struct TPiece {
+    int Item;
+    int Copies;
+    int64_t Weight;
+    double Value;
+  };
+  std::vector<TPiece> FPieces;
   const TGrid &FGrid;
   int64_t FCapacity = 0;
   std::vector<double> FBest;
@@ -223,6 +245,11 @@ public:
     FModel.setLogLevel(0);
     FModel.resize(static_cast<int>(problem.ItemLengths.size()), 0);
     FModel.setOptimizationDirection(1);
+    double shortest = FLongest;
+    for (const double length : problem.BoardLengths)
+      shortest = std::min(shortest, length);
+    FShortest = shortest;
+    FStopGap = 0.01 * shortest / FLongest;
   }
 
   void AddColumn(const TColumn &column) {
@@ -242,35 +269,87 @@ public:
     FColumns.push_back(column);
   }
 
-  // Solves the linear program for the demand, adding columns until none prices out.
-  // False when the solver fails.
-  bool Solve(const std::vector<int> &demand) {
+  // Solves the linear program for the demand, adding columns until none prices out, or
+  // until the bound proves the rest would gain less than a small part of a board, or
+  // after maxRounds. False when the solver fails.
+  bool Solve(const std::vector<int> &demand, int maxRounds) {
+    FBound = 0;
     for (size_t i = 0; i < demand.size(); ++i) {
       FModel.setRowLower(static_cast<int>(i), demand[i]);
       FModel.setRowUpper(static_cast<int>(i), COIN_DBL_MAX);
     }
     std::vector<std::vector<int>> patterns;
     std::vector<double> values;
-    for (int round = 0; round < 500; ++round) {
+    // Prices are smoothed towards the ones that gave the best bound so far (Wentges'
+    // stabilisation), which damps the swings of the prices between rounds; when the
+    // smoothed prices find no pattern that gains at the true prices, the true ones are
+    // used for that round.
+    std::vector<double> center;
+    double centerBound = -1;
+    for (int round = 0; round < maxRounds; ++round) {
       FModel.primal();
       if (FModel.status() != 0)
         return false;
       const double *duals = FModel.dualRowSolution();
-      std::vector<double> prices(duals, duals + demand.size());
-      FKnapsack.Solve(prices, demand, patterns, values);
+      const std::vector<double> prices(duals, duals + demand.size());
+      const double objective = FModel.objectiveValue();
       bool added = false;
-      for (size_t b = 0; b < patterns.size(); ++b)
-        if (FProblem.BoardLengths[b] / FLongest - values[b] < -1e-9) {
-          AddColumn({static_cast<int>(b), patterns[b]});
-          added = true;
+      for (const double smoothing : {0.7, 0.0}) {
+        if (smoothing > 0 && center.empty())
+          continue;
+        std::vector<double> tried = prices;
+        if (smoothing > 0)
+          for (size_t i = 0; i < tried.size(); ++i)
+            tried[i] = std::max(0.0, smoothing * center[i] + (1 - smoothing) * prices[i]);
+        FKnapsack.Solve(tried, demand, patterns, values);
+        // Farley's bound: prices scaled down until no pattern gains are feasible for the
+        // dual, so the demand at those prices bounds every plan from below.
+        double gain = 1e-12, worth = 0;
+        for (size_t b = 0; b < patterns.size(); ++b)
+          gain = std::max(gain, values[b] / (FProblem.BoardLengths[b] / FLongest));
+        for (size_t i = 0; i < tried.size(); ++i)
+          worth += tried[i] * demand[i];
+        const double bound = worth / std::max(gain, 1e-12);
+        FBound = std::max(FBound, std::min(bound, objective));
+        if (bound > centerBound) {
+          centerBound = bound;
+          center = tried;
         }
-      if (!added)
+        // Besides each board's best pattern, the next best ones that weigh less: more
+        // columns a round, far fewer rounds.
+        for (size_t b = 0; b < patterns.size(); ++b) {
+          int64_t c = FGrid.Capacities[b];
+          for (int k = 0; k < 8 && c > 0; ++k) {
+            std::vector<int> pattern(prices.size(), 0);
+            int64_t weight = 0;
+            FKnapsack.Best(c, pattern, weight);
+            if (weight == 0)
+              break;
+            double trueValue = 0;
+            for (size_t i = 0; i < prices.size(); ++i)
+              trueValue += prices[i] * pattern[i];
+            if (FProblem.BoardLengths[b] / FLongest - trueValue < -1e-9) {
+              AddColumn({static_cast<int>(b), pattern});
+              added = true;
+            }
+            c = weight - 1;
+          }
+        }
+        if (added)
+          break;
+      }
+      if (objective - FBound < FStopGap || !added)
         return true;
     }
     return true;
   }
 
   double Objective() const { return FModel.objectiveValue() * FLongest; }
+  int64_t Work() const { return FKnapsack.Work; }
+  // Stop when the bound is this close to the objective, as a part of the shortest board.
+  void SetStopGap(double part) { FStopGap = part * FShortest / FLongest; }
+  // A lower bound on the total length of any plan for the last demand solved.
+  double Bound() const { return FBound * FLongest; }
   const std::vector<TColumn> &Columns() const { return FColumns; }
   const double *Solution() const { return FModel.primalColumnSolution(); }
 
@@ -281,6 +360,9 @@ private:
   double FLongest = 0;
   ClpSimplex FModel;
   std::vector<TColumn> FColumns;
+  double FBound = 0;
+  double FStopGap = 0;
+  double FShortest = 0;
 };
 
 // Takes copies of a column as boards, each holding at most what is still wanted.
@@ -319,6 +401,67 @@ double LowerBound(const TBoardProblem &problem, double lpObjective) {
   if (lengths.size() == 1)
     return std::ceil(lpObjective / lengths[0] - 1e-6) * lengths[0];
   return lpObjective - 1e-6;
+}
+
+// The minimum bin slack heuristic: board after board, the longest part left goes on it,
+// and with it the parts left that fill the board best (a knapsack whose values are the
+// lengths themselves), on the stock length it wastes least of. Finds boards filled
+// exactly wherever the parts allow them.
+std::vector<TBoardPattern> PlanBoardsByFill(const TBoardProblem &problem, const TGrid &grid) {
+  TKnapsack knapsack(grid);
+  std::vector<int> demand = problem.ItemCounts;
+  std::vector<double> values;
+  for (const int64_t weight : grid.Weights)
+    values.push_back(static_cast<double>(weight));
+  std::vector<TBoardPattern> plan;
+  std::vector<std::vector<int>> patterns;
+  std::vector<double> fills;
+  while (true) {
+    int first = -1;
+    for (size_t i = 0; i < demand.size(); ++i)
+      if (demand[i] > 0 && (first < 0 || grid.Weights[i] > grid.Weights[first]))
+        first = static_cast<int>(i);
+    if (first < 0)
+      break;
+    --demand[first];
+    knapsack.Solve(values, demand, patterns, fills);
+    int bestBoard = -1;
+    double bestRatio = 0;
+    std::vector<int> bestPattern;
+    for (size_t b = 0; b < grid.Capacities.size(); ++b) {
+      const int64_t room = grid.Capacities[b] - grid.Weights[first];
+      if (room < 0)
+        continue;
+      std::vector<int> pattern(demand.size(), 0);
+      int64_t weight = 0;
+      knapsack.Best(room, pattern, weight);
+      const double ratio =
+          static_cast<double>(weight + grid.Weights[first]) / grid.Scale / problem.BoardLengths[b];
+      if (ratio > bestRatio + 1e-12) {
+        bestRatio = ratio;
+        bestBoard = static_cast<int>(b);
+        bestPattern = std::move(pattern);
+      }
+    }
+    if (bestBoard < 0)
+      return {};
+    ++bestPattern[first];
+    ++demand[first];
+    TakeColumn({bestBoard, bestPattern}, 1, demand, plan);
+  }
+  return plan;
+}
+
+// A quick lower bound on the total length: every item with its kerf on the stock length
+// that holds the most per unit; with one stock length, a whole number of boards.
+double QuickLowerBound(const TBoardProblem &problem, const TGrid &grid) {
+  double total = 0;
+  for (size_t i = 0; i < grid.Weights.size(); ++i)
+    total += static_cast<double>(grid.Weights[i]) * problem.ItemCounts[i];
+  double perLength = 0;
+  for (size_t b = 0; b < grid.Capacities.size(); ++b)
+    perLength = std::max(perLength, grid.Capacities[b] / problem.BoardLengths[b]);
+  return LowerBound(problem, total / perLength);
 }
 
 // The best whole number of boards of each generated pattern, by branch and bound (CBC),
@@ -383,6 +526,17 @@ std::vector<TBoardPattern> PlanBoards(const TBoardProblem &problem) {
   if (best.size() <= 1)
     return best;
   const TGrid grid = MakeGrid(problem);
+  const double quickBound = QuickLowerBound(problem, grid);
+  if (BoardPlanLength(problem, best) <= quickBound + 1e-6)
+    return best;
+  {
+    std::vector<TBoardPattern> plan = PlanBoardsByFill(problem, grid);
+    ShortenBoards(problem, plan);
+    if (!plan.empty() && BoardPlanLength(problem, plan) < BoardPlanLength(problem, best) - 1e-6)
+      best = std::move(plan);
+    if (BoardPlanLength(problem, best) <= quickBound + 1e-6)
+      return best;
+  }
   TColumnGeneration generation(problem, grid);
   for (const TBoardPattern &pattern : best) {
     TColumn column{pattern.Board, std::vector<int>(problem.ItemLengths.size(), 0)};
@@ -390,38 +544,66 @@ std::vector<TBoardPattern> PlanBoards(const TBoardProblem &problem) {
       ++column.Counts[item];
     generation.AddColumn(column);
   }
+  // And each item alone, as often as the longest board holds it: these keep the first
+  // prices within reason, so the generation converges in far fewer rounds.
+  const int longest = static_cast<int>(
+      std::max_element(grid.Capacities.begin(), grid.Capacities.end()) - grid.Capacities.begin());
+  for (size_t i = 0; i < problem.ItemLengths.size(); ++i) {
+    TColumn column{longest, std::vector<int>(problem.ItemLengths.size(), 0)};
+    column.Counts[i] = static_cast<int>(std::min<int64_t>(
+        problem.ItemCounts[i], grid.Capacities[longest] / grid.Weights[i]));
+    if (column.Counts[i] > 0)
+      generation.AddColumn(column);
+  }
+  const bool small = problem.ItemLengths.size() <= 80;
+  if (small)
+    generation.SetStopGap(1e-4);
   std::vector<int> demand = problem.ItemCounts;
-  if (!generation.Solve(demand))
+  if (!generation.Solve(demand, small ? 400 : 80))
     return best;
-  const double bound = LowerBound(problem, generation.Objective());
+  const double bound = LowerBound(problem, generation.Bound());
   if (BoardPlanLength(problem, best) <= bound + 1e-6)
     return best;
 
-  // Diving: take the boards the solution uses whole, or else the one it uses most, and
-  // solve again for what is left.
+  // Diving: take boards the solution uses, and solve again for what is left. A small
+  // problem takes one board at a time, the one the solution uses most, and solves each
+  // rest to the end; a large one takes every board used whole, and one more of each used
+  // more than half, and solves its rest only roughly.
   std::vector<TBoardPattern> plan;
   while (std::any_of(demand.begin(), demand.end(), [](int n) { return n > 0; })) {
     const size_t before = plan.size();
     const double *x = generation.Solution();
     const std::vector<TColumn> &columns = generation.Columns();
-    bool tookWhole = false;
-    for (size_t j = 0; j < columns.size(); ++j) {
-      const int whole = static_cast<int>(std::floor(x[j] + 1e-6));
-      if (whole > 0) {
-        TakeColumn(columns[j], whole, demand, plan);
-        tookWhole = true;
-      }
-    }
-    if (!tookWhole) {
-      size_t most = 0;
-      for (size_t j = 1; j < columns.size(); ++j)
-        if (x[j] > x[most] + 1e-9)
-          most = j;
+    size_t most = 0;
+    for (size_t j = 1; j < columns.size(); ++j)
+      if (x[j] > x[most] + 1e-9)
+        most = j;
+    if (small) {
       TakeColumn(columns[most], 1, demand, plan);
+    } else {
+      bool took = false;
+      std::vector<std::pair<double, size_t>> halves;
+      for (size_t j = 0; j < columns.size(); ++j) {
+        const int whole = static_cast<int>(std::floor(x[j] + 1e-6));
+        if (whole > 0) {
+          TakeColumn(columns[j], whole, demand, plan);
+          took = true;
+        }
+        if (x[j] - whole >= 0.5)
+          halves.push_back({x[j] - whole, j});
+      }
+      std::stable_sort(halves.begin(), halves.end(),
+                       [](const auto &a, const auto &b) { return a.first > b.first; });
+      for (const auto &[part, j] : halves) {
+        TakeColumn(columns[j], 1, demand, plan);
+        took = true;
+      }
+      if (!took)
+        TakeColumn(columns[most], 1, demand, plan);
     }
     if (std::all_of(demand.begin(), demand.end(), [](int n) { return n <= 0; }))
       break;
-    if (plan.size() == before || !generation.Solve(demand)) {
+    if (plan.size() == before || !generation.Solve(demand, small ? 40 : 5)) {
       // Finish what is left by first fit.
       TBoardProblem rest = problem;
       rest.ItemCounts = demand;
@@ -436,7 +618,10 @@ std::vector<TBoardPattern> PlanBoards(const TBoardProblem &problem) {
   if (BoardPlanLength(problem, best) <= bound + 1e-6)
     return best;
 
-  // Short of the bound: the best whole combination of every pattern generated so far.
+  // Short of the bound, and small enough to search: the best whole combination of every
+  // pattern generated so far.
+  if (generation.Columns().size() > 400 || problem.ItemLengths.size() > 80)
+    return best;
   plan = SolveOverColumns(problem, generation.Columns(), BoardPlanLength(problem, best));
   ShortenBoards(problem, plan);
   if (!plan.empty() && BoardPlanLength(problem, plan) < BoardPlanLength(problem, best) - 1e-6)

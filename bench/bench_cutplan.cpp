@@ -1,0 +1,270 @@
+// Cutting plans against instances whose optimum is known or bounded, and a 200-door
+// job. Every plan made here goes through the validator; a faulty plan stops the run.
+//
+// The families (each a fixed set of instances, the same on every run):
+// - BoardsCutFromWhole: 96 boards cut into random parts with kerf 1/8 and trim 1/2, so
+//   each board is used exactly; the optimum is the number of boards cut.
+// - Triplets60/120/249: bin packing triplets after Falkenauer (capacity 1000, each bin
+//   filled exactly by three items of 250..500, no kerf or trim); the optimum is n/3.
+// - Uniform120/250: items 20..100 on capacity 150, no kerf or trim; measured against the
+//   lower bound ceil(sum / capacity).
+// - SheetsCutFromWhole: 48 x 96 sheets cut into panels by random guillotine cuts with
+//   kerf and trim, grain kept; the optimum is the number of sheets cut.
+// Counters: instances, at_optimum (boards or sheets equal to the optimum or bound),
+// one_over, more_over, waste_pct (stock bought and not used by parts, all instances).
+#include "cutplan/UCutPlan.h"
+#include "doorlist/UDoorListFile.h"
+#include "doorlist/UDoorListGrid.h"
+#include "measure/UMeasure.h"
+#include "shop/UShopParts.h"
+#include "store/UDoorStyleFiles.h"
+#include "store/UFinishList.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <random>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TInstance {
+  std::vector<TShopPart> Parts;
+  TStock Stock;
+  int Optimum; // boards or sheets
+};
+
+// Parts of equal length merged, as the combined part list merges them.
+std::vector<TShopPart> FrameParts(const std::vector<double> &lengths) {
+  std::map<double, int> counts;
+  for (const double length : lengths)
+    ++counts[length];
+  std::vector<TShopPart> parts;
+  for (const auto &[length, count] : counts)
+    parts.push_back({TShopPartKind::Stile, 2.25, length, count, {1}});
+  return parts;
+}
+
+TStock BinStock(double capacity) {
+  TStock stock;
+  stock.Kerf = 0;
+  stock.BoardEndTrim = 0;
+  stock.BoardLengths = {capacity};
+  return stock;
+}
+
+std::vector<TInstance> BoardsCutFromWhole() {
+  std::vector<TInstance> instances;
+  std::mt19937 random(7);
+  for (int i = 0; i < 40; ++i) {
+    TStock stock;
+    stock.BoardLengths = {96};
+    const int boards = 3 + i % 20;
+    std::vector<double> lengths;
+    for (int b = 0; b < boards; ++b) {
+      double left = 95; // 96 less the trims
+      while (true) {
+        const double length = 6 + static_cast<double>(random() % (34 * 16)) / 16;
+        if (left - length - 0.125 < 6) {
+          lengths.push_back(left); // the last part takes the rest
+          break;
+        }
+        lengths.push_back(length);
+        left -= length + 0.125;
+      }
+    }
+    instances.push_back({FrameParts(lengths), stock, boards});
+  }
+  return instances;
+}
+
+std::vector<TInstance> Triplets(int n, int count) {
+  std::vector<TInstance> instances;
+  std::mt19937 random(static_cast<unsigned>(n));
+  for (int i = 0; i < count; ++i) {
+    std::vector<double> lengths;
+    for (int t = 0; t < n / 3; ++t) {
+      const int first = 380 + static_cast<int>(random() % 111);
+      const int space = 1000 - first;
+      const int second = 250 + static_cast<int>(random() % (space / 2 - 250 + 1));
+      lengths.insert(lengths.end(), {double(first), double(second), double(space - second)});
+    }
+    instances.push_back({FrameParts(lengths), BinStock(1000), n / 3});
+  }
+  return instances;
+}
+
+std::vector<TInstance> Uniform(int n, int count) {
+  std::vector<TInstance> instances;
+  std::mt19937 random(static_cast<unsigned>(n) + 1);
+  for (int i = 0; i < count; ++i) {
+    std::vector<double> lengths;
+    double sum = 0;
+    for (int k = 0; k < n; ++k) {
+      lengths.push_back(20 + static_cast<double>(random() % 81));
+      sum += lengths.back();
+    }
+    instances.push_back({FrameParts(lengths), BinStock(150), static_cast<int>(std::ceil(sum / 150))});
+  }
+  return instances;
+}
+
+// Cuts a piece by guillotine cuts into panels, each at least 4 on a side, stopping at
+// random below a size.
+void CutPiece(double w, double l, double kerf, std::mt19937 &random, std::vector<TShopPart> &parts) {
+  const bool small = w * l < 200 + static_cast<double>(random() % 600);
+  const bool alongOk = w >= 8 + kerf, acrossOk = l >= 8 + kerf;
+  if (small || (!alongOk && !acrossOk)) {
+    parts.push_back({TShopPartKind::Panel, w, l, 1, {1}});
+    return;
+  }
+  const bool across = !alongOk || (acrossOk && random() % 2 == 0);
+  const double side = across ? l : w;
+  const double at = 4 + static_cast<double>(random() % static_cast<unsigned>((side - 8 - kerf) * 8 + 1)) / 8;
+  if (across) {
+    CutPiece(w, at, kerf, random, parts);
+    CutPiece(w, l - at - kerf, kerf, random, parts);
+  } else {
+    CutPiece(at, l, kerf, random, parts);
+    CutPiece(w - at - kerf, l, kerf, random, parts);
+  }
+}
+
+std::vector<TInstance> SheetsCutFromWhole() {
+  std::vector<TInstance> instances;
+  std::mt19937 random(11);
+  for (int i = 0; i < 30; ++i) {
+    TStock stock;
+    stock.SheetGrainAlongLength = i % 3 != 0;
+    const int sheets = 1 + i % 8;
+    std::vector<TShopPart> parts;
+    for (int s = 0; s < sheets; ++s)
+      CutPiece(stock.UsableSheetWidth(), stock.UsableSheetLength(), stock.Kerf, random, parts);
+    instances.push_back({parts, stock, sheets});
+  }
+  return instances;
+}
+
+void RunFamily(benchmark::State &state, const std::vector<TInstance> &instances, bool sheets) {
+  int atOptimum = 0, oneOver = 0, moreOver = 0;
+  double bought = 0, used = 0;
+  for (auto _ : state) {
+    atOptimum = oneOver = moreOver = 0;
+    bought = used = 0;
+    for (const TInstance &instance : instances) {
+      const TCutPlan plan = MakeCutPlan(instance.Parts, instance.Stock);
+      const std::vector<std::string> faults = ValidateCutPlan(plan, instance.Stock);
+      if (!faults.empty() || !plan.Unplaced.empty()) {
+        state.SkipWithError(faults.empty() ? "a part left out" : faults.front().c_str());
+        return;
+      }
+      const int count = sheets ? static_cast<int>(plan.Sheets.size())
+                               : static_cast<int>(plan.Boards.size());
+      const int over = count - instance.Optimum;
+      atOptimum += over <= 0;
+      oneOver += over == 1;
+      moreOver += over > 1;
+      for (const TStockNeed &need : plan.Needs) {
+        const double stock = need.Count * need.Width * need.Length;
+        bought += stock;
+        used += stock * (1 - need.WastePercent / 100);
+      }
+    }
+  }
+  state.counters["instances"] = static_cast<double>(instances.size());
+  state.counters["at_optimum"] = atOptimum;
+  state.counters["one_over"] = oneOver;
+  state.counters["more_over"] = moreOver;
+  state.counters["waste_pct"] = bought > 0 ? 100 * (bought - used) / bought : 0;
+}
+
+void BM_BoardsCutFromWhole(benchmark::State &state) {
+  static const std::vector<TInstance> instances = BoardsCutFromWhole();
+  RunFamily(state, instances, false);
+}
+BENCHMARK(BM_BoardsCutFromWhole)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_Triplets60(benchmark::State &state) {
+  static const std::vector<TInstance> instances = Triplets(60, 20);
+  RunFamily(state, instances, false);
+}
+BENCHMARK(BM_Triplets60)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_Triplets120(benchmark::State &state) {
+  static const std::vector<TInstance> instances = Triplets(120, 20);
+  RunFamily(state, instances, false);
+}
+BENCHMARK(BM_Triplets120)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_Triplets249(benchmark::State &state) {
+  static const std::vector<TInstance> instances = Triplets(249, 10);
+  RunFamily(state, instances, false);
+}
+BENCHMARK(BM_Triplets249)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_Uniform120(benchmark::State &state) {
+  static const std::vector<TInstance> instances = Uniform(120, 20);
+  RunFamily(state, instances, false);
+}
+BENCHMARK(BM_Uniform120)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_Uniform250(benchmark::State &state) {
+  static const std::vector<TInstance> instances = Uniform(250, 10);
+  RunFamily(state, instances, false);
+}
+BENCHMARK(BM_Uniform250)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_SheetsCutFromWhole(benchmark::State &state) {
+  static const std::vector<TInstance> instances = SheetsCutFromWhole();
+  RunFamily(state, instances, true);
+}
+BENCHMARK(BM_SheetsCutFromWhole)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The 200-door job of bench/data/job200.doorlist (the default styles; the file
+// "corvanta-cli --list boards" is timed on): its combined part list, then the plan.
+struct TJob {
+  std::vector<TShopPart> Parts;
+  TJob() {
+    const fs::path folder =
+        fs::temp_directory_path() / ("corvanta-bench-cutplan-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const std::string styles = (folder / "Door Styles").string() + "/";
+    CreateDefaultFiles(styles, (folder / "Settings.txt").string());
+    ImportDoorStyleTextFiles(styles);
+    MakeDefaultFinishListFile((folder / "Finish List.txt").string());
+    SetSmallestFraction(32);
+    TStringGrid doors;
+    BuildDoorGrid(doors);
+    LoadDoorListFile(doors, CORVANTA_BENCH_DATA "/job200.doorlist");
+    Parts = CalculateShopPartList(doors, styles, (folder / "Finish List.txt").string(),
+                                  Units::Fractions)
+                .Parts;
+    fs::remove_all(folder);
+  }
+};
+
+void BM_Job200Doors(benchmark::State &state) {
+  static const TJob job;
+  const TStock stock;
+  TCutPlan plan;
+  for (auto _ : state) {
+    plan = MakeCutPlan(job.Parts, stock);
+    benchmark::DoNotOptimize(plan.Boards.data());
+  }
+  const std::vector<std::string> faults = ValidateCutPlan(plan, stock);
+  if (!faults.empty())
+    state.SkipWithError(faults.front().c_str());
+  state.counters["parts"] = static_cast<double>(job.Parts.size());
+  state.counters["boards"] = static_cast<double>(plan.Boards.size());
+  state.counters["sheets"] = static_cast<double>(plan.Sheets.size());
+}
+BENCHMARK(BM_Job200Doors)->Unit(benchmark::kMillisecond);
+
+} // namespace
