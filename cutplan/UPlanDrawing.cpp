@@ -467,8 +467,10 @@ void DrawCutPlanPage(TCanvas &canvas, const TCutPlan &plan, const TStock &stock,
       continue;
     canvas.SetFontSize(PlanCaptionFontSize);
     canvas.SetFontColor(clBlack);
+    // A sheet is drawn with its length across: so runs its grain, when it has one.
+    const std::string grain = stock.SheetGrainAlongLength ? ", grain left to right" : "";
     canvas.TextOut(item.CaptionX, item.CaptionY,
-                   item.Sheet ? SheetCaption(plan, item.Index, units, item.Count)
+                   item.Sheet ? SheetCaption(plan, item.Index, units, item.Count) + grain
                               : BoardCaption(plan, item.Index, units, item.Count));
     if (item.Sheet)
       DrawSheet(canvas, plan, item.Index, stock, item.Drawing, units);

@@ -100,7 +100,9 @@ struct TPlanLayout {
 // per part that could not be planned.
 TPlanLayout LayOutCutPlan(const TCutPlan &plan, TCanvas &canvas, int width, int pageHeight,
                           bool heading, std::optional<Units> units);
-// Draws the heading (if the layout has one) and the boards and sheets of page `page`.
+// Draws the heading (if the layout has one) and the boards and sheets of page `page`,
+// each under its caption; a sheet's caption tells that its grain runs left to right
+// when the stock has grain.
 void DrawCutPlanPage(TCanvas &canvas, const TCutPlan &plan, const TStock &stock,
                      const TPlanLayout &layout, int page, std::optional<Units> units);
 

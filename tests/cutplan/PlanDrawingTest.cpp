@@ -258,8 +258,17 @@ TEST(PlanDrawing, BoardsCutAlikeAreDrawnOnce) {
                    RectText(layout.Items[2].Drawing)},
                   1000, layout.Height);
   EXPECT_EQ(drawn.Captions, (Texts{"Boards 1 to 3: 2 1/4 x 96, 3 alike", "Board 4: 2 1/4 x 96",
-                                   "Sheets 1 to 2: 48 x 96, 2 alike"}));
+                                   "Sheets 1 to 2: 48 x 96, 2 alike, grain left to right"}));
   EXPECT_EQ(drawn.Parts, 10);
+
+  // Stock without grain: the parts may turn, and the caption says nothing of grain.
+  TStock grainless;
+  grainless.SheetGrainAlongLength = false;
+  canvas.Ops.clear();
+  DrawCutPlanPage(canvas, plan, grainless, layout, 0, Units::Fractions);
+  EXPECT_TRUE(Has(canvas.Ops, "text " + std::to_string(layout.Items[2].CaptionX) + "," +
+                                  std::to_string(layout.Items[2].CaptionY) +
+                                  " \"Sheets 1 to 2: 48 x 96, 2 alike\""));
 }
 
 // A real job's plan on small pages: every board and sheet whole on one page, below the
