@@ -104,6 +104,10 @@ struct TGrid {
 
 constexpr int64_t MaxGridCapacity = 250000;
 
+// The knapsack cells one width's plan may fill before the search settles for what it
+// has: a fixed amount of work, so a large job plans in well under a second.
+constexpr int64_t WorkBudget = 120000000;
+
 bool OnGrid(double value, double scale) {
   const double scaled = value * scale;
   return std::fabs(scaled - std::round(scaled)) < 1e-6;
@@ -286,7 +290,7 @@ public:
     // used for that round.
     std::vector<double> center;
     double centerBound = -1;
-    for (int round = 0; round < maxRounds; ++round) {
+    for (int round = 0; round < maxRounds && FKnapsack.Work < WorkBudget; ++round) {
       FModel.primal();
       if (FModel.status() != 0)
         return false;
@@ -501,7 +505,7 @@ std::vector<TBoardPattern> SolveOverColumns(const TBoardProblem &problem,
   model.messageHandler()->setLogLevel(0);
   model.solver()->messageHandler()->setLogLevel(0);
   model.setNumberThreads(0);
-  model.setMaximumNodes(500);
+  model.setMaximumNodes(200);
   model.setCutoff(shorterThan / longest - 1e-6);
   model.branchAndBound();
   const double *x = model.bestSolution();
@@ -555,7 +559,7 @@ std::vector<TBoardPattern> PlanBoards(const TBoardProblem &problem) {
     if (column.Counts[i] > 0)
       generation.AddColumn(column);
   }
-  const bool small = problem.ItemLengths.size() <= 80;
+  const bool small = problem.ItemLengths.size() <= 150;
   if (small)
     generation.SetStopGap(1e-4);
   std::vector<int> demand = problem.ItemCounts;
@@ -566,63 +570,89 @@ std::vector<TBoardPattern> PlanBoards(const TBoardProblem &problem) {
     return best;
 
   // Diving: take boards the solution uses, and solve again for what is left. A small
-  // problem takes one board at a time, the one the solution uses most, and solves each
-  // rest to the end; a large one takes every board used whole, and one more of each used
-  // more than half, and solves its rest only roughly.
-  std::vector<TBoardPattern> plan;
-  while (std::any_of(demand.begin(), demand.end(), [](int n) { return n > 0; })) {
-    const size_t before = plan.size();
-    const double *x = generation.Solution();
-    const std::vector<TColumn> &columns = generation.Columns();
-    size_t most = 0;
-    for (size_t j = 1; j < columns.size(); ++j)
-      if (x[j] > x[most] + 1e-9)
-        most = j;
-    if (small) {
-      TakeColumn(columns[most], 1, demand, plan);
-    } else {
-      bool took = false;
-      std::vector<std::pair<double, size_t>> halves;
-      for (size_t j = 0; j < columns.size(); ++j) {
-        const int whole = static_cast<int>(std::floor(x[j] + 1e-6));
-        if (whole > 0) {
-          TakeColumn(columns[j], whole, demand, plan);
+  // problem takes one board at a time and solves each rest to the end: first the board
+  // the solution uses most, or, on a second dive, the least wasteful board it uses at
+  // all; a large one takes every board used whole, and one more of each used more than
+  // half, and solves its rest only roughly.
+  auto waste = [&](const TColumn &column) {
+    int64_t weight = 0;
+    for (size_t i = 0; i < column.Counts.size(); ++i)
+      weight += column.Counts[i] * grid.Weights[i];
+    return grid.Capacities[column.Board] - weight;
+  };
+  auto dive = [&](bool leastWaste) {
+    std::vector<int> demand = problem.ItemCounts;
+    std::vector<TBoardPattern> plan;
+    if (!generation.Solve(demand, small ? 400 : 80))
+      return plan;
+    while (std::any_of(demand.begin(), demand.end(), [](int n) { return n > 0; })) {
+      const size_t before = plan.size();
+      const double *x = generation.Solution();
+      const std::vector<TColumn> &columns = generation.Columns();
+      size_t most = 0;
+      for (size_t j = 1; j < columns.size(); ++j)
+        if (x[j] > x[most] + 1e-9)
+          most = j;
+      if (small && leastWaste) {
+        size_t pick = most;
+        for (size_t j = 0; j < columns.size(); ++j)
+          if (x[j] > 1e-6 && (waste(columns[j]) < waste(columns[pick]) ||
+                              (waste(columns[j]) == waste(columns[pick]) && x[j] > x[pick] + 1e-9)))
+            pick = j;
+        TakeColumn(columns[pick], 1, demand, plan);
+      } else if (small) {
+        TakeColumn(columns[most], 1, demand, plan);
+      } else {
+        bool took = false;
+        std::vector<std::pair<double, size_t>> halves;
+        for (size_t j = 0; j < columns.size(); ++j) {
+          const int whole = static_cast<int>(std::floor(x[j] + 1e-6));
+          if (whole > 0) {
+            TakeColumn(columns[j], whole, demand, plan);
+            took = true;
+          }
+          if (x[j] - whole >= 0.5)
+            halves.push_back({x[j] - whole, j});
+        }
+        std::stable_sort(halves.begin(), halves.end(),
+                         [](const auto &a, const auto &b) { return a.first > b.first; });
+        for (const auto &[part, j] : halves) {
+          TakeColumn(columns[j], 1, demand, plan);
           took = true;
         }
-        if (x[j] - whole >= 0.5)
-          halves.push_back({x[j] - whole, j});
+        if (!took)
+          TakeColumn(columns[most], 1, demand, plan);
       }
-      std::stable_sort(halves.begin(), halves.end(),
-                       [](const auto &a, const auto &b) { return a.first > b.first; });
-      for (const auto &[part, j] : halves) {
-        TakeColumn(columns[j], 1, demand, plan);
-        took = true;
+      if (std::all_of(demand.begin(), demand.end(), [](int n) { return n <= 0; }))
+        break;
+      if (plan.size() == before || generation.Work() >= WorkBudget ||
+          !generation.Solve(demand, small ? 40 : 5)) {
+        // Finish what is left by first fit.
+        TBoardProblem rest = problem;
+        rest.ItemCounts = demand;
+        for (TBoardPattern &pattern : PlanBoardsFirstFit(rest))
+          plan.push_back(std::move(pattern));
+        break;
       }
-      if (!took)
-        TakeColumn(columns[most], 1, demand, plan);
     }
-    if (std::all_of(demand.begin(), demand.end(), [](int n) { return n <= 0; }))
+    ShortenBoards(problem, plan);
+    return plan;
+  };
+  for (const bool leastWaste : {false, true}) {
+    if (leastWaste && !small)
       break;
-    if (plan.size() == before || !generation.Solve(demand, small ? 40 : 5)) {
-      // Finish what is left by first fit.
-      TBoardProblem rest = problem;
-      rest.ItemCounts = demand;
-      for (TBoardPattern &pattern : PlanBoardsFirstFit(rest))
-        plan.push_back(std::move(pattern));
-      break;
-    }
+    std::vector<TBoardPattern> plan = dive(leastWaste);
+    if (!plan.empty() && BoardPlanLength(problem, plan) < BoardPlanLength(problem, best) - 1e-6)
+      best = std::move(plan);
+    if (BoardPlanLength(problem, best) <= bound + 1e-6)
+      return best;
   }
-  ShortenBoards(problem, plan);
-  if (BoardPlanLength(problem, plan) < BoardPlanLength(problem, best) - 1e-6)
-    best = std::move(plan);
-  if (BoardPlanLength(problem, best) <= bound + 1e-6)
-    return best;
 
   // Short of the bound, and small enough to search: the best whole combination of every
   // pattern generated so far.
-  if (generation.Columns().size() > 400 || problem.ItemLengths.size() > 80)
+  if (generation.Columns().size() > 1500 || problem.ItemLengths.size() > 150)
     return best;
-  plan = SolveOverColumns(problem, generation.Columns(), BoardPlanLength(problem, best));
+  std::vector<TBoardPattern> plan = SolveOverColumns(problem, generation.Columns(), BoardPlanLength(problem, best));
   ShortenBoards(problem, plan);
   if (!plan.empty() && BoardPlanLength(problem, plan) < BoardPlanLength(problem, best) - 1e-6)
     best = std::move(plan);

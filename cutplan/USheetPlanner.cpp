@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <numeric>
 #include <tuple>
 
@@ -167,13 +168,17 @@ bool AcrossFirst(TPanelSplit split, const TSheetRect &r, double w, double l, dou
   return true;
 }
 
-} // namespace
-
-std::vector<TSheetPlan> PlanSheetsWith(const TSheetProblem &problem, const TSheetHeuristic &how) {
+// Fills sheets with the items of order by one heuristic. oneSheet: fills a single sheet
+// and leaves out what does not fit it (placed tells which went on).
+std::vector<TSheetTree> Fill(const TSheetProblem &problem, const TSheetHeuristic &how,
+                             const std::vector<int> &order, bool oneSheet,
+                             std::vector<int> *placed) {
   const TSheetRect usable{problem.Trim, problem.Trim, problem.SheetWidth - 2 * problem.Trim,
                           problem.SheetLength - 2 * problem.Trim};
   std::vector<TSheetTree> trees;
-  for (const int index : SortedItems(problem, how.Order)) {
+  if (oneSheet)
+    trees.push_back({{TNode{usable}}, {0}});
+  for (const int index : order) {
     const TPanelItem &item = problem.Items[index];
     int bestSheet = -1;
     size_t bestFree = 0;
@@ -200,6 +205,8 @@ std::vector<TSheetPlan> PlanSheetsWith(const TSheetProblem &problem, const TShee
       if (how.FirstSheetFirst && bestSheet >= 0)
         break;
     }
+    if (bestSheet < 0 && oneSheet)
+      continue;
     if (bestSheet < 0) {
       trees.push_back({{TNode{usable}}, {0}});
       bestSheet = static_cast<int>(trees.size()) - 1;
@@ -218,13 +225,80 @@ std::vector<TSheetPlan> PlanSheetsWith(const TSheetProblem &problem, const TShee
     const TSheetRect r = tree.Nodes[tree.Free[bestFree]].Rect;
     const double w = bestTurned ? item.Length : item.Width;
     const double l = bestTurned ? item.Width : item.Length;
-    Place(tree, bestFree, item.Part, bestTurned, w, l,
-          AcrossFirst(how.Split, r, w, l, problem.Kerf), problem.Kerf);
+    // The tree holds the part's item index while filling; Flatten maps it to the part.
+    Place(tree, bestFree, index, bestTurned, w, l, AcrossFirst(how.Split, r, w, l, problem.Kerf),
+          problem.Kerf);
+    if (placed)
+      placed->push_back(index);
   }
+  return trees;
+}
+
+std::vector<TSheetPlan> ToPlan(const std::vector<TSheetTree> &trees, const TSheetProblem &problem) {
   std::vector<TSheetPlan> plan;
-  for (const TSheetTree &tree : trees)
+  for (const TSheetTree &tree : trees) {
     plan.push_back(Flatten(tree, problem));
+    for (TSheetCut &cut : plan.back().Cuts)
+      cut.Part = problem.Items[cut.Part].Part;
+  }
   return plan;
+}
+
+const TPanelOrder AllOrders[] = {TPanelOrder::Area,      TPanelOrder::LongSide,
+                                 TPanelOrder::ShortSide, TPanelOrder::Perimeter,
+                                 TPanelOrder::Length,    TPanelOrder::Width};
+const TPanelFit AllFits[] = {TPanelFit::BestArea, TPanelFit::BestShortSide,
+                             TPanelFit::BestLongSide, TPanelFit::BottomLeft};
+const TPanelSplit AllSplits[] = {TPanelSplit::ShorterLeftover, TPanelSplit::LongerLeftover,
+                                 TPanelSplit::LargestPiece, TPanelSplit::AlongFirst,
+                                 TPanelSplit::AcrossFirst};
+
+// Sheet after sheet, the one filling of a single sheet, among all heuristics, that uses
+// the most of it (the two-dimensional minimum bin slack).
+std::vector<TSheetPlan> PlanSheetBySheet(const TSheetProblem &problem) {
+  std::vector<bool> done(problem.Items.size(), false);
+  std::vector<TSheetTree> trees;
+  std::map<TPanelOrder, std::vector<int>> sorted;
+  for (const TPanelOrder order : AllOrders)
+    sorted[order] = SortedItems(problem, order);
+  size_t left = problem.Items.size();
+  while (left > 0) {
+    double bestArea = -1;
+    std::vector<TSheetTree> bestTree;
+    std::vector<int> bestPlaced;
+    for (const TPanelOrder order : AllOrders) {
+      std::vector<int> items;
+      for (const int i : sorted[order])
+        if (!done[i])
+          items.push_back(i);
+      for (const TPanelFit fit : AllFits)
+        for (const TPanelSplit split : AllSplits) {
+          std::vector<int> placed;
+          std::vector<TSheetTree> tree = Fill(problem, {order, fit, split, true}, items, true, &placed);
+          double area = 0;
+          for (const int i : placed)
+            area += problem.Items[i].Width * problem.Items[i].Length;
+          if (area > bestArea + Eps) {
+            bestArea = area;
+            bestTree = std::move(tree);
+            bestPlaced = std::move(placed);
+          }
+        }
+    }
+    if (bestPlaced.empty())
+      break; // cannot happen: every item fits an empty sheet
+    for (const int i : bestPlaced)
+      done[i] = true;
+    left -= bestPlaced.size();
+    trees.push_back(std::move(bestTree.front()));
+  }
+  return ToPlan(trees, problem);
+}
+
+} // namespace
+
+std::vector<TSheetPlan> PlanSheetsWith(const TSheetProblem &problem, const TSheetHeuristic &how) {
+  return ToPlan(Fill(problem, how, SortedItems(problem, how.Order), false, nullptr), problem);
 }
 
 double LargestOffcut(const std::vector<TSheetPlan> &plan) {
@@ -236,17 +310,26 @@ double LargestOffcut(const std::vector<TSheetPlan> &plan) {
 }
 
 std::vector<TSheetPlan> PlanSheets(const TSheetProblem &problem) {
-  std::vector<TSheetPlan> best;
-  bool have = false;
-  for (const TPanelOrder order : {TPanelOrder::Area, TPanelOrder::LongSide})
-    for (const TPanelFit fit : {TPanelFit::BestArea, TPanelFit::BottomLeft})
-      for (const TPanelSplit split : {TPanelSplit::ShorterLeftover, TPanelSplit::AcrossFirst}) {
-        std::vector<TSheetPlan> plan = PlanSheetsWith(problem, {order, fit, split, false});
-        if (!have || plan.size() < best.size() ||
-            (plan.size() == best.size() && LargestOffcut(plan) > LargestOffcut(best) + Eps)) {
-          best = std::move(plan);
-          have = true;
+  std::vector<TSheetPlan> best = PlanSheetBySheet(problem);
+  double bestOffcut = LargestOffcut(best);
+  bool have = !best.empty() || problem.Items.empty();
+  for (const bool firstSheetFirst : {false, true})
+    for (const TPanelOrder order : {TPanelOrder::Area, TPanelOrder::LongSide, TPanelOrder::ShortSide,
+                                    TPanelOrder::Perimeter, TPanelOrder::Length, TPanelOrder::Width})
+      for (const TPanelFit fit : {TPanelFit::BestArea, TPanelFit::BestShortSide,
+                                  TPanelFit::BestLongSide, TPanelFit::BottomLeft})
+        for (const TPanelSplit split :
+             {TPanelSplit::ShorterLeftover, TPanelSplit::LongerLeftover, TPanelSplit::LargestPiece,
+              TPanelSplit::AlongFirst, TPanelSplit::AcrossFirst}) {
+          std::vector<TSheetPlan> plan =
+              PlanSheetsWith(problem, {order, fit, split, firstSheetFirst});
+          const double offcut = LargestOffcut(plan);
+          if (!have || plan.size() < best.size() ||
+              (plan.size() == best.size() && offcut > bestOffcut + Eps)) {
+            best = std::move(plan);
+            bestOffcut = offcut;
+            have = true;
+          }
         }
-      }
   return best;
 }

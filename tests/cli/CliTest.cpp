@@ -278,14 +278,15 @@ TEST_F(CliTest, PartListsAndStockFilesArePlanned) {
   EXPECT_EQ(board96, 2) << boards.Out; // each 96 board's first part, and no 120 board
   EXPECT_EQ(lines.size(), 6u) << boards.Out;
 
-  // With no grain in the stock the wide panel turns; a stock file of short boards.
+  // With no grain in the stock the wide panel turns; the other goes above it, which
+  // leaves the largest offcut (27 7/8 x 96 beside both). A stock file of short boards.
   const TRun sheets = Run({"--list", "sheets", "--units", "decimal", "--stock",
                            Data + "short-boards-stock.txt", "--parts", Data + "plan-parts.csv"});
   EXPECT_EQ(sheets.Status, 1);
   EXPECT_EQ(sheets.Err, "corvanta-cli: Stile 2.25 x 130: no board long enough\n");
   EXPECT_EQ(sheets.Out, "Sheet,\"Sheet Width\",\"Sheet Length\",X,Y,Width,Length,Part,Doors\r\n"
                         "1,49,97,0.5,0.5,20,60,Panel,2\r\n"
-                        "1,49,97,20.625,0.5,20,30,Panel,1\r\n");
+                        "1,49,97,0.5,60.625,20,30,Panel,1\r\n");
   const TRun shortBoards = Run({"--list", "boards", "--stock", Data + "short-boards-stock.txt",
                                 "--parts", Data + "plan-parts.csv"});
   EXPECT_NE(shortBoards.Out.find("\r\n1,3,48,1/2,25,"), std::string::npos) << shortBoards.Out;

@@ -62,6 +62,24 @@ TEST(BoardPlan, TakesTheShortestBoardThatServes) {
   EXPECT_EQ(plan.Boards[0].Length, 120);
 }
 
+// Where first fit decreasing wastes a board, the optimizer must not: two 96 boards of
+// 40 + 20 + 20 and 40 (192) beat a 120 board of 40 + 40 + 20 and a 96 of 20 (216); and
+// parts cut from whole boards, each board filled exactly, go back on as many boards.
+TEST(BoardPlan, BeatsFirstFitWhereItWastes) {
+  TStock stock; // 96 and 120
+  TCutPlan plan = PlanChecked({Frame(2.25, 40, 2), Frame(2.25, 20, 2)}, stock);
+  ASSERT_EQ(plan.Boards.size(), 2u);
+  EXPECT_EQ(plan.Boards[0].Length + plan.Boards[1].Length, 192);
+
+  // Three boards, 95 each once trimmed, cut with 1/8 kerfs: 30 + 30 + 34.75,
+  // 47.4375 + 47.4375, 20 + 25 + 49.75. First fit decreasing needs four.
+  stock.BoardLengths = {96};
+  plan = PlanChecked({Frame(2.25, 30, 2), Frame(2.25, 34.75), Frame(2.25, 47.4375, 2),
+                      Frame(2.25, 20), Frame(2.25, 25), Frame(2.25, 49.75)},
+                     stock);
+  EXPECT_EQ(plan.Boards.size(), 3u);
+}
+
 TEST(BoardPlan, PartLongerThanEveryBoardIsLeftOutAndNamed) {
   const TStock stock; // 96 and 120
   const TCutPlan plan = PlanChecked(
@@ -114,6 +132,21 @@ TEST(SheetPlan, GrainIsKept) {
   for (const TSheetPlan &sheet : plan.Sheets)
     for (const TSheetCut &cut : sheet.Cuts)
       EXPECT_EQ(cut.Turned ? cut.Place.Length : cut.Place.Width, plan.Parts[cut.Part].Width);
+}
+
+// The trimmed sheet is 47 1/2 x 95 1/2: two panels side by side with a kerf between fill
+// it exactly, four 23 11/16 x 47 11/16 fill it in a grid; a hair wider needs a second sheet.
+TEST(SheetPlan, KerfAndTrimDecideTheFit) {
+  struct Case {
+    std::vector<TShopPart> Parts;
+    size_t Sheets;
+  };
+  const Case cases[] = {{{Panel(23.6875, 95.5, 2)}, 1},
+                        {{Panel(23.6875, 47.6875, 4)}, 1},
+                        {{Panel(23.7, 95.5, 2)}, 2},
+                        {{Panel(23.6875, 47.6875, 3), Panel(23.6875, 47.7)}, 2}};
+  for (const Case &c : cases)
+    EXPECT_EQ(PlanChecked(c.Parts, TStock{}).Sheets.size(), c.Sheets);
 }
 
 TEST(SheetPlan, SawCutsAndOffcuts) {
