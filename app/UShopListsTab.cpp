@@ -1,7 +1,9 @@
 #include "app/UShopListsTab.h"
 
+#include "app/UCutPlanView.h"
 #include "app/UQtGrid.h"
 #include "app/Unit1.h"
+#include "cutplan/UPlanDrawing.h"
 #include "doorlist/USave.h"
 #include "output/UCsvExport.h"
 #include "platform/UFiles.h"
@@ -11,6 +13,7 @@
 
 #include <QAction>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -27,12 +30,29 @@ TShopListsTab::TShopListsTab(TDialogs &dialogs, QWidget *parent)
   ShopPartListGridView->setObjectName("ShopPartListGrid");
   TakeOffGridView = new TStringGridView(TakeOffGrid, ShopListsSplitter);
   TakeOffGridView->setObjectName("TakeOffGrid");
+  CutPlanPanel = new QWidget(ShopListsSplitter);
+  CutPlanPanel->setObjectName("CutPlanPanel");
+  UnplacedPartsLabel = new QLabel(CutPlanPanel);
+  UnplacedPartsLabel->setObjectName("UnplacedPartsLabel");
+  UnplacedPartsLabel->setWordWrap(true);
+  UnplacedPartsLabel->setStyleSheet("QLabel { color: #cc0000; padding: 2px 4px; }");
+  UnplacedPartsLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  UnplacedPartsLabel->hide();
+  CutPlanArea = new TCutPlanScrollArea(CutPlanPanel);
+  auto *planLayout = new QVBoxLayout(CutPlanPanel);
+  planLayout->setContentsMargins(0, 0, 0, 0);
+  planLayout->setSpacing(0);
+  planLayout->addWidget(UnplacedPartsLabel);
+  planLayout->addWidget(CutPlanArea, 1);
   ShopListsSplitter->addWidget(ShopPartListGridView);
   ShopListsSplitter->addWidget(TakeOffGridView);
-  // The part list takes what the window gains; the take-off keeps room for a few widths.
+  ShopListsSplitter->addWidget(CutPlanPanel);
+  // The part list and the plan share what the window gains; the take-off keeps room for
+  // a few widths.
   ShopListsSplitter->setStretchFactor(0, 1);
   ShopListsSplitter->setStretchFactor(1, 0);
-  ShopListsSplitter->setSizes({320, 150});
+  ShopListsSplitter->setStretchFactor(2, 1);
+  ShopListsSplitter->setSizes({170, 110, 250});
 
   PrintShopListsBtn = new QPushButton("Print List", this);
   PrintShopListsBtn->setObjectName("PrintShopListsBtn");
@@ -40,12 +60,18 @@ TShopListsTab::TShopListsTab(TDialogs &dialogs, QWidget *parent)
   ExportShopListsBtn = new QPushButton("Export List", this);
   ExportShopListsBtn->setObjectName("ExportShopListsBtn");
   ExportShopListsBtn->setFixedSize(96, 30);
+  PrintCutPlansBtn = new QPushButton("Print Cutting Plans", this);
+  PrintCutPlansBtn->setObjectName("PrintCutPlansBtn");
+  PrintCutPlansBtn->setFixedSize(
+      std::max(140, PrintCutPlansBtn->fontMetrics().horizontalAdvance("Print Cutting Plans") + 24),
+      30);
 
   auto *strip = new QHBoxLayout();
   strip->setContentsMargins(8, 6, 8, 6);
   strip->setSpacing(16);
   strip->addWidget(PrintShopListsBtn);
   strip->addWidget(ExportShopListsBtn);
+  strip->addWidget(PrintCutPlansBtn);
   strip->addStretch(1);
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -72,6 +98,7 @@ std::string TShopListsTab::Rebuild(const TStringGrid &doorListGrid, TStringGrid 
   }
   FillShopPartList(ShopPartListGrid, list.Parts, units);
   FillTakeOff(TakeOffGrid, MakeTakeOff(list.Parts, stock, list.DoorsLeftOut), stock, units);
+  ShowCutPlan(MakeCutPlan(list.Parts, stock), stock, units);
   if (!messages.empty()) {
     std::string text;
     for (const std::string &message : messages)
@@ -84,6 +111,19 @@ std::string TShopListsTab::Rebuild(const TStringGrid &doorListGrid, TStringGrid 
 void TShopListsTab::Clear() {
   ShopPartListGrid.SetRowCount(1);
   TakeOffGrid.SetRowCount(1);
+  ShowCutPlan(TCutPlan{}, CutPlanArea->View()->Stock(), CutPlanArea->View()->PlanUnits());
+}
+
+const TCutPlan &TShopListsTab::CutPlan() const { return CutPlanArea->View()->Plan(); }
+
+void TShopListsTab::ShowCutPlan(TCutPlan plan, const TStock &stock, std::optional<Units> units) {
+  std::string text;
+  for (const std::string &line : UnplacedPartMessages(plan, units))
+    text += (text.empty() ? "" : "\n") + ("Not planned: " + line);
+  UnplacedPartsLabel->setText(QString::fromStdString(text));
+  UnplacedPartsLabel->setVisible(!text.empty());
+  CutPlanArea->View()->SetPlan(std::move(plan), stock, units);
+  CutPlanArea->Refit();
 }
 
 std::string TShopListsTab::ExportLists(const std::string &startFolder) {
@@ -113,6 +153,33 @@ bool TShopListsTab::PrintLists(TPrintFit fit, const TPrintedList &list) {
       PrintGridPages(*job, TakeOffGrid, "Material Take-Off", fit, TRowSelection::UsedRows, footer);
   if (!printed) {
     // Half the lists must not reach the printer as if they were all.
+    if (!job->Aborted())
+      job->Abort();
+    return fail("the print job was aborted.");
+  }
+  if (!job->EndDoc())
+    return fail("the pages could not be sent to the printer.");
+  return true;
+}
+
+bool TShopListsTab::PrintCutPlans(const TPrintedList &list) {
+  const std::string heading = "Cutting Plans";
+  const TPrintRequest request = PrintRequestFor(heading, list);
+  std::unique_ptr<TPrintJob> job = FDialogs.PrintDialogFor(request);
+  if (!job)
+    return true;
+  auto fail = [&](const std::string &fallback) {
+    const std::string reason = job->ErrorText();
+    FDialogs.ShowError("Print", "The list \"" + heading +
+                                    "\" was not printed: " + (reason.empty() ? fallback : reason));
+    return false;
+  };
+  if (!job->BeginDoc(request.JobName))
+    return fail("the printer could not be started.");
+  const TCutPlanView &view = *CutPlanArea->View();
+  if (!PrintCutPlanPages(*job, view.Plan(), view.Stock(), view.PlanUnits(),
+                         TPageFooter{request.JobName, list.Date})) {
+    // Half a plan must not reach the printer as if it were the whole one.
     if (!job->Aborted())
       job->Abort();
     return fail("the print job was aborted.");
@@ -157,4 +224,10 @@ void TForm1::MenuPrintShopListsClick() {
                                               MenuPrintFitWidth->isChecked(),
                                               MenuPrintFitHeight->isChecked()),
                            PrintedList());
+}
+
+void TForm1::MenuPrintCutPlansClick() {
+  RebuildShopLists();
+  TotalPriceList();
+  ShopListsTab->PrintCutPlans(PrintedList());
 }

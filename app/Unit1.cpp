@@ -149,6 +149,8 @@ void TForm1::BuildPages() {
           [this] { Guard([this] { MenuPrintShopListsClick(); }); });
   connect(ShopListsTab->ExportShopListsBtn, &QPushButton::clicked, this,
           [this] { Guard([this] { MenuFileExportShopListsClick(); }); });
+  connect(ShopListsTab->PrintCutPlansBtn, &QPushButton::clicked, this,
+          [this] { Guard([this] { MenuPrintCutPlansClick(); }); });
   PageControl->addTab(ShopListsTab, "Shop Lists");
   DoorStyleEditorTab = new QWidget();
   DoorStyleEditorTab->setObjectName("DoorStyleEditorTab");
@@ -414,6 +416,8 @@ void TForm1::BuildMenu() {
   MenuPrintPartLabels =
       item(MenuFilePrint, "Part Labels", "Print a label for every part to cut on a label sheet.");
   guarded(MenuPrintPartLabels, &TForm1::MenuPrintPartLabelsClick);
+  MenuPrintCutPlans = item(MenuFilePrint, "Cutting Plans");
+  guarded(MenuPrintCutPlans, &TForm1::MenuPrintCutPlansClick);
   MenuPrintSetup = submenu(MenuFilePrint, "Print Settings...", "Print settings.");
   const std::string widthHint =
       std::string("Will try fit the list to the width of a page.\n") + FitRestLines;

@@ -115,6 +115,7 @@ public:
   TPrintedList PrintedList() const;
   void MenuFileExportShopListsClick();
   void MenuPrintShopListsClick();
+  void MenuPrintCutPlansClick();
 
   // Export and printing.
   void MenuFileExportDoorListClick();
@@ -209,7 +210,8 @@ public:
           *MenuSmallestFraction32 = nullptr, *MenuSmallestFraction64 = nullptr,
           *MenuSmallestFraction128 = nullptr, *MenuAbout = nullptr,
           *MenuFileExportShopLists = nullptr, *MenuPrintShopLists = nullptr,
-          *MenuFileImportDoorList = nullptr, *MenuPrintPartLabels = nullptr;
+          *MenuFileImportDoorList = nullptr, *MenuPrintPartLabels = nullptr,
+          *MenuPrintCutPlans = nullptr;
   QMenu *MenuEdit = nullptr, *MenuFileRecent = nullptr;
   QAction *MenuEditUndo = nullptr, *MenuEditRedo = nullptr;
 

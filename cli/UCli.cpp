@@ -3,6 +3,7 @@
 #include "cli/UCairoPdf.h"
 #include "cutplan/UCutPlan.h"
 #include "cutplan/UCutPlanLists.h"
+#include "cutplan/UPlanDrawing.h"
 #include "door/UCutList.h"
 #include "doorlist/UDoorListFile.h"
 #include "doorlist/UDoorListGrid.h"
@@ -27,6 +28,8 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
+#include <filesystem>
 #include <optional>
 
 #include <sys/stat.h>
@@ -57,6 +60,7 @@ struct TCliOptions {
   std::string DoorList;
   std::optional<std::string> PartsFile; // a part list in place of the door list
   std::optional<std::string> StockFile; // in place of the data folder's stock file
+  std::optional<std::string> PlanPdf;   // the cutting plans drawn, as a PDF file
 };
 
 // A usage mistake: the message says what was wrong with the command line.
@@ -138,6 +142,10 @@ TCliOptions ParseArgs(const std::vector<std::string> &args) {
       options.StockFile = value();
       if (options.StockFile->empty())
         throw TUsageError{"--stock needs a file name"};
+    } else if (arg == "--plan-pdf") {
+      options.PlanPdf = value();
+      if (options.PlanPdf->empty())
+        throw TUsageError{"--plan-pdf needs a file name"};
     } else if (arg == "--all") {
       options.AllBase = value();
       if (options.AllBase->empty())
@@ -164,8 +172,9 @@ TCliOptions ParseArgs(const std::vector<std::string> &args) {
     if (options.AllBase)
       throw TUsageError{"--all needs a door list, not --parts"};
     if (options.List != TListChoice::Parts && options.List != TListChoice::Materials &&
-        options.List != TListChoice::Boards && options.List != TListChoice::Sheets)
-      throw TUsageError{"--parts needs --list parts, materials, boards or sheets"};
+        options.List != TListChoice::Boards && options.List != TListChoice::Sheets &&
+        !(options.PlanPdf && !options.List))
+      throw TUsageError{"--parts needs --list parts, materials, boards or sheets, or --plan-pdf"};
     return options;
   }
   if (!doorList)
@@ -283,6 +292,35 @@ void FillPlanList(TStringGrid &grid, const std::vector<std::string> &titles,
     grid.SetRowTexts(static_cast<int>(r) + 1, 0, lines[r]);
 }
 
+// Today as the window's page footers give it: 2026-12-16.
+std::string TodayText() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[16];
+  std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+  return text;
+}
+
+// Draws the plan into a PDF file named as the window names the print job of the
+// document ('Smith Kitchen - Cutting Plans'), footed like its pages. The reason, or
+// nothing when the file was written.
+std::optional<std::string> WritePlanPdf(const std::string &fileName, const std::string &document,
+                                        const TCutPlan &plan, const TStock &stock,
+                                        std::optional<Units> units) {
+  const std::string name = PrintJobName("Cutting Plans", document);
+  TCairoPdfJob job(fileName);
+  if (!job.BeginDoc(name))
+    return job.ErrorText();
+  if (!PrintCutPlanPages(job, plan, stock, units, TPageFooter{name, TodayText()})) {
+    job.Abort();
+    return std::string("the plan could not be drawn");
+  }
+  if (!job.EndDoc())
+    return job.ErrorText();
+  return std::nullopt;
+}
+
 bool WriteAll(std::FILE *out, const std::string &bytes) {
   return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() && std::fflush(out) == 0;
 }
@@ -319,6 +357,7 @@ std::string CliUsage() {
          "               DOORLIST\n"
          "  corvanta-cli [the same options] --list parts|materials|boards|sheets\n"
          "               --parts PARTS.csv\n"
+         "  corvanta-cli [the same options] --plan-pdf FILE.pdf DOORLIST|--parts PARTS.csv\n"
          "  corvanta-cli [the same options without --list and -o] --all BASE DOORLIST\n"
          "  corvanta-cli [--data-folder DIR] [--units ...] [--smallest-fraction ...]\n"
          "               --labels-pdf FILE.pdf [--label-sheet letter|a4] [--label-outlines]\n"
@@ -345,6 +384,10 @@ std::string CliUsage() {
          "  --parts PARTS.csv   plan a part list in the combined part list's CSV form in\n"
          "                      place of a door list (any part but Panel and Glass is a\n"
          "                      frame part)\n"
+         "  --plan-pdf FILE.pdf the cutting plans drawn: what to buy, then every board and\n"
+         "                      sheet with its parts and numbered saw cuts, on letter pages;\n"
+         "                      alone it writes no list, with --list, -o or --all it\n"
+         "                      writes them too\n"
          "  --stock FILE        the stock file to plan with, in place of the data folder's\n"
          "                      \"Stock.txt\"\n"
          "  --data-folder DIR   the folder holding \"Door Styles\", \"Settings.txt\",\n"
@@ -489,11 +532,12 @@ int RunCli(const std::vector<std::string> &args, std::FILE *out, std::FILE *err)
   const std::string &errors = shopParts.Errors;
   bool partsLeftOut = false;
   TStringGrid shopGrid;
+  const bool planList = options.List == TListChoice::Boards || options.List == TListChoice::Sheets;
   if (options.List == TListChoice::Parts) {
     BuildShopPartListGrid(shopGrid);
     FillShopPartList(shopGrid, shopParts.Parts, options.UnitsChoice);
-  } else if (options.List == TListChoice::Materials || options.List == TListChoice::Boards ||
-             options.List == TListChoice::Sheets) {
+  }
+  if (options.List == TListChoice::Materials || planList || options.PlanPdf) {
     std::vector<std::string> messages;
     TStock stock;
     try {
@@ -511,7 +555,8 @@ int RunCli(const std::vector<std::string> &args, std::FILE *out, std::FILE *err)
       BuildTakeOffGrid(shopGrid);
       FillTakeOff(shopGrid, MakeTakeOff(shopParts.Parts, stock, shopParts.DoorsLeftOut), stock,
                   options.UnitsChoice);
-    } else {
+    }
+    if (planList || options.PlanPdf) {
       const TCutPlan plan = MakeCutPlan(shopParts.Parts, stock);
       // The validator is the last check before a sawyer follows the plan.
       const std::vector<std::string> faults = ValidateCutPlan(plan, stock);
@@ -523,17 +568,31 @@ int RunCli(const std::vector<std::string> &args, std::FILE *out, std::FILE *err)
       for (const std::string &message : UnplacedPartMessages(plan, options.UnitsChoice))
         std::fprintf(err, "%s: %s\n", ProgramName, message.c_str());
       partsLeftOut = !plan.Unplaced.empty();
-      const bool boards = options.List == TListChoice::Boards;
-      FillPlanList(shopGrid, boards ? BoardListTitles() : SheetListTitles(),
-                   boards ? BoardListLines(plan, options.UnitsChoice)
-                          : SheetListLines(plan, options.UnitsChoice));
+      if (planList) {
+        const bool boards = options.List == TListChoice::Boards;
+        FillPlanList(shopGrid, boards ? BoardListTitles() : SheetListTitles(),
+                     boards ? BoardListLines(plan, options.UnitsChoice)
+                            : SheetListLines(plan, options.UnitsChoice));
+      }
+      // The drawings first: when they cannot be written, no list is either.
+      if (options.PlanPdf) {
+        const std::string document =
+            std::filesystem::path(options.PartsFile.value_or(options.DoorList)).stem().string();
+        if (const auto reason =
+                WritePlanPdf(*options.PlanPdf, document, plan, stock, options.UnitsChoice)) {
+          Fail(err, *options.PlanPdf, *reason);
+          return CliExitFailed;
+        }
+      }
     }
   }
+  // With --plan-pdf alone the drawings are all that is asked for.
+  const bool writeList = !options.PlanPdf || options.List || options.OutputFile || options.AllBase;
 
   try {
     if (options.AllBase) {
       WriteAllListsCsv(doorListGrid, cutListGrid, priceListGrid, *options.AllBase);
-    } else {
+    } else if (writeList) {
       const TListChoice list = options.List.value_or(TListChoice::Cut);
       const TStringGrid &grid = list == TListChoice::Door    ? doorListGrid
                                 : list == TListChoice::Cut   ? cutListGrid

@@ -111,7 +111,9 @@ int CountPages(int rowCount, int rowHeight, int firstRowY, int pageHeight) {
   return pages;
 }
 
-void DrawFooter(TCanvas &page, const TPageFooter &footer, int pageNumber, int pageCount) {
+} // namespace
+
+void DrawPageFooter(TCanvas &page, const TPageFooter &footer, int pageNumber, int pageCount) {
   page.SetFontSize(PageFooterFontSize);
   page.SetFontColor(clBlack);
   const int y = page.Height() - page.TextHeight("I");
@@ -121,8 +123,6 @@ void DrawFooter(TCanvas &page, const TPageFooter &footer, int pageNumber, int pa
   page.TextOut(page.Width() / 2 - page.TextWidth(footer.Date) / 2, y, footer.Date);
   page.TextOut(page.Width() - page.TextWidth(pageText) - 1, y, pageText);
 }
-
-} // namespace
 
 TPrintFit PrintFitFromChecks(bool fitPageChecked, bool fitWidthChecked, bool fitHeightChecked) {
   if (fitPageChecked)
@@ -212,7 +212,7 @@ bool PrintGridPages(TPrintJob &job, const TStringGrid &grid, const std::string &
   auto finishPage = [&] {
     if (!footer)
       return;
-    DrawFooter(page, *footer, pageNumber, pageCount);
+    DrawPageFooter(page, *footer, pageNumber, pageCount);
     canvas.SetFontSize(size);
   };
 

@@ -41,6 +41,8 @@ struct TPageFooter {
 };
 // The footer's font size; its band at the page's bottom is twice its text height.
 inline constexpr int PageFooterFontSize = 8;
+// Draws the footer in its band at the bottom of the page.
+void DrawPageFooter(TCanvas &page, const TPageFooter &footer, int pageNumber, int pageCount);
 
 // Lays the table out on a job that has been begun: the heading on the first page,
 // then the ruled rows, with the header row repeated on every further page.

@@ -2,6 +2,7 @@
 #include "app/UDoorStyleEditorPage.h"
 #include "app/UFractionForm.h"
 #include "app/UQtGrid.h"
+#include "app/UShopListsTab.h"
 #include "app/Unit1.h"
 #include "doorlist/USave.h"
 #include "platform/UFiles.h"
@@ -723,7 +724,8 @@ TEST_F(MainWindowTest, AtTheSmallestWindowEveryControlIsReachable) {
   QCoreApplication::processEvents();
   EXPECT_EQ(form->size(), smallest);
 
-  for (QWidget *page : {form->DoorListTab, form->DoorCutListTab, form->PriceTab}) {
+  for (QWidget *page : {form->DoorListTab, form->DoorCutListTab, form->PriceTab,
+                        static_cast<QWidget *>(form->ShopListsTab)}) {
     form->PageControl->setCurrentWidget(page);
     QCoreApplication::processEvents();
     const QList<QWidget *> controls =

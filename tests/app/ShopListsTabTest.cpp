@@ -1,13 +1,17 @@
+#include "app/UCutPlanView.h"
 #include "app/UQtPrintJob.h"
 #include "app/UShopListsTab.h"
 #include "app/Unit1.h"
+#include "cutplan/UPlanDrawing.h"
 #include "platform/UFiles.h"
 #include "tests/support/FakeDialogs.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -54,6 +58,15 @@ protected:
   }
   TStringGrid &Parts() { return Form->ShopListsTab->ShopPartListGrid; }
   TStringGrid &TakeOff() { return Form->ShopListsTab->TakeOffGrid; }
+  std::string PdfText(const std::string &pdf) {
+    const QString tool = QStandardPaths::findExecutable("pdftotext");
+    if (tool.isEmpty())
+      return "";
+    QProcess process;
+    process.start(tool, {"-layout", QString::fromStdString(pdf), "-"});
+    EXPECT_TRUE(process.waitForFinished(60000));
+    return process.readAllStandardOutput().toStdString();
+  }
 
   QTemporaryDir Temp;
   std::string DataFolder;
@@ -138,4 +151,74 @@ TEST_F(ShopListsTabTest, TheColorsMenuColoursThePartListColumns) {
   MenuItem(Form->MenuShopListColors, "Doors")->trigger();
   EXPECT_EQ(Parts().Column(4).Color, 0x00336699);
   EXPECT_EQ(Form->MenuShopListColors->title().toStdString(), "Shop List Colors");
+}
+
+// How many pixels of the drawing show the colour.
+static int PixelsOf(const QImage &image, TColor color) {
+  const QRgb rgb = qRgb(ColorRed(color), ColorGreen(color), ColorBlue(color));
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      count += image.pixel(x, y) == rgb;
+  return count;
+}
+
+TEST_F(ShopListsTabTest, TheTabDrawsThePlanAndNamesThePartsNoStockHolds) {
+  // A door too tall for any board: its stiles cannot be planned, the rest is.
+  Form->DoorListGrid.SetRowTexts(5, 1, {"20", "200", "5 Piece Shaker", "", " ", "", ""});
+  Form->resize(1000, 800);
+  Form->PageControl->setCurrentWidget(Form->ShopListsTab);
+  QCoreApplication::processEvents();
+  TShopListsTab &tab = *Form->ShopListsTab;
+  const TCutPlan &plan = tab.CutPlan();
+  EXPECT_FALSE(plan.Boards.empty());
+  EXPECT_FALSE(plan.Sheets.empty());
+  ASSERT_FALSE(plan.Unplaced.empty());
+  EXPECT_TRUE(tab.UnplacedPartsLabel->isVisible());
+  EXPECT_EQ(tab.UnplacedPartsLabel->text().toStdString().rfind("Not planned: Stile 2 1/4 x 200", 0),
+            0u);
+
+  // The drawing takes the area's width and scrolls down; parts and offcuts are painted.
+  TCutPlanView &view = *tab.CutPlanArea->View();
+  EXPECT_EQ(view.width(), tab.CutPlanArea->viewport()->width());
+  EXPECT_GT(view.height(), tab.CutPlanArea->viewport()->height());
+  const QImage image = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  EXPECT_GT(PixelsOf(image, PlanPartColor), 1000);
+  EXPECT_GT(PixelsOf(image, PlanOffcutColor), 100);
+
+  // Units changed in view plan again in the new units; a new door list empties the plan.
+  Form->MenuUnitsDecimal->trigger();
+  EXPECT_EQ(tab.UnplacedPartsLabel->text().toStdString().rfind("Not planned: Stile 2.25 x 200", 0),
+            0u);
+  Form->MenuFileNew->trigger();
+  EXPECT_TRUE(tab.CutPlan().Boards.empty());
+  EXPECT_TRUE(tab.CutPlan().Sheets.empty());
+  EXPECT_FALSE(tab.UnplacedPartsLabel->isVisible());
+}
+
+TEST_F(ShopListsTabTest, CuttingPlansPrintAsANamedAndFootedJob) {
+  const std::string pdf = Temp.path().toStdString() + "/plans.pdf";
+  Dialogs.AnswerPrint([&] { return TQtPrintJob::ToPdfFile(pdf); });
+  MenuItem(Form->MenuFilePrint, "Cutting Plans")->trigger();
+  EXPECT_EQ(Dialogs.Calls().back().PrintRequest.JobName, "Cutting Plans");
+  ASSERT_EQ(ReadWholeFile(pdf).rfind("%PDF-", 0), 0u);
+  const std::string text = PdfText(pdf);
+  if (text.empty())
+    GTEST_SKIP() << "pdftotext is not installed";
+  EXPECT_NE(text.find("Cutting Plan"), std::string::npos);
+  EXPECT_NE(text.find("Buy "), std::string::npos) << text;
+  EXPECT_NE(text.find(", waste "), std::string::npos);
+  EXPECT_NE(text.find("Board"), std::string::npos);
+  EXPECT_NE(text.find(": 2 1/4 x "), std::string::npos);
+  EXPECT_NE(text.find("Sheet 1: 48 x 96"), std::string::npos);
+  EXPECT_NE(text.find("Page 1 of 1"), std::string::npos);
+
+  // The tab's button prints the same; a cancelled dialog prints nothing and says nothing.
+  const size_t calls = Dialogs.Calls().size();
+  Dialogs.AnswerPrint([] { return std::unique_ptr<TPrintJob>(); });
+  QTest::mouseClick(Form->ShopListsTab->PrintCutPlansBtn, Qt::LeftButton);
+  ASSERT_EQ(Dialogs.Calls().size(), calls + 1);
+  EXPECT_EQ(Dialogs.Calls().back().PrintRequest.JobName, "Cutting Plans");
+  EXPECT_TRUE(Dialogs.AllAnswersUsed());
+  EXPECT_TRUE(Dialogs.Messages().empty());
 }

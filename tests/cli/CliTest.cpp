@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -324,6 +327,7 @@ TEST_F(CliTest, HelpAndVersion) {
   const TRun help = Run({"--help"}, false);
   EXPECT_EQ(help.Status, 0);
   EXPECT_NE(help.Out.find("--all BASE DOORLIST"), std::string::npos);
+  EXPECT_NE(help.Out.find("--plan-pdf FILE.pdf"), std::string::npos);
   const TRun version = Run({"--version"}, false);
   EXPECT_EQ(version.Status, 0);
   EXPECT_EQ(version.Out.rfind("corvanta-cli ", 0), 0u);
@@ -580,4 +584,85 @@ TEST_F(CliTest, EveryFailedWriteOfAListIsAnErrorAndKeepsTheOldFile) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
   EXPECT_EQ(ReadWholeFile(Path("err")),
             "corvanta-cli: standard output: " + std::string(std::strerror(ENOSPC)) + "\n");
+}
+
+namespace {
+// What a poppler tool prints about a file (and the arguments after it), or nothing when
+// the tool is missing.
+std::string ToolOutput(const std::string &tool, const std::string &file) {
+  const std::string command = tool + " '" + file + "' 2>/dev/null";
+  std::unique_ptr<FILE, int (*)(FILE *)> pipe(popen(command.c_str(), "r"), pclose);
+  std::string text;
+  char buffer[4096];
+  size_t n;
+  while (pipe && (n = fread(buffer, 1, sizeof buffer, pipe.get())) > 0)
+    text.append(buffer, n);
+  return text;
+}
+} // namespace
+
+// The plans drawn to PDF pages without a window: alone they are all that is written; the
+// pages are footed with the door list's name and counted as pdfinfo counts them.
+TEST_F(CliTest, PlanPdfDrawsThePlansOnFootedPages) {
+  const std::string pdf = Path("kitchen plans.pdf");
+  const TRun run = Run({"--plan-pdf", pdf, Data + "kitchen.doorlist"});
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_EQ(run.Out, "");
+  EXPECT_EQ(run.Err, "");
+  ASSERT_EQ(ReadWholeFile(pdf).rfind("%PDF-", 0), 0u);
+  const std::string info = ToolOutput("pdfinfo", pdf);
+  const std::string text = ToolOutput("pdftotext -layout", pdf + "' '-");
+  if (info.empty() || text.empty())
+    GTEST_SKIP() << "poppler-utils are not installed";
+  const size_t pagesAt = info.find("Pages:");
+  ASSERT_NE(pagesAt, std::string::npos) << info;
+  const int pages = std::stoi(info.substr(pagesAt + 6));
+  EXPECT_GE(pages, 2); // the boards, and the 48 x 96 sheets two to a letter page
+  EXPECT_NE(info.find("kitchen - Cutting Plans"), std::string::npos) << info;
+  for (const std::string &piece :
+       {std::string("Cutting Plan"), std::string("Buy "), std::string(": 2 1/4 x "),
+        std::string(": 48 x 96"), std::string("Stile 2 1/4 x 90 #16, 17"),
+        std::string("kitchen - Cutting Plans"), "Page 1 of " + std::to_string(pages),
+        "Page " + std::to_string(pages) + " of " + std::to_string(pages)})
+    EXPECT_NE(text.find(piece), std::string::npos) << piece;
+  // One form feed between pages, and one after the last.
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\f'), pages);
+
+  // With a list asked for, both are written; a part list is drawn too.
+  const TRun both = Run({"--plan-pdf", Path("b.pdf"), "--list", "boards", Data + "jobs.doorlist"});
+  EXPECT_EQ(both.Status, 0);
+  EXPECT_EQ(both.Out.rfind("Board,", 0), 0u);
+  EXPECT_NE(ToolOutput("pdftotext", Path("b.pdf") + "' '-").find("jobs - Cutting Plans"),
+            std::string::npos);
+  const TRun parts = Run({"--plan-pdf", Path("p.pdf"), "--parts", Data + "plan-parts.csv"});
+  EXPECT_EQ(parts.Status, 1); // two of its parts fit no stock: named, and the rest drawn
+  EXPECT_EQ(parts.Out, "");
+  const std::string partsText = ToolOutput("pdftotext", Path("p.pdf") + "' '-");
+  EXPECT_NE(partsText.find("Not planned: Stile 2 1/4 x 130"), std::string::npos) << partsText;
+}
+
+// A PDF that cannot be written is an error naming it, and then no list is written either;
+// an older file of that name is left as it was.
+TEST_F(CliTest, APlanPdfThatCannotBeWrittenWritesNothing) {
+  const TRun missingFolder = Run(
+      {"--plan-pdf", Path("nowhere/plan.pdf"), "-o", Path("cut.csv"), Data + "kitchen.doorlist"});
+  EXPECT_EQ(missingFolder.Status, 2);
+  EXPECT_EQ(SplitLines(missingFolder.Err).size(), 1u) << missingFolder.Err;
+  EXPECT_NE(missingFolder.Err.find(Path("nowhere/plan.pdf")), std::string::npos)
+      << missingFolder.Err;
+  EXPECT_FALSE(fs::exists(Path("cut.csv")));
+
+  fs::create_directories(Path("locked"));
+  WriteFileAtomic(Path("locked/plan.pdf"), "old");
+  fs::permissions(Path("locked"), fs::perms::owner_read | fs::perms::owner_exec);
+  const TRun locked = Run({"--plan-pdf", Path("locked/plan.pdf"), Data + "kitchen.doorlist"});
+  fs::permissions(Path("locked"), fs::perms::owner_all);
+  if (::geteuid() != 0) { // root writes anyway
+    EXPECT_EQ(locked.Status, 2);
+    EXPECT_EQ(ReadWholeFile(Path("locked/plan.pdf")), "old");
+  }
+
+  const TRun noName = Run({"--plan-pdf", "", Data + "kitchen.doorlist"});
+  EXPECT_EQ(noName.Status, 2);
+  EXPECT_NE(noName.Err.find("--plan-pdf needs a file name"), std::string::npos);
 }

@@ -1,0 +1,502 @@
+#include "cutplan/UPlanDrawing.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+// Sizes below this are rounding residue, not stock.
+constexpr double Tiny = 1e-6;
+
+int Round(double value) { return static_cast<int>(std::lround(value)); }
+
+std::string Size(double value, std::optional<Units> units) {
+  return ShopSizeText(value, true, units);
+}
+
+bool Same(double a, double b) { return std::abs(a - b) <= Tiny; }
+
+bool SameRect(const TSheetRect &a, const TSheetRect &b) {
+  return Same(a.X, b.X) && Same(a.Y, b.Y) && Same(a.Width, b.Width) && Same(a.Length, b.Length);
+}
+
+// "Board 3: ", or for several alike "Boards 4 to 11: ".
+std::string Numbers(const std::string &noun, int index, int count) {
+  if (count <= 1)
+    return noun + " " + std::to_string(index + 1) + ": ";
+  return noun + "s " + std::to_string(index + 1) + " to " + std::to_string(index + count) + ": ";
+}
+
+std::string Alike(int count) { return count > 1 ? ", " + std::to_string(count) + " alike" : ""; }
+
+std::string PercentText(double percent) {
+  // Always "." whatever the locale: the window runs under the user's.
+  char buffer[32];
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, percent, std::chars_format::fixed, 1);
+  return std::string(buffer, result.ptr) + " %";
+}
+
+const TShopPart *PartOf(const TCutPlan &plan, int index) {
+  if (index < 0 || index >= static_cast<int>(plan.Parts.size()))
+    return nullptr;
+  return &plan.Parts[static_cast<size_t>(index)];
+}
+
+// "#1, 3, 12", or its first doors and how many more when the list is long.
+std::string DoorsText(const TShopPart &part, size_t shown) {
+  if (part.Doors.empty())
+    return "";
+  if (part.Doors.size() <= shown)
+    return "#" + ShopPartDoorsText(part);
+  TShopPart first = part;
+  first.Doors.resize(shown);
+  return "#" + ShopPartDoorsText(first) + " +" + std::to_string(part.Doors.size() - shown);
+}
+
+// A part's label, the most telling first: kind, size and doors on one line, then on more
+// lines, then with fewer doors, then without doors, the size alone, the length alone. On
+// a board, whose width is the part's, the kind and length say enough when the size does
+// not fit.
+std::vector<std::vector<std::string>> PartLabels(const TShopPart &part, bool onBoard,
+                                                 std::optional<Units> units) {
+  const std::string kind(ShopPartKindText(part.Kind));
+  const std::string width = ShopPartWidthText(part, units) + " x";
+  const std::string length = ShopPartLengthText(part, units);
+  const std::string size = width + " " + length;
+  // A long list of doors would leave the label too small to read: the first doors and
+  // how many more.
+  const std::string doors = DoorsText(part, 6);
+  const std::string fewDoors = DoorsText(part, 3);
+  std::vector<std::vector<std::string>> labels;
+  for (const std::string &d : {doors, fewDoors}) {
+    if (d.empty())
+      continue;
+    labels.push_back({kind + " " + size + " " + d});
+    labels.push_back({kind + " " + size, d});
+    if (onBoard) {
+      labels.push_back({kind + " " + length + " " + d});
+    } else {
+      labels.push_back({kind, size, d});
+      // A narrow, tall piece: the size on two lines.
+      labels.push_back({kind, width, length, d});
+    }
+  }
+  labels.push_back({kind + " " + size});
+  if (onBoard) {
+    labels.push_back({kind + " " + length});
+  } else {
+    labels.push_back({kind, size});
+    labels.push_back({kind, width, length});
+    labels.push_back({size});
+    labels.push_back({width, length});
+  }
+  labels.push_back({length});
+  return labels;
+}
+
+std::vector<std::vector<std::string>> OffcutLabels(const std::string &size) {
+  // A length alone would read like a cut's number: it keeps its word.
+  if (size.find(" x ") == std::string::npos)
+    return {{"Offcut " + size}, {"Offcut", size}};
+  return {{"Offcut " + size}, {"Offcut", size}, {size}};
+}
+
+// A pen of about a quarter point: one pixel on screen, thicker on a printer's page.
+int ThinPen(TCanvas &canvas) {
+  canvas.SetFontSize(PlanTextFontSize);
+  return std::max(1, canvas.TextHeight("I") / 16);
+}
+
+TPlanBox Inset(const TPlanBox &box, int dx, int dy) {
+  return {box.X + dx, box.Y + dy, std::max(0, box.Width - 2 * dx),
+          std::max(0, box.Height - 2 * dy)};
+}
+
+// Half the size of a cut number's box, so labels keep clear of it.
+struct TNumberRoom {
+  int HalfWidth;
+  int HalfHeight;
+};
+
+TNumberRoom NumberRoom(TCanvas &canvas, int cutCount) {
+  canvas.SetFontSize(PlanCutNumberFontSize);
+  const std::string widest(std::to_string(std::max(1, cutCount)).size(), '8');
+  return {(canvas.TextWidth(widest) + 4 + 1) / 2, (canvas.TextHeight(widest) + 1) / 2};
+}
+
+// The cut's number in a small box centred on (x, y), kept inside the stock's box; none
+// when the box does not fit there.
+void DrawCutNumber(TCanvas &canvas, int number, int x, int y, const TPlanBox &stock) {
+  canvas.SetFontSize(PlanCutNumberFontSize);
+  const std::string text = std::to_string(number);
+  const int width = canvas.TextWidth(text) + 4;
+  const int height = canvas.TextHeight(text);
+  if (width > stock.Width || height > stock.Height)
+    return;
+  const int left = std::clamp(x - width / 2, stock.X, stock.Right() - width);
+  const int top = std::clamp(y - height / 2, stock.Y, stock.Bottom() - height);
+  canvas.SetBrushColor(clWhite);
+  canvas.SetPenColor(PlanSawCutColor);
+  canvas.Rectangle(left, top, left + width, top + height);
+  canvas.SetFontColor(PlanSawCutColor);
+  canvas.TextOut(left + 2, top, text);
+  canvas.SetFontColor(clBlack);
+}
+
+void DrawShadedPiece(TCanvas &canvas, TColor color, int x1, int y1, int x2, int y2) {
+  canvas.SetBrushColor(color);
+  canvas.SetPenColor(clBlack);
+  canvas.Rectangle(x1, y1, x2, y2);
+}
+
+// The heading: its height, and drawn when draw is set.
+int Heading(TCanvas &canvas, const TCutPlan &plan, std::optional<Units> units, bool draw) {
+  int y = 0;
+  canvas.SetFontColor(clBlack);
+  canvas.SetFontSize(PlanHeadingFontSize);
+  if (draw)
+    canvas.TextOut(1, y, "Cutting Plan");
+  y += canvas.TextHeight("I") * 3 / 2;
+  canvas.SetFontSize(PlanTextFontSize);
+  const int line = canvas.TextHeight("I");
+  std::vector<std::string> lines = CutPlanBuyLines(plan, units);
+  if (lines.empty() && plan.Unplaced.empty())
+    lines.push_back("Nothing to cut: no frame parts and no panels.");
+  for (const std::string &text : lines) {
+    if (draw)
+      canvas.TextOut(1, y, text);
+    y += line;
+  }
+  if (!plan.Unplaced.empty()) {
+    canvas.SetFontColor(PlanSawCutColor);
+    for (const std::string &text : UnplacedPartMessages(plan, units)) {
+      if (draw)
+        canvas.TextOut(1, y, "Not planned: " + text);
+      y += line;
+    }
+    canvas.SetFontColor(clBlack);
+  }
+  return y + line / 2;
+}
+
+} // namespace
+
+std::vector<std::string> CutPlanBuyLines(const TCutPlan &plan, std::optional<Units> units) {
+  std::vector<std::string> lines;
+  for (const TStockNeed &need : plan.Needs) {
+    const char *noun = need.Sheet ? (need.Count == 1 ? "sheet" : "sheets")
+                                  : (need.Count == 1 ? "board" : "boards");
+    const std::string width =
+        need.Sheet ? Size(need.Width, units) : ShopSizeText(need.Width, false, units);
+    lines.push_back("Buy " + std::to_string(need.Count) + " " + noun + " " + width + " x " +
+                    Size(need.Length, units) + ", waste " + PercentText(need.WastePercent));
+  }
+  return lines;
+}
+
+std::string BoardCaption(const TCutPlan &plan, int board, std::optional<Units> units, int count) {
+  const TBoardPlan &b = plan.Boards.at(static_cast<size_t>(board));
+  return Numbers("Board", board, count) + ShopSizeText(b.Width, false, units) + " x " +
+         Size(b.Length, units) + Alike(count);
+}
+
+std::string SheetCaption(const TCutPlan &plan, int sheet, std::optional<Units> units, int count) {
+  const TSheetPlan &s = plan.Sheets.at(static_cast<size_t>(sheet));
+  return Numbers("Sheet", sheet, count) + Size(s.Width, units) + " x " + Size(s.Length, units) +
+         Alike(count);
+}
+
+bool BoardsAlike(const TBoardPlan &a, const TBoardPlan &b) {
+  auto same = [](const TBoardCut &x, const TBoardCut &y) {
+    return x.Part == y.Part && Same(x.Position, y.Position) && Same(x.Length, y.Length);
+  };
+  return Same(a.Width, b.Width) && Same(a.Length, b.Length) &&
+         std::equal(a.Cuts.begin(), a.Cuts.end(), b.Cuts.begin(), b.Cuts.end(), same);
+}
+
+bool SheetsAlike(const TSheetPlan &a, const TSheetPlan &b) {
+  auto sameCut = [](const TSheetCut &x, const TSheetCut &y) {
+    return x.Part == y.Part && x.Turned == y.Turned && SameRect(x.Place, y.Place);
+  };
+  auto sameSawCut = [](const TSawCut &x, const TSawCut &y) {
+    return x.Across == y.Across && Same(x.Position, y.Position) && Same(x.Start, y.Start) &&
+           Same(x.End, y.End);
+  };
+  return Same(a.Width, b.Width) && Same(a.Length, b.Length) &&
+         std::equal(a.Cuts.begin(), a.Cuts.end(), b.Cuts.begin(), b.Cuts.end(), sameCut) &&
+         std::equal(a.SawCuts.begin(), a.SawCuts.end(), b.SawCuts.begin(), b.SawCuts.end(),
+                    sameSawCut) &&
+         std::equal(a.Offcuts.begin(), a.Offcuts.end(), b.Offcuts.begin(), b.Offcuts.end(),
+                    SameRect);
+}
+
+std::vector<std::string> DrawFittedLabel(TCanvas &canvas, const TPlanBox &box,
+                                         const std::vector<std::vector<std::string>> &variants) {
+  if (box.Width <= 0 || box.Height <= 0)
+    return {};
+  for (const std::vector<std::string> &lines : variants) {
+    for (const int size : PlanLabelFontSizes) {
+      canvas.SetFontSize(size);
+      const int lineHeight = canvas.TextHeight("I");
+      int widest = 0;
+      for (const std::string &line : lines)
+        widest = std::max(widest, canvas.TextWidth(line));
+      const int height = lineHeight * static_cast<int>(lines.size());
+      if (widest > box.Width || height > box.Height)
+        continue;
+      canvas.SetFontColor(clBlack);
+      int y = box.Y + (box.Height - height) / 2;
+      for (const std::string &line : lines) {
+        canvas.TextOut(box.X + (box.Width - canvas.TextWidth(line)) / 2, y, line);
+        y += lineHeight;
+      }
+      return lines;
+    }
+  }
+  return {};
+}
+
+void DrawBoard(TCanvas &canvas, const TCutPlan &plan, int board, const TStock &stock,
+               const TPlanBox &box, std::optional<Units> units) {
+  const TBoardPlan &b = plan.Boards.at(static_cast<size_t>(board));
+  if (b.Length <= 0 || box.Width <= 0 || box.Height <= 0)
+    return;
+  const double scale = box.Width / b.Length;
+  auto x = [&](double position) {
+    return box.X + std::clamp(Round(position * scale), 0, box.Width);
+  };
+  const int pen = ThinPen(canvas);
+  canvas.SetPenWidth(pen);
+
+  // The board: what shows of it at the end is trim, kerf or scrap.
+  DrawShadedPiece(canvas, PlanWasteColor, box.X, box.Y, box.Right(), box.Bottom());
+
+  // Saw cuts: the end trim, then the far end of each part, left to right.
+  std::vector<double> sawCuts;
+  if (!b.Cuts.empty() && b.Cuts.front().Position > Tiny)
+    sawCuts.push_back(std::max(0.0, b.Cuts.front().Position - stock.Kerf / 2));
+  for (const TBoardCut &cut : b.Cuts) {
+    const double end = cut.Position + cut.Length;
+    if (end < b.Length - Tiny)
+      sawCuts.push_back(std::min(b.Length, end + stock.Kerf / 2));
+  }
+  const TNumberRoom room = NumberRoom(canvas, static_cast<int>(sawCuts.size()));
+
+  // What is left past the last part, short of the far end's trim.
+  const double usedTo = b.Cuts.empty() ? stock.BoardEndTrim
+                                       : b.Cuts.back().Position + b.Cuts.back().Length + stock.Kerf;
+  const double offcutTo = b.Length - stock.BoardEndTrim;
+  if (offcutTo - usedTo > Tiny && x(offcutTo) - x(usedTo) >= 2) {
+    const TPlanBox offcut{x(usedTo), box.Y, x(offcutTo) - x(usedTo), box.Height};
+    DrawShadedPiece(canvas, PlanOffcutColor, offcut.X, offcut.Y, offcut.Right(), offcut.Bottom());
+    DrawFittedLabel(canvas, Inset(offcut, room.HalfWidth + 1, 1),
+                    OffcutLabels(Size(offcutTo - usedTo, units)));
+  }
+
+  for (const TBoardCut &cut : b.Cuts) {
+    const TPlanBox part{x(cut.Position), box.Y, x(cut.Position + cut.Length) - x(cut.Position),
+                        box.Height};
+    canvas.SetPenWidth(pen);
+    DrawShadedPiece(canvas, PlanPartColor, part.X, part.Y, part.Right(), part.Bottom());
+    if (const TShopPart *shopPart = PartOf(plan, cut.Part))
+      DrawFittedLabel(canvas, Inset(part, room.HalfWidth + 1, 1),
+                      PartLabels(*shopPart, true, units));
+  }
+
+  // The lines first, so none crosses a number.
+  canvas.SetPenWidth(pen);
+  canvas.SetPenColor(PlanSawCutColor);
+  for (const double cut : sawCuts)
+    canvas.Line(x(cut), box.Y, x(cut), box.Bottom() - 1);
+  for (size_t i = 0; i < sawCuts.size(); ++i)
+    DrawCutNumber(canvas, static_cast<int>(i) + 1, x(sawCuts[i]), box.Y + box.Height / 2, box);
+  canvas.SetPenColor(clBlack);
+}
+
+void DrawSheet(TCanvas &canvas, const TCutPlan &plan, int sheet, const TStock &stock,
+               const TPlanBox &box, std::optional<Units> units) {
+  const TSheetPlan &s = plan.Sheets.at(static_cast<size_t>(sheet));
+  if (s.Length <= 0 || s.Width <= 0 || box.Width <= 0 || box.Height <= 0)
+    return;
+  // The sheet's length runs across the box, its width down.
+  const double across = box.Width / s.Length;
+  const double down = box.Height / s.Width;
+  auto sx = [&](double y) { return box.X + std::clamp(Round(y * across), 0, box.Width); };
+  auto sy = [&](double x) { return box.Y + std::clamp(Round(x * down), 0, box.Height); };
+  auto boxOf = [&](const TSheetRect &r) {
+    const int left = sx(r.Y), top = sy(r.X);
+    return TPlanBox{left, top, sx(r.Y + r.Length) - left, sy(r.X + r.Width) - top};
+  };
+  const int pen = ThinPen(canvas);
+  canvas.SetPenWidth(pen);
+  const TNumberRoom room = NumberRoom(canvas, static_cast<int>(s.SawCuts.size()));
+
+  DrawShadedPiece(canvas, PlanWasteColor, box.X, box.Y, box.Right(), box.Bottom());
+
+  for (const TSheetRect &r : s.Offcuts) {
+    const TPlanBox offcut = boxOf(r);
+    if (offcut.Width < 2 || offcut.Height < 2)
+      continue;
+    canvas.SetPenWidth(pen);
+    DrawShadedPiece(canvas, PlanOffcutColor, offcut.X, offcut.Y, offcut.Right(), offcut.Bottom());
+    DrawFittedLabel(canvas, Inset(offcut, room.HalfWidth + 1, room.HalfHeight + 1),
+                    OffcutLabels(Size(r.Width, units) + " x " + Size(r.Length, units)));
+  }
+
+  for (const TSheetCut &cut : s.Cuts) {
+    const TPlanBox part = boxOf(cut.Place);
+    canvas.SetPenWidth(pen);
+    DrawShadedPiece(canvas, PlanPartColor, part.X, part.Y, part.Right(), part.Bottom());
+    if (const TShopPart *shopPart = PartOf(plan, cut.Part))
+      DrawFittedLabel(canvas, Inset(part, room.HalfWidth + 1, room.HalfHeight + 1),
+                      PartLabels(*shopPart, false, units));
+  }
+
+  // Each cut's line down the middle of its kerf; the lines first, so none crosses a number.
+  std::vector<TPlanBox> lines;
+  for (const TSawCut &cut : s.SawCuts) {
+    const double at = cut.Position + stock.Kerf / 2;
+    if (cut.Across) { // at Y = at, from X = Start to End: a line down the box
+      const int x = std::min(sx(at), box.Right() - 1), y = sy(cut.Start);
+      lines.push_back({x, y, 0, std::max(y, sy(cut.End) - 1) - y});
+    } else {
+      const int x = sx(cut.Start), y = std::min(sy(at), box.Bottom() - 1);
+      lines.push_back({x, y, std::max(x, sx(cut.End) - 1) - x, 0});
+    }
+  }
+  canvas.SetPenWidth(pen);
+  canvas.SetPenColor(PlanSawCutColor);
+  for (const TPlanBox &line : lines)
+    canvas.Line(line.X, line.Y, line.Right(), line.Bottom());
+  for (size_t i = 0; i < lines.size(); ++i)
+    DrawCutNumber(canvas, static_cast<int>(i) + 1, lines[i].X + lines[i].Width / 2,
+                  lines[i].Y + lines[i].Height / 2, box);
+  canvas.SetPenColor(clBlack);
+}
+
+TPlanLayout LayOutCutPlan(const TCutPlan &plan, TCanvas &canvas, int width, int pageHeight,
+                          bool heading, std::optional<Units> units) {
+  TPlanLayout layout;
+  layout.Heading = heading;
+  if (heading)
+    layout.HeadingHeight = Heading(canvas, plan, units, false);
+  canvas.SetFontSize(PlanCaptionFontSize);
+  const int caption = canvas.TextHeight("I") + 2;
+  const int gap = canvas.TextHeight("I") / 2;
+  canvas.SetFontSize(PlanLabelFontSizes[0]);
+  const int leastBoardHeight = canvas.TextHeight("I") + 4;
+  const int room = std::max(1, width - 2);
+  // The tallest drawing a page holds below its caption.
+  const int pageRoom = pageHeight > 0 ? std::max(1, pageHeight - caption - 1) : 0;
+
+  double longestBoard = 0, widestBoard = 0;
+  for (const TBoardPlan &b : plan.Boards) {
+    longestBoard = std::max(longestBoard, b.Length);
+    widestBoard = std::max(widestBoard, b.Width);
+  }
+  double longestSheet = 0, widestSheet = 0;
+  for (const TSheetPlan &s : plan.Sheets) {
+    longestSheet = std::max(longestSheet, s.Length);
+    widestSheet = std::max(widestSheet, s.Width);
+  }
+  auto scaleFor = [&](double length, double breadth) {
+    if (length <= 0)
+      return 0.0;
+    double scale = room / length;
+    if (pageRoom > 0 && breadth > 0)
+      scale = std::min(scale, pageRoom / breadth);
+    return scale;
+  };
+  const double boardScale = scaleFor(longestBoard, widestBoard);
+  const double sheetScale = scaleFor(longestSheet, widestSheet);
+
+  int page = 0;
+  int y = heading ? layout.HeadingHeight : 0;
+  auto place = [&](bool sheet, int index, int count, double length, double breadth) {
+    const double scale = sheet ? sheetScale : boardScale;
+    TPlanItem item;
+    item.Sheet = sheet;
+    item.Index = index;
+    item.Count = count;
+    int height = std::max(1, Round(breadth * scale));
+    if (!sheet)
+      height = std::max(height, leastBoardHeight);
+    if (pageRoom > 0)
+      height = std::min(height, pageRoom);
+    item.Drawing.Width = std::max(1, std::min(room, Round(length * scale)));
+    item.Drawing.Height = height;
+    // A page that holds nothing yet takes the item whatever its height (the scale keeps
+    // it within a page); below the heading it may have to wait for the next page.
+    if (pageHeight > 0 && y > 0 && y + caption + height > pageHeight) {
+      ++page;
+      y = 0;
+    }
+    item.Page = page;
+    item.CaptionX = 1;
+    item.CaptionY = y;
+    item.Drawing.X = 1;
+    item.Drawing.Y = y + caption;
+    y += caption + height + gap;
+    layout.Items.push_back(item);
+  };
+  for (size_t i = 0, n = 1; i < plan.Boards.size(); i += n) {
+    for (n = 1; i + n < plan.Boards.size() && BoardsAlike(plan.Boards[i], plan.Boards[i + n]);)
+      ++n;
+    place(false, static_cast<int>(i), static_cast<int>(n), plan.Boards[i].Length,
+          plan.Boards[i].Width);
+  }
+  for (size_t i = 0, n = 1; i < plan.Sheets.size(); i += n) {
+    for (n = 1; i + n < plan.Sheets.size() && SheetsAlike(plan.Sheets[i], plan.Sheets[i + n]);)
+      ++n;
+    place(true, static_cast<int>(i), static_cast<int>(n), plan.Sheets[i].Length,
+          plan.Sheets[i].Width);
+  }
+  layout.PageCount = page + 1;
+  layout.Height = y;
+  return layout;
+}
+
+void DrawCutPlanPage(TCanvas &canvas, const TCutPlan &plan, const TStock &stock,
+                     const TPlanLayout &layout, int page, std::optional<Units> units) {
+  if (page == 0 && layout.Heading)
+    Heading(canvas, plan, units, true);
+  for (const TPlanItem &item : layout.Items) {
+    if (item.Page != page)
+      continue;
+    canvas.SetFontSize(PlanCaptionFontSize);
+    canvas.SetFontColor(clBlack);
+    // A sheet is drawn with its length across: so runs its grain, when it has one.
+    const std::string grain = stock.SheetGrainAlongLength ? ", grain left to right" : "";
+    canvas.TextOut(item.CaptionX, item.CaptionY,
+                   item.Sheet ? SheetCaption(plan, item.Index, units, item.Count) + grain
+                              : BoardCaption(plan, item.Index, units, item.Count));
+    if (item.Sheet)
+      DrawSheet(canvas, plan, item.Index, stock, item.Drawing, units);
+    else
+      DrawBoard(canvas, plan, item.Index, stock, item.Drawing, units);
+  }
+}
+
+bool PrintCutPlanPages(TPrintJob &job, const TCutPlan &plan, const TStock &stock,
+                       std::optional<Units> units, const std::optional<TPageFooter> &footer) {
+  TCanvas &page = job.Canvas();
+  int band = 0;
+  if (footer) {
+    page.SetFontSize(PageFooterFontSize);
+    band = 2 * page.TextHeight("I");
+  }
+  const TPlanLayout layout =
+      LayOutCutPlan(plan, page, page.Width(), page.Height() - band, true, units);
+  for (int p = 0; p < layout.PageCount; ++p) {
+    if (job.Aborted())
+      return false;
+    if (p > 0 && !job.NewPage())
+      return false;
+    DrawCutPlanPage(page, plan, stock, layout, p, units);
+    if (footer)
+      DrawPageFooter(page, *footer, p + 1, layout.PageCount);
+  }
+  return !job.Aborted();
+}

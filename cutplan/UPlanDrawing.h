@@ -1,0 +1,113 @@
+#pragma once
+
+#include "cutplan/UCutPlan.h"
+#include "output/UPrintGrid.h"
+#include "platform/UCanvas.h"
+#include "platform/UColor.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// The drawings of a cutting plan, on any canvas: the "Shop Lists" tab, the printer and
+// the batch tool's PDF draw them alike. Boards and sheets are drawn to scale with their
+// length running across, the parts as outlined rectangles labelled with their kind,
+// size and door numbers, the offcuts shaded, and the saw cuts as numbered lines in the
+// order they are made. Sizes read in the part list's units.
+
+// A rectangle of device pixels; Right and Bottom lie just outside it, as the canvas's
+// Rectangle takes them.
+struct TPlanBox {
+  int X = 0;
+  int Y = 0;
+  int Width = 0;
+  int Height = 0;
+  int Right() const { return X + Width; }
+  int Bottom() const { return Y + Height; }
+  bool operator==(const TPlanBox &) const = default;
+};
+
+// The colours of the drawings: the stock itself shows only where the trims, kerfs and
+// scraps are, an offcut is shaded lighter, the parts are pale, the saw cuts red.
+inline constexpr TColor PlanWasteColor = RGBToColor(150, 150, 150);
+inline constexpr TColor PlanOffcutColor = RGBToColor(218, 218, 218);
+inline constexpr TColor PlanPartColor = RGBToColor(255, 241, 209);
+inline constexpr TColor PlanSawCutColor = RGBToColor(204, 0, 0);
+
+// Font sizes in points: a label is tried at the first size and made smaller down to the
+// last before it is shortened.
+inline constexpr int PlanHeadingFontSize = 12;
+inline constexpr int PlanTextFontSize = 10;
+inline constexpr int PlanCaptionFontSize = 9;
+inline constexpr int PlanLabelFontSizes[] = {8, 7, 6};
+inline constexpr int PlanCutNumberFontSize = 8;
+
+// What to buy of each stock, one line each: "Buy 5 boards 2 1/4 x 96, waste 8.2 %",
+// "Buy 1 sheet 48 x 96, waste 31.4 %".
+std::vector<std::string> CutPlanBuyLines(const TCutPlan &plan, std::optional<Units> units);
+// "Board 3: 2 1/4 x 96", "Sheet 1: 48 x 96"; boards and sheets numbered from 1. For
+// count alike ones from there on: "Boards 4 to 11: 2 1/4 x 120, 8 alike".
+std::string BoardCaption(const TCutPlan &plan, int board, std::optional<Units> units,
+                         int count = 1);
+std::string SheetCaption(const TCutPlan &plan, int sheet, std::optional<Units> units,
+                         int count = 1);
+// Boards, or sheets, cut alike: the same stock, the same parts at the same places (and
+// for sheets the same saw cuts and offcuts).
+bool BoardsAlike(const TBoardPlan &a, const TBoardPlan &b);
+bool SheetsAlike(const TSheetPlan &a, const TSheetPlan &b);
+
+// The first of the label variants (each a few lines, the most telling first) whose every
+// line fits into box at one of PlanLabelFontSizes, drawn centred there; nothing when none
+// fits. Gives the lines drawn. The canvas keeps the font size of the label.
+std::vector<std::string> DrawFittedLabel(TCanvas &canvas, const TPlanBox &box,
+                                         const std::vector<std::vector<std::string>> &variants);
+
+// Board `board` of the plan drawn into box: its length across box's width, its width
+// down box's height. stock gives the kerf and the trims.
+void DrawBoard(TCanvas &canvas, const TCutPlan &plan, int board, const TStock &stock,
+               const TPlanBox &box, std::optional<Units> units);
+// Sheet `sheet` drawn into box: its length (Y) across box's width, its width (X) down
+// box's height, so the grain runs across.
+void DrawSheet(TCanvas &canvas, const TCutPlan &plan, int sheet, const TStock &stock,
+               const TPlanBox &box, std::optional<Units> units);
+
+// Where each board and sheet goes: its caption's top left corner and its drawing, on
+// which page. Boards first, in the plan's order, then sheets, each whole on one page;
+// boards or sheets alike that follow each other are drawn once, under one caption.
+struct TPlanItem {
+  bool Sheet = false;
+  int Index = 0; // into the plan's Boards or Sheets
+  int Count = 1; // boards or sheets alike from Index on, drawn once
+  int Page = 0;  // from 0
+  int CaptionX = 0;
+  int CaptionY = 0;
+  TPlanBox Drawing;
+};
+
+struct TPlanLayout {
+  bool Heading = false;  // the first page begins with the heading
+  int HeadingHeight = 0; // its height there
+  int PageCount = 1;
+  int Height = 0; // the lowest pixel used on the last page, plus a small margin
+  std::vector<TPlanItem> Items;
+};
+
+// Lays the plan out in the given width on pages of pageHeight (0 or less: one endless
+// page, as on screen). All boards share one scale, chosen so the longest spans the width;
+// all sheets share another, so the largest spans the width and fits on a page below its
+// caption. A board is drawn at least one label line high, so its parts can be named.
+// With heading, the first page begins with "Cutting Plan", the buy lines and one line
+// per part that could not be planned.
+TPlanLayout LayOutCutPlan(const TCutPlan &plan, TCanvas &canvas, int width, int pageHeight,
+                          bool heading, std::optional<Units> units);
+// Draws the heading (if the layout has one) and the boards and sheets of page `page`,
+// each under its caption; a sheet's caption tells that its grain runs left to right
+// when the stock has grain.
+void DrawCutPlanPage(TCanvas &canvas, const TCutPlan &plan, const TStock &stock,
+                     const TPlanLayout &layout, int page, std::optional<Units> units);
+
+// Prints the plan on a job that has been begun: laid out on the page less the footer's
+// band, every page with the footer. False when a new page could not be started or the
+// job was aborted on the way.
+bool PrintCutPlanPages(TPrintJob &job, const TCutPlan &plan, const TStock &stock,
+                       std::optional<Units> units, const std::optional<TPageFooter> &footer);

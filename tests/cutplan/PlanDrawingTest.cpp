@@ -1,0 +1,363 @@
+#include "cutplan/UPlanDrawing.h"
+
+#include "tests/support/RecordingCanvas.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+TShopPart Part(TShopPartKind kind, double width, double length, int count, std::vector<int> doors) {
+  return TShopPart{kind, width, length, count, std::move(doors)};
+}
+
+// Two stiles and two rails on one 96 board (kerf 1/8, end trims 1/2), two panels on a
+// 48 x 96 sheet (edge trims 1/4) cut off by a first cut across, then apart.
+TCutPlan SmallPlan() {
+  TCutPlan plan;
+  plan.Parts = {Part(TShopPartKind::Stile, 2.25, 30, 2, {1, 3}),
+                Part(TShopPartKind::Rail, 2.25, 16.5, 2, {1}),
+                Part(TShopPartKind::Panel, 12, 26, 2, {1, 3})};
+  plan.Boards.push_back(
+      TBoardPlan{2.25, 96, {{0, 0.5, 30}, {0, 30.625, 30}, {1, 60.75, 16.5}, {1, 77.375, 16.5}}});
+  TSheetPlan sheet;
+  sheet.Width = 48;
+  sheet.Length = 96;
+  sheet.Cuts = {{2, {0.25, 0.25, 12, 26}}, {2, {12.375, 0.25, 12, 26}}};
+  sheet.SawCuts = {{true, 26.25, 0, 48}, {false, 12.25, 0, 26.25}, {false, 24.375, 0, 26.25}};
+  sheet.Offcuts = {{0.25, 26.375, 47.5, 69.375}, {24.5, 0.25, 23.25, 26}};
+  plan.Sheets.push_back(sheet);
+  plan.Needs = {{false, 2.25, 96, 1, 14.2}, {true, 48, 96, 1, 86.46}};
+  return plan;
+}
+
+struct TBox {
+  int X1, Y1, X2, Y2;
+  bool Inside(const TBox &outer) const {
+    return X1 >= outer.X1 && Y1 >= outer.Y1 && X2 <= outer.X2 && Y2 <= outer.Y2;
+  }
+};
+
+// "rect 1,2-3,4" and "line 1,2-3,4": the two corners.
+TBox ShapeBox(const std::string &op) {
+  TBox box{};
+  const size_t space = op.find(' ');
+  std::sscanf(op.c_str() + space + 1, "%d,%d-%d,%d", &box.X1, &box.Y1, &box.X2, &box.Y2);
+  return box;
+}
+
+std::string RectText(const TPlanBox &box) {
+  return "rect " + std::to_string(box.X) + "," + std::to_string(box.Y) + "-" +
+         std::to_string(box.Right()) + "," + std::to_string(box.Bottom());
+}
+
+// What a drawing holds, read back from the recorded calls.
+struct TDrawn {
+  int Stocks = 0, Parts = 0, Offcuts = 0, CutLines = 0;
+  Texts Labels;   // part and offcut labels, cut numbers
+  Texts Captions; // "Board 1: ...", "Sheet 1: ..."
+  Texts Others;   // headings and footers
+  std::vector<std::string> Faults;
+};
+
+// Walks the calls of one page: every piece and line must lie inside the board or sheet
+// drawn last (one of stockRects), and every text of a drawing inside the rectangle drawn
+// just before it, measured as the recording canvas measures text; nothing leaves the
+// area of width x height.
+TDrawn ReadDrawing(const Texts &ops, const std::set<std::string> &stockRects, int width,
+                   int height) {
+  TDrawn drawn;
+  const TBox area{0, 0, width, height};
+  std::optional<TBox> stock, last;
+  int font = 10;
+  TColor brush = clWhite;
+  for (const std::string &op : ops) {
+    if (op.rfind("font ", 0) == 0) {
+      font = std::stoi(op.substr(5));
+    } else if (op.rfind("brush ", 0) == 0) {
+      brush = std::stoi(op.substr(6));
+    } else if (op.rfind("rect ", 0) == 0 || op.rfind("line ", 0) == 0) {
+      const TBox box = ShapeBox(op);
+      if (!box.Inside(area))
+        drawn.Faults.push_back(op + " leaves the area");
+      if (op[0] == 'r' && stockRects.count(op)) {
+        stock = last = box;
+        ++drawn.Stocks;
+        continue;
+      }
+      if (!stock || !box.Inside(*stock))
+        drawn.Faults.push_back(op + " lies outside its board or sheet");
+      if (op[0] == 'l') {
+        ++drawn.CutLines;
+        continue;
+      }
+      last = box;
+      drawn.Parts += brush == PlanPartColor;
+      drawn.Offcuts += brush == PlanOffcutColor;
+    } else if (op.rfind("text ", 0) == 0) {
+      int x = 0, y = 0;
+      std::sscanf(op.c_str() + 5, "%d,%d", &x, &y);
+      const std::string text = op.substr(op.find('"') + 1, op.size() - op.find('"') - 2);
+      const int perChar = std::max(1, 6 * font / 10);
+      const TBox box{x, y, x + perChar * static_cast<int>(text.size()), y + 2 * font};
+      if (!box.Inside(area))
+        drawn.Faults.push_back(op + " leaves the area");
+      if (text.rfind("Board", 0) == 0 || text.rfind("Sheet", 0) == 0) {
+        drawn.Captions.push_back(text);
+        stock.reset();
+      } else if (stock) {
+        drawn.Labels.push_back(text);
+        if (!box.Inside(*last))
+          drawn.Faults.push_back(op + " runs outside its piece");
+      } else {
+        drawn.Others.push_back(text);
+      }
+    }
+  }
+  return drawn;
+}
+
+bool Has(const Texts &texts, const std::string &text) {
+  return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+} // namespace
+
+// 96 long in 960 pixels: ten to the inch, so every edge can be checked by hand.
+TEST(PlanDrawing, ABoardIsDrawnToScaleWithItsCutsInOrder) {
+  const TCutPlan plan = SmallPlan();
+  TRecordingCanvas canvas(1000, 100);
+  DrawBoard(canvas, plan, 0, TStock{}, TPlanBox{0, 10, 960, 40}, Units::Fractions);
+  const Texts shapes = canvas.Shapes();
+  const Texts expected = {"rect 0,10-960,50",   // the board
+                          "rect 940,10-955,50", // offcut: 93.875 + 1/8 to 96 - 1/2
+                          "rect 5,10-305,50", "rect 306,10-606,50", "rect 608,10-773,50",
+                          "rect 774,10-939,50",
+                          // Saw cuts mid-kerf: the end trim, then past each part.
+                          "line 4,10-4,49", "line 306,10-306,49", "line 607,10-607,49",
+                          "line 773,10-773,49", "line 939,10-939,49"};
+  for (const std::string &shape : expected)
+    EXPECT_TRUE(Has(shapes, shape)) << shape;
+
+  const TDrawn drawn = ReadDrawing(canvas.Ops, {"rect 0,10-960,50"}, 1000, 100);
+  EXPECT_TRUE(drawn.Faults.empty()) << drawn.Faults.front();
+  EXPECT_EQ(drawn.Parts, 4);
+  EXPECT_EQ(drawn.Offcuts, 1);
+  EXPECT_EQ(drawn.CutLines, 5);
+  EXPECT_TRUE(Has(drawn.Labels, "Stile 2 1/4 x 30 #1, 3"));
+  EXPECT_TRUE(Has(drawn.Labels, "Rail 2 1/4 x 16 1/2 #1"));
+  // The offcut is 15 pixels: too narrow for its label.
+  for (const char *number : {"1", "2", "3", "4", "5"})
+    EXPECT_TRUE(Has(drawn.Labels, number)) << number;
+}
+
+// At a quarter of the scale the board's labels shorten: the width, the board's own,
+// goes first, then the kind and the doors; nothing leaves its part.
+TEST(PlanDrawing, OnASmallBoardLabelsKeepTheKindAndLength) {
+  const TCutPlan plan = SmallPlan();
+  TRecordingCanvas canvas(300, 40);
+  DrawBoard(canvas, plan, 0, TStock{}, TPlanBox{0, 0, 240, 20}, Units::Fractions);
+  const TDrawn drawn = ReadDrawing(canvas.Ops, {"rect 0,0-240,20"}, 300, 40);
+  EXPECT_TRUE(drawn.Faults.empty()) << drawn.Faults.front();
+  EXPECT_EQ(drawn.Parts, 4);
+  EXPECT_TRUE(Has(drawn.Labels, "Stile 30 #1, 3"));
+  EXPECT_TRUE(Has(drawn.Labels, "16 1/2"));
+}
+
+TEST(PlanDrawing, ASheetShowsItsPartsOffcutsAndNumberedCuts) {
+  const TCutPlan plan = SmallPlan();
+  TRecordingCanvas canvas(1000, 500);
+  // The length across: 96 in 960 pixels, the width 48 in 480.
+  DrawSheet(canvas, plan, 0, TStock{}, TPlanBox{0, 0, 960, 480}, Units::Fractions);
+  const Texts shapes = canvas.Shapes();
+  for (const char *shape : {"rect 0,0-960,480", "rect 3,3-263,123", "rect 3,124-263,244",
+                            "line 263,0-263,479", "line 0,123-262,123"})
+    EXPECT_TRUE(Has(shapes, shape)) << shape;
+  const TDrawn drawn = ReadDrawing(canvas.Ops, {"rect 0,0-960,480"}, 1000, 500);
+  EXPECT_TRUE(drawn.Faults.empty()) << drawn.Faults.front();
+  EXPECT_EQ(drawn.Parts, 2);
+  EXPECT_EQ(drawn.Offcuts, 2);
+  EXPECT_EQ(drawn.CutLines, 3);
+  EXPECT_TRUE(Has(drawn.Labels, "Panel 12 x 26 #1, 3"));
+  EXPECT_TRUE(Has(drawn.Labels, "Offcut 47 1/2 x 69 3/8"));
+  for (const char *number : {"1", "2", "3"})
+    EXPECT_TRUE(Has(drawn.Labels, number)) << number;
+}
+
+// A label too long for its piece is set smaller, then broken into lines, then shortened,
+// and left out when nothing fits; whatever is drawn lies inside the box.
+TEST(PlanDrawing, LabelsAreFittedOrShortenedToStayInsideTheirPiece) {
+  const std::vector<Texts> variants = {
+      {"Stile 2 1/4 x 30 #1, 3"}, {"Stile 2 1/4 x 30", "#1, 3"}, {"30"}};
+  struct Case {
+    int Width, Height;
+    Texts Drawn;
+    int FontSize;
+  };
+  // The recording canvas: 4 pixels a character at 8 and 7 points, 3 at 6; lines 2 x size.
+  const Case cases[] = {{100, 20, {"Stile 2 1/4 x 30 #1, 3"}, 8},
+                        {80, 20, {"Stile 2 1/4 x 30 #1, 3"}, 6},
+                        {60, 40, {"Stile 2 1/4 x 30", "#1, 3"}, 6},
+                        {60, 20, {"30"}, 8},
+                        {30, 12, {"30"}, 6},
+                        {30, 10, {}, 0},
+                        {0, 0, {}, 0}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.Width) + " x " + std::to_string(c.Height));
+    TRecordingCanvas canvas(200, 200);
+    canvas.Rectangle(10, 10, 10 + c.Width, 10 + c.Height);
+    EXPECT_EQ(DrawFittedLabel(canvas, TPlanBox{10, 10, c.Width, c.Height}, variants), c.Drawn);
+    if (!c.Drawn.empty()) {
+      EXPECT_EQ(canvas.FontSize(), c.FontSize);
+    }
+    // The box is the last rectangle drawn: every line of the label lies inside it.
+    canvas.Ops.insert(canvas.Ops.begin(), "rect 0,0-200,200");
+    const TDrawn drawn = ReadDrawing(canvas.Ops, {"rect 0,0-200,200"}, 200, 200);
+    EXPECT_TRUE(drawn.Faults.empty()) << drawn.Faults.front();
+    EXPECT_EQ(drawn.Labels, c.Drawn);
+  }
+}
+
+TEST(PlanDrawing, BuyLinesTellHowManyAndTheWaste) {
+  TCutPlan plan = SmallPlan();
+  plan.Needs.push_back({false, 1.5, 120, 3, 7.26});
+  EXPECT_EQ(CutPlanBuyLines(plan, Units::Fractions),
+            (Texts{"Buy 1 board 2 1/4 x 96, waste 14.2 %", "Buy 1 sheet 48 x 96, waste 86.5 %",
+                   "Buy 3 boards 1 1/2 x 120, waste 7.3 %"}));
+  EXPECT_EQ(CutPlanBuyLines(plan, Units::Decimal)[0], "Buy 1 board 2.25 x 96, waste 14.2 %");
+  EXPECT_EQ(BoardCaption(plan, 0, Units::Fractions), "Board 1: 2 1/4 x 96");
+  EXPECT_EQ(SheetCaption(plan, 0, Units::Decimal), "Sheet 1: 48 x 96");
+}
+
+// Boards cut alike one after the other are drawn once under one caption; one part
+// moved makes a board of its own.
+TEST(PlanDrawing, BoardsCutAlikeAreDrawnOnce) {
+  TCutPlan plan = SmallPlan();
+  plan.Boards.resize(4, plan.Boards[0]);
+  plan.Boards[3].Cuts[2].Position += 0.125;
+  plan.Sheets.push_back(plan.Sheets[0]);
+  TRecordingCanvas canvas(1000, 1000);
+  const TPlanLayout layout = LayOutCutPlan(plan, canvas, 1000, 0, false, Units::Fractions);
+  ASSERT_EQ(layout.Items.size(), 3u);
+  EXPECT_EQ(layout.Items[0].Count, 3);
+  EXPECT_EQ(layout.Items[1].Index, 3);
+  EXPECT_EQ(layout.Items[1].Count, 1);
+  EXPECT_EQ(layout.Items[2].Count, 2);
+  canvas.Ops.clear();
+  DrawCutPlanPage(canvas, plan, TStock{}, layout, 0, Units::Fractions);
+  const TDrawn drawn =
+      ReadDrawing(canvas.Ops,
+                  {RectText(layout.Items[0].Drawing), RectText(layout.Items[1].Drawing),
+                   RectText(layout.Items[2].Drawing)},
+                  1000, layout.Height);
+  EXPECT_EQ(drawn.Captions, (Texts{"Boards 1 to 3: 2 1/4 x 96, 3 alike", "Board 4: 2 1/4 x 96",
+                                   "Sheets 1 to 2: 48 x 96, 2 alike, grain left to right"}));
+  EXPECT_EQ(drawn.Parts, 10);
+
+  // Stock without grain: the parts may turn, and the caption says nothing of grain.
+  TStock grainless;
+  grainless.SheetGrainAlongLength = false;
+  canvas.Ops.clear();
+  DrawCutPlanPage(canvas, plan, grainless, layout, 0, Units::Fractions);
+  EXPECT_TRUE(Has(canvas.Ops, "text " + std::to_string(layout.Items[2].CaptionX) + "," +
+                                  std::to_string(layout.Items[2].CaptionY) +
+                                  " \"Sheets 1 to 2: 48 x 96, 2 alike\""));
+}
+
+// A real job's plan on small pages: every board and sheet whole on one page, below the
+// heading on the first, every part drawn inside its stock and labelled inside itself,
+// every offcut shaded, each page footed.
+TEST(PlanDrawing, PagesHoldWholeBoardsAndSheetsAndEveryPart) {
+  std::vector<TShopPart> parts;
+  for (int i = 0; i < 12; ++i) {
+    const double width = i % 3 == 0 ? 3 : 2.25;
+    parts.push_back(Part(TShopPartKind::Stile, width, 20 + 3.5 * i, 2 + i % 3, {i + 1}));
+    parts.push_back(Part(TShopPartKind::Rail, width, 9 + 1.25 * i, 2, {i + 1, i + 2}));
+    parts.push_back(Part(TShopPartKind::Panel, 6 + 1.5 * i, 14 + 2 * i, 1 + i % 2, {i + 1}));
+  }
+  parts.push_back(Part(TShopPartKind::Stile, 2.25, 200, 1, {40})); // on no board
+  std::sort(parts.begin(), parts.end(), SawsBefore);
+  const TStock stock;
+  const TCutPlan plan = MakeCutPlan(parts, stock);
+  ASSERT_EQ(ValidateCutPlan(plan, stock), Texts{});
+  ASSERT_GT(plan.Boards.size(), 3u);
+  ASSERT_GT(plan.Sheets.size(), 1u);
+  const int width = 600, height = 700;
+  TRecordingPrintJob job(width, height);
+  ASSERT_TRUE(job.BeginDoc("Plan"));
+  ASSERT_TRUE(PrintCutPlanPages(job, plan, stock, Units::Fractions,
+                                TPageFooter{"Smith Kitchen - Cutting Plans", "Dec 16, 2026"}));
+  const int band = 2 * 2 * PageFooterFontSize;
+  TRecordingCanvas measure(width, height);
+  const TPlanLayout layout =
+      LayOutCutPlan(plan, measure, width, height - band, true, Units::Fractions);
+  ASSERT_GT(layout.PageCount, 1);
+  // Every board and sheet once, in order, those alike drawn once.
+  int partCount = 0, offcutCount = 0;
+  size_t boards = 0, sheets = 0;
+  for (const TPlanItem &item : layout.Items) {
+    if (item.Sheet) {
+      EXPECT_EQ(item.Index, static_cast<int>(sheets));
+      sheets += static_cast<size_t>(item.Count);
+      const TSheetPlan &sheet = plan.Sheets[static_cast<size_t>(item.Index)];
+      partCount += static_cast<int>(sheet.Cuts.size());
+      offcutCount += static_cast<int>(sheet.Offcuts.size());
+    } else {
+      EXPECT_EQ(boards + sheets, static_cast<size_t>(item.Index));
+      boards += static_cast<size_t>(item.Count);
+      partCount += static_cast<int>(plan.Boards[static_cast<size_t>(item.Index)].Cuts.size());
+    }
+  }
+  EXPECT_EQ(boards, plan.Boards.size());
+  EXPECT_EQ(sheets, plan.Sheets.size());
+
+  // The recorded calls, page by page.
+  std::vector<Texts> pages(1);
+  for (const std::string &op : job.Recording().Ops) {
+    if (op == "page")
+      pages.emplace_back();
+    else
+      pages.back().push_back(op);
+  }
+  ASSERT_EQ(static_cast<int>(pages.size()), layout.PageCount);
+  int parts_ = 0, offcuts = 0, stocks = 0;
+  for (int p = 0; p < layout.PageCount; ++p) {
+    SCOPED_TRACE("page " + std::to_string(p + 1));
+    std::set<std::string> stockRects;
+    for (const TPlanItem &item : layout.Items)
+      if (item.Page == p)
+        stockRects.insert(RectText(item.Drawing));
+    // The drawings keep above the footer's band.
+    Texts drawing = pages[static_cast<size_t>(p)];
+    const Texts footer(drawing.end() - 5, drawing.end());
+    drawing.erase(drawing.end() - 5, drawing.end());
+    const TDrawn drawn = ReadDrawing(drawing, stockRects, width, height - band);
+    EXPECT_TRUE(drawn.Faults.empty()) << drawn.Faults.front();
+    EXPECT_EQ(drawn.Stocks, static_cast<int>(stockRects.size()));
+    EXPECT_EQ(drawn.Captions.size(), stockRects.size());
+    parts_ += drawn.Parts;
+    offcuts += drawn.Offcuts;
+    stocks += drawn.Stocks;
+    EXPECT_EQ(footer.back().find("Page " + std::to_string(p + 1) + " of " +
+                                 std::to_string(layout.PageCount)),
+              footer.back().find('"') + 1);
+    if (p == 0) {
+      ASSERT_GE(drawn.Others.size(), 2u);
+      EXPECT_EQ(drawn.Others[0], "Cutting Plan");
+      EXPECT_EQ(Texts(drawn.Others.begin() + 1, drawn.Others.begin() + 1 + plan.Needs.size()),
+                CutPlanBuyLines(plan, Units::Fractions));
+      EXPECT_EQ(drawn.Others.back().rfind("Not planned: Stile 2 1/4 x 200", 0), 0u);
+    }
+  }
+  EXPECT_EQ(stocks, static_cast<int>(layout.Items.size()));
+  EXPECT_EQ(parts_, partCount);
+  // Every sheet offcut, and the ends left on boards.
+  EXPECT_GE(offcuts, offcutCount);
+}
