@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <numeric>
 
@@ -645,6 +646,83 @@ std::vector<TBoardPattern> PlanBoards(const TBoardProblem &problem) {
     if (!plan.empty() && BoardPlanLength(problem, plan) < BoardPlanLength(problem, best) - 1e-6)
       best = std::move(plan);
     if (BoardPlanLength(problem, best) <= bound + 1e-6)
+      return best;
+  }
+
+  // Still short of the bound: a depth-first dive that goes back on its choices. Each step
+  // takes the boards the solution uses whole (or else one board of a pattern it uses in
+  // part), solves the rest again and gives the step up as soon as the boards taken and
+  // the bound of the rest can no longer beat the best plan; then the next most used
+  // pattern is tried instead, a few times along a dive and within a fixed number of
+  // steps.
+  {
+    const int maxDiscrepancy = 3;
+    int steps = 0;
+    const int maxSteps = 8 * static_cast<int>(best.size()) + 200;
+    const double goal = bound;
+    std::vector<TBoardPattern> taken;
+    double takenLength = 0;
+    std::function<bool(std::vector<int> &, int)> search = [&](std::vector<int> &demand,
+                                                             int discrepancy) -> bool {
+      if (std::all_of(demand.begin(), demand.end(), [](int n) { return n <= 0; })) {
+        std::vector<TBoardPattern> plan = taken;
+        ShortenBoards(problem, plan);
+        if (BoardPlanLength(problem, plan) < BoardPlanLength(problem, best) - 1e-6)
+          best = std::move(plan);
+        return BoardPlanLength(problem, best) <= goal + 1e-6;
+      }
+      if (++steps > maxSteps || generation.Work() >= WorkBudget ||
+          !generation.Solve(demand, small ? 40 : 10))
+        return false;
+      const double restBound = LowerBound(problem, generation.Bound());
+      if (takenLength + restBound >= BoardPlanLength(problem, best) - 1e-6)
+        return false;
+      // The moves, best first: every pattern used whole as often as it is, then one
+      // board of each pattern used at all, most used first.
+      const double *x = generation.Solution();
+      const std::vector<TColumn> &columns = generation.Columns();
+      std::vector<std::pair<size_t, int>> whole;
+      std::vector<std::pair<double, size_t>> used;
+      for (size_t j = 0; j < columns.size(); ++j) {
+        const int n = static_cast<int>(std::floor(x[j] + 1e-6));
+        if (n > 0)
+          whole.push_back({j, n});
+        if (x[j] > 1e-6)
+          used.push_back({x[j] - n > 1e-6 ? x[j] - n : 0.0, j});
+      }
+      std::stable_sort(used.begin(), used.end(),
+                       [](const auto &a, const auto &b) { return a.first > b.first; });
+      std::vector<std::vector<std::pair<size_t, int>>> moves;
+      if (!whole.empty())
+        moves.push_back(whole);
+      for (const auto &[part, j] : used)
+        if (part > 0)
+          moves.push_back({{j, 1}});
+      const int tries = 1 + std::max(0, maxDiscrepancy - discrepancy);
+      for (int m = 0; m < static_cast<int>(moves.size()) && m < tries; ++m) {
+        std::vector<int> rest = demand;
+        const size_t before = taken.size();
+        for (const auto &[j, n] : moves[m])
+          TakeColumn(generation.Columns()[j], n, rest, taken);
+        if (taken.size() == before)
+          continue;
+        double added = 0;
+        for (size_t k = before; k < taken.size(); ++k)
+          added += problem.BoardLengths[taken[k].Board];
+        takenLength += added;
+        const bool done = search(rest, discrepancy + (m > 0 ? 1 : 0));
+        takenLength -= added;
+        taken.resize(before);
+        if (done)
+          return true;
+        if (steps > maxSteps || generation.Work() >= WorkBudget)
+          return false;
+      }
+      return false;
+    };
+    std::vector<int> all = problem.ItemCounts;
+    const bool ok = search(all, 0);
+      if (ok)
       return best;
   }
 

@@ -2,6 +2,8 @@
 
 #include "measure/UMeasure.h"
 
+#include <map>
+
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -78,6 +80,32 @@ TEST(BoardPlan, BeatsFirstFitWhereItWastes) {
                       Frame(2.25, 20), Frame(2.25, 25), Frame(2.25, 49.75)},
                      stock);
   EXPECT_EQ(plan.Boards.size(), 3u);
+}
+
+// Triplets after Falkenauer: each 1000 board filled exactly by three parts of 250 to
+// 500, no kerf or trim, so the optimum is a third of the parts. First fit decreasing and
+// simple rounding of the linear program both miss it on some of these; the plan must not.
+TEST(BoardPlan, TripletsFillEveryBoardExactly) {
+  TStock stock;
+  stock.BoardLengths = {1000};
+  stock.Kerf = 0;
+  stock.BoardEndTrim = 0;
+  std::mt19937 random(60);
+  for (int instance = 0; instance < 20; ++instance) {
+    std::map<double, int> counts;
+    for (int t = 0; t < 20; ++t) {
+      const int first = 380 + static_cast<int>(random() % 111);
+      const int space = 1000 - first;
+      const int second = 250 + static_cast<int>(random() % (space / 2 - 250 + 1));
+      ++counts[first];
+      ++counts[second];
+      ++counts[space - second];
+    }
+    std::vector<TShopPart> parts;
+    for (const auto &[length, count] : counts)
+      parts.push_back(Frame(2.25, length, count));
+    EXPECT_EQ(PlanChecked(parts, stock).Boards.size(), 20u) << "instance " << instance;
+  }
 }
 
 TEST(BoardPlan, PartLongerThanEveryBoardIsLeftOutAndNamed) {
