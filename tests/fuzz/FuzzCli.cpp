@@ -3,8 +3,8 @@
 // working folder and the data folder's parent; two door lists lie there, "a.doorlist"
 // (fine) and "b.doorlist" (not XML).
 //
-// Properties: the exit status is 0, 1 or 2; a usage error writes nothing but one line
-// ending in "(see --help)"; "--help" writes the usage text; a second run of the same
+// Properties: the exit status is 0, 1 or 2; a usage error writes nothing but one
+// message ending in "(see --help)"; "--help" writes the usage text; a second run of the same
 // arguments gives the same status and output.
 
 #include "tests/fuzz/FuzzSupport.h"
@@ -96,9 +96,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (first.Err.find("(see --help)") != std::string::npos) {
     FuzzCheck(first.Status == CliExitFailed, "a usage error exits with 2");
     FuzzCheck(first.Out.empty(), "a usage error writes no list");
-    FuzzCheck(first.Err.find('\n') == first.Err.size() - 1 &&
+    // One line, unless an argument it quotes holds a line break itself.
+    FuzzCheck(first.Err.rfind("corvanta-cli: ", 0) == 0 &&
                   first.Err.rfind("(see --help)\n") == first.Err.size() - 13,
-              "a usage error is one line", first.Err);
+              "a usage error is one message", first.Err);
   } else {
     bool help = false;
     for (const std::string &arg : args)

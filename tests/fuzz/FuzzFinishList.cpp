@@ -54,6 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (Saved(reloaded) != expected && !expected.empty() &&
       expected.front().first.rfind("\xEF\xBB\xBF", 0) == 0) {
     expected.front().first.erase(0, 3);
+    if (expected.front().first.empty()) // a name that was nothing else is no finish then
+      expected.erase(expected.begin());
     FuzzCheck(Saved(reloaded) == expected, "a saved finish list loads the same finishes",
               FuzzReadFile(savedPath));
     return 0;
