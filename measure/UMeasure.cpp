@@ -244,8 +244,15 @@ std::string DecimalToFraction(const std::string &text) {
     throw EConvertError("\"" + text + "\" is not a valid floating point value");
   const std::string_view wholeText = std::string_view(text).substr(0, dot);
   const auto whole = TryParseInt(wholeText);
-  if (!whole)
+  if (!whole) {
+    // A whole part beyond 64 bits (at least 2^63, as the three-decimal form of such a
+    // value is written) is a whole number all the same; so large a double holds no
+    // fraction, and the value keeps the three-decimal form, which reads back to itself.
+    const std::string_view digits = wholeText.substr(wholeText.starts_with('-') ? 1 : 0);
+    if (!digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos)
+      return FormatFixed(*value, 3);
     throw EConvertError("\"" + std::string(wholeText) + "\" is not a valid integer value");
+  }
   double fraction = 0;
   if (dot + 1 < text.size()) {
     const auto digits = TryParseDouble(std::string_view(text).substr(dot));

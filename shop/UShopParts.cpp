@@ -60,7 +60,9 @@ std::string ShopSizeText(double value, bool trimmed, std::optional<Units> units)
       text = FormatGeneral(value);
     }
   }
-  return trimmed ? TrimDecimal(text) : text;
+  // Trimming cuts plain decimals; an exponent form ("1.2E-6") cut there would lose its
+  // exponent and name another value.
+  return trimmed && text.find('E') == std::string::npos ? TrimDecimal(text) : text;
 }
 
 std::string ShopPartWidthText(const TShopPart &part, std::optional<Units> units) {

@@ -57,6 +57,18 @@ std::string TrimBlanks(const std::string &text) {
 
 std::string Quoted(const std::string &text) { return "\"" + text + "\""; }
 
+// A size: a measurement text, or a number in the exponent form the decimal list writes
+// for a value below 0.00001 or of 10^15 and more ("6.25E-16").
+std::optional<double> Size(const std::string &text) {
+  if (text.empty())
+    return std::nullopt;
+  if (const auto value = MeasurementToFloat(text))
+    return value;
+  if (text.find('E') != std::string::npos)
+    return TryParseDouble(text);
+  return std::nullopt;
+}
+
 } // namespace
 
 std::vector<TShopPart> ParseShopPartsCsv(const std::string &text, const std::string &sourceName) {
@@ -94,10 +106,10 @@ std::vector<TShopPart> ParseShopPartsCsv(const std::string &text, const std::str
       refuse("the part " + Quoted(f[0]) +
              " is none of Stile, Rail, Added Rail, Added Stile, "
              "Panel, Glass.");
-    const auto width = f[1].empty() ? std::nullopt : MeasurementToFloat(f[1]);
+    const auto width = Size(f[1]);
     if (!width)
       refuse("the width " + Quoted(f[1]) + " is not a measurement.");
-    const auto length = f[2].empty() ? std::nullopt : MeasurementToFloat(f[2]);
+    const auto length = Size(f[2]);
     if (!length)
       refuse("the length " + Quoted(f[2]) + " is not a measurement.");
     const auto count = TryParseInt(f[3]);

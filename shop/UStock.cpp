@@ -62,12 +62,22 @@ bool CreateStockFileIfMissing(const std::string &fileName) {
 }
 
 TStock LoadStockFile(const std::string &fileName, std::vector<std::string> &messages) {
+  const auto text = ReadWholeFileIfExists(fileName);
+  if (!text) {
+    messages.push_back("Missing stock file " + Quoted(fileName) + ". The default stock is used.");
+    return TStock();
+  }
+  return ParseStockText(*text, fileName, messages);
+}
+
+TStock ParseStockText(const std::string &text, const std::string &fileName,
+                      std::vector<std::string> &messages) {
   TStock stock;
   TEqualsSignList list;
-  if (!list.LoadFromFileIfExists(fileName)) {
-    messages.push_back("Missing stock file " + Quoted(fileName) + ". The default stock is used.");
-    return stock;
-  }
+  ForEachTextLine(text, [&list](std::string_view line) {
+    list.Append(std::string(line));
+    return true;
+  });
 
   // Each reader gives false when the text cannot be used; the default then stays.
   auto measure = [](double &target, bool zeroAllowed) {

@@ -44,3 +44,7 @@ bool CreateStockFileIfMissing(const std::string &fileName);
 // must be above 0, the kerf and the trims 0 or more; SheetGrain is "Length" or "None".
 // Throws EFileError only when the file is there but cannot be read.
 TStock LoadStockFile(const std::string &fileName, std::vector<std::string> &messages);
+// The same for the file's text, split into lines as the file is; fileName names the
+// file in the messages.
+TStock ParseStockText(const std::string &text, const std::string &fileName,
+                      std::vector<std::string> &messages);

@@ -129,6 +129,18 @@ TEST_F(MeasureTest, DecimalToFractionRefusesWhatIsNoNumber) {
     EXPECT_THROW(DecimalToFraction(bad), EConvertError) << bad;
 }
 
+// The cut list converts every size twice: the second pass must read what the first wrote,
+// also for a whole part too large for 64 bits (2^63 and up).
+TEST_F(MeasureTest, DecimalToFractionReadsItsOwnText) {
+  EXPECT_EQ(DecimalToFraction("99999999999999999999.5"), "100000000000000000000.000");
+  for (const char *text : {"9223372036854775807.", "-9223372036854775809.25",
+                           "000000000000000000000009223372036854775807.", "10.250", "12.0"}) {
+    const std::string once = DecimalToFraction(text);
+    const std::string twice = DecimalToFraction(once);
+    EXPECT_EQ(DecimalToFraction(twice), twice) << text;
+  }
+}
+
 TEST_F(MeasureTest, NegativeValuesRoundTripThroughFractions) {
   for (const char *text : {"-3.5", "-0.25", "-10.03125", "2.75"})
     EXPECT_EQ(FractionToDecimal(DecimalToFraction(text)), FormatGeneral(std::stod(text))) << text;
