@@ -115,8 +115,10 @@ std::vector<std::string> SplitLinesOf(std::string_view text) {
   return lines;
 }
 
+// Every leading mark, as the writers drop every one: a file reads the same before and
+// after it is saved again.
 std::string_view WithoutByteOrderMark(std::string_view text) {
-  if (text.substr(0, 3) == "\xEF\xBB\xBF")
+  while (text.substr(0, 3) == "\xEF\xBB\xBF")
     text.remove_prefix(3);
   return text;
 }

@@ -92,11 +92,11 @@ std::string BasicTypeToLabel(const std::string &value);
 bool SameTextAscii(std::string_view a, std::string_view b);
 
 // Calls visit(line) for every line of a file's text, split as the list loaders split it:
-// at CR LF, LF or CR, a leading UTF-8 byte-order mark dropped, a final line break giving
+// at CR LF, LF or CR, leading UTF-8 byte-order marks dropped, a final line break giving
 // no empty last line. The lines are views into text: nothing is copied. Stops early when
 // visit returns false.
 template <typename Visit> void ForEachTextLine(std::string_view text, Visit visit) {
-  if (text.substr(0, 3) == "\xEF\xBB\xBF")
+  while (text.substr(0, 3) == "\xEF\xBB\xBF") // every leading mark, as the writers drop them
     text.remove_prefix(3);
   const char *p = text.data();
   const char *const end = p + text.size();

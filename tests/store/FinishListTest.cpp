@@ -170,6 +170,14 @@ TEST_F(FinishListTest, NoFileBeginsWithAByteOrderMarkAndTheNamesReadBackAlike) {
   TEqualsSignList read;
   read.LoadFromFile(Path("style.list"));
   EXPECT_EQ(read.Value("BasicType"), "1_Piece");
+
+  // A hand-edited file that begins with several marks reads as its saved copy reads.
+  WriteFileAtomic(FinishFile(), mark + mark + "Wax|=|0.02\r\n");
+  EXPECT_EQ(FinishNames(FinishFile()), std::vector<std::string>{"Wax"});
+  WriteFileAtomic(Path("style.list"), mark + mark + "BasicType=1_Piece\r\n");
+  TEqualsSignList marked;
+  marked.LoadFromFile(Path("style.list"));
+  EXPECT_EQ(marked.Value("BasicType"), "1_Piece");
 }
 } // namespace
 
