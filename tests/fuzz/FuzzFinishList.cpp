@@ -48,12 +48,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   SaveFinishList(grid, savedPath);
   TStringGrid reloaded(2, 100, 0, 1);
   LoadFinishList(savedPath, reloaded);
-  // The first finish's name loses a leading byte-order mark on the way (writer and
-  // reader both drop one at the start of a file): it then compares without it.
+  // The first finish's name loses its leading byte-order marks on the way (no file
+  // begins with one, and the readers drop them): it then compares without them.
   TFinishes expected = before;
   if (Saved(reloaded) != expected && !expected.empty() &&
       expected.front().first.rfind("\xEF\xBB\xBF", 0) == 0) {
-    expected.front().first.erase(0, 3);
+    while (expected.front().first.rfind("\xEF\xBB\xBF", 0) == 0)
+      expected.front().first.erase(0, 3);
     if (expected.front().first.empty()) // a name that was nothing else is no finish then
       expected.erase(expected.begin());
     FuzzCheck(Saved(reloaded) == expected, "a saved finish list loads the same finishes",

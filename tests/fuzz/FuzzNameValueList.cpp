@@ -45,15 +45,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                 "ValueOf gives the first line of the name");
   }
 
-  // Saved and loaded again: the same lines. A first line that begins with a byte-order
-  // mark loses it on the way (writer and reader both drop one at the start of a file):
-  // the lines then compare without it.
+  // Saved and loaded again: the same lines. A first line that begins with byte-order
+  // marks loses them on the way (no file begins with one, and the readers drop them):
+  // the lines then compare without them.
   auto sameLines = [](std::vector<std::string> back, std::vector<std::string> lines) {
     if (back == lines)
       return true;
     if (lines.empty() || lines.front().rfind("\xEF\xBB\xBF", 0) != 0)
       return false;
-    lines.front().erase(0, 3);
+    while (lines.front().rfind("\xEF\xBB\xBF", 0) == 0)
+      lines.front().erase(0, 3);
     return back == lines;
   };
   const std::string saved = FuzzFolder() + "saved.txt";
