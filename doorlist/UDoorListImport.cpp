@@ -291,11 +291,13 @@ bool LineHoldsSomething(const TImportedLine &line) {
 } // namespace
 
 std::string ImportTextToUtf8(std::string_view bytes) {
+  // A UTF-8 mark over bytes that are not UTF-8 (a file re-saved by a program that
+  // added the mark without converting) is read like any other such file.
   if (bytes.starts_with("\xEF\xBB\xBF"))
-    return std::string(bytes.substr(3));
-  if (bytes.starts_with("\xFF\xFE"))
+    bytes.remove_prefix(3);
+  else if (bytes.starts_with("\xFF\xFE"))
     return Utf16ToUtf8(bytes.substr(2), false);
-  if (bytes.starts_with("\xFE\xFF"))
+  else if (bytes.starts_with("\xFE\xFF"))
     return Utf16ToUtf8(bytes.substr(2), true);
   if (IsValidUtf8(bytes))
     return std::string(bytes);

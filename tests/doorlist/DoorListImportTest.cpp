@@ -127,6 +127,7 @@ TEST(DoorListImport, Utf8WithOrWithoutByteOrderMarkUtf16AndWindows1252ReadAsUtf8
       {"UTF-8 with byte-order mark", "\xEF\xBB\xBF" + utf8},
       {"UTF-16 with byte-order mark", utf16},
       {"Windows-1252", "W;H;Style;Finish\n15 3/4;20;Caf\xE9;\xD6l\n"},
+      {"Windows-1252 behind a UTF-8 mark", "\xEF\xBB\xBFW;H;Style;Finish\n15 3/4;20;Caf\xE9;\xD6l\n"},
   };
   for (const auto &c : cases)
     EXPECT_EQ(LinesOf(c.Bytes, rules), expected) << c.Name;
