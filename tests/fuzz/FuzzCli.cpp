@@ -9,6 +9,8 @@
 
 #include "tests/fuzz/FuzzSupport.h"
 
+#include <algorithm>
+
 #include "cli/UCli.h"
 #include "doorlist/UDoorListFile.h"
 #include "doorlist/UDoorListGrid.h"
@@ -93,7 +95,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   FuzzCheck(first.Status == CliExitOk || first.Status == CliExitDoorErrors ||
                 first.Status == CliExitFailed,
             "the exit status is 0, 1 or 2");
-  if (first.Err.find("(see --help)") != std::string::npos) {
+  // A usage error ends with "(see --help)"; a file name may hold those words too.
+  const bool quotesTheHint = std::any_of(args.begin(), args.end(), [](const std::string &arg) {
+    return arg.find("see --help") != std::string::npos;
+  });
+  if (!quotesTheHint && first.Err.find("(see --help)") != std::string::npos) {
     FuzzCheck(first.Status == CliExitFailed, "a usage error exits with 2");
     FuzzCheck(first.Out.empty(), "a usage error writes no list");
     // One line, unless an argument it quotes holds a line break itself.
