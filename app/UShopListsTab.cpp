@@ -191,22 +191,12 @@ bool TShopListsTab::PrintCutPlans(const TPrintedList &list) {
 
 // ---- the main window's handlers of the tab -------------------------------------------
 
-namespace {
-std::optional<Units> CheckedUnits(const TForm1 &form) {
-  if (form.MenuUnitsFractions->isChecked())
-    return Units::Fractions;
-  if (form.MenuUnitsDecimal->isChecked())
-    return Units::Decimal;
-  return std::nullopt;
-}
-} // namespace
-
 void TForm1::ShopListsTabShow() { CalculateDoorCutList(); }
 
 void TForm1::RebuildShopLists() {
   const std::string errors =
       ShopListsTab->Rebuild(DoorListGrid, CutListGrid, PriceListGrid, DoorStyleFolder,
-                            FinishListFileName, StockFileName(DataFolder), CheckedUnits(*this));
+                            FinishListFileName, StockFileName(DataFolder), UnitsOf(*this));
   if (!errors.empty())
     ShowErrorList(width() - 40, height() - 40, errors);
 }

@@ -58,6 +58,8 @@ QPushButton *MakeButton(QWidget *parent, const char *caption) {
   return button;
 }
 
+} // namespace
+
 std::optional<Units> UnitsOf(const TForm1 &form) {
   if (form.MenuUnitsFractions->isChecked())
     return Units::Fractions;
@@ -65,7 +67,6 @@ std::optional<Units> UnitsOf(const TForm1 &form) {
     return Units::Decimal;
   return std::nullopt;
 }
-} // namespace
 
 void TAnchoredPage::resizeEvent(QResizeEvent *event) {
   QWidget::resizeEvent(event);

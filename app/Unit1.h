@@ -1,5 +1,6 @@
 #pragma once
 
+#include "door/UDoorCalc.h"
 #include "output/UPrintGrid.h"
 #include "doorlist/UUndoHistory.h"
 #include "platform/UDialogs.h"
@@ -256,3 +257,7 @@ private:
   bool FSetUp = false;
   int FCurrentTab = 0;
 };
+
+// The units the Units menu has checked; nothing when neither is.
+std::optional<Units> UnitsOf(const TForm1 &form);
+
