@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <numeric>
 
 namespace {
@@ -522,8 +523,12 @@ TDoorOrder ReadDoorOrder(std::string_view bytes, const TDoorListImportRules &rul
     if (!LineHoldsSomething(line)) {
       // Empty lines of the list's own export are lines of the list; the blank rows of a
       // spreadsheet are not doors.
-      if (header.OwnExport && order.LineCount++ < DoorListLength)
-        order.Lines.push_back(line);
+      if (header.OwnExport) {
+        if (order.LineCount < DoorListLength)
+          order.Lines.push_back(line);
+        if (order.LineCount < std::numeric_limits<long long>::max())
+          ++order.LineCount;
+      }
       continue;
     }
     std::vector<std::string> problems;
@@ -558,15 +563,19 @@ TDoorOrder ReadDoorOrder(std::string_view bytes, const TDoorListImportRules &rul
         problems.push_back("finish " + Quoted(finish));
     }
 
-    for (long long k = 0; k < quantity; ++k, ++order.LineCount) {
-      // Beyond the list's length the lines are only counted: the order is refused.
-      if (order.LineCount >= DoorListLength)
-        continue;
+    // Beyond the list's length the lines are only counted, at once however many a
+    // quantity asks for: the order is refused.
+    const long long fitting = std::clamp<long long>(DoorListLength - order.LineCount, 0, quantity);
+    for (long long k = 0; k < fitting; ++k, ++order.LineCount) {
       const int doorListLine = firstLine + static_cast<int>(order.LineCount);
       for (const std::string &problem : problems)
         warnings.push_back({doorListLine, problem});
       order.Lines.push_back(line);
     }
+    const long long beyond = quantity - fitting;
+    order.LineCount = beyond > std::numeric_limits<long long>::max() - order.LineCount
+                          ? std::numeric_limits<long long>::max()
+                          : order.LineCount + beyond;
   }
 
   if (!badQuantities.empty()) {

@@ -127,7 +127,8 @@ TEST(DoorListImport, Utf8WithOrWithoutByteOrderMarkUtf16AndWindows1252ReadAsUtf8
       {"UTF-8 with byte-order mark", "\xEF\xBB\xBF" + utf8},
       {"UTF-16 with byte-order mark", utf16},
       {"Windows-1252", "W;H;Style;Finish\n15 3/4;20;Caf\xE9;\xD6l\n"},
-      {"Windows-1252 behind a UTF-8 mark", "\xEF\xBB\xBFW;H;Style;Finish\n15 3/4;20;Caf\xE9;\xD6l\n"},
+      {"Windows-1252 behind a UTF-8 mark",
+       "\xEF\xBB\xBFW;H;Style;Finish\n15 3/4;20;Caf\xE9;\xD6l\n"},
   };
   for (const auto &c : cases)
     EXPECT_EQ(LinesOf(c.Bytes, rules), expected) << c.Name;
@@ -267,6 +268,13 @@ TEST(DoorListImport, AnOrderThatDoesNotFitIsRefusedWithNothingChanged) {
                     "of the list. Nothing was imported."},
       {OrderOf(3, "1000000"), "The order needs 3000000 lines, but only 50 lines are free after "
                               "the last door of the list. Nothing was imported."},
+      // Counted at once, never line by line, and never past the largest count.
+      {OrderOf(1, "1000000000000000000"),
+       "The order needs 1000000000000000000 lines, but only 50 lines are free after the last "
+       "door of the list. Nothing was imported."},
+      {OrderOf(10, "9223372036854775807"),
+       "The order needs 9223372036854775807 lines, but only 50 lines are free after the last "
+       "door of the list. Nothing was imported."},
   };
   for (const auto &c : refused) {
     const TDoorListImport result = ImportDoorList(grid, c.Csv, Rules, "order.csv");
