@@ -190,7 +190,7 @@ void Warn(std::FILE *err, const std::string &text) {
 
 // Messages that the stored-lists code would show in a box go to standard error; every
 // question is answered "no", so nothing is ever asked.
-class TCliDialogs : public TDialogs {
+class TCliDialogs : public TNoDialogs {
 public:
   explicit TCliDialogs(std::FILE *err) : FErr(err) {}
   // Only warnings come this way (a missing settings file, a value it cannot read): the
@@ -198,18 +198,6 @@ public:
   // their prefix.
   void ShowMessage(const std::string &text) override { Warn(FErr, text); }
   void ShowError(const std::string &, const std::string &text) override { ShowMessage(text); }
-  bool Confirm(const std::string &, const std::string &) override { return false; }
-  bool InputQuery(const std::string &, const std::string &, std::string &) override {
-    return false;
-  }
-  std::optional<std::string> OpenFileName(const TFileDialogOptions &) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> SaveFileName(const TFileDialogOptions &) override {
-    return std::nullopt;
-  }
-  std::unique_ptr<TPrintJob> PrintDialog() override { return nullptr; }
-  std::optional<TColor> ChooseColor(TColor) override { return std::nullopt; }
 
 private:
   std::FILE *FErr;
@@ -483,8 +471,8 @@ int RunCli(const std::vector<std::string> &args, std::FILE *out, std::FILE *err)
         const TDoorListImportRules rules{options.UnitsChoice != Units::Decimal,
                                          DoorStyleNames(styleFolder),
                                          FinishNames(finishListFileName)};
-        const TDoorListImport imported = ImportDoorList(
-            doorListGrid, ReadWholeFile(options.DoorList), rules, options.DoorList);
+        const TDoorListImport imported =
+            ImportDoorList(doorListGrid, ReadWholeFile(options.DoorList), rules, options.DoorList);
         if (!imported.Imported) {
           PrintMessageLines(err, imported.Message);
           return CliExitFailed;
@@ -501,8 +489,8 @@ int RunCli(const std::vector<std::string> &args, std::FILE *out, std::FILE *err)
 
     if (options.LabelsPdf) {
       const std::string document = DocumentNameOf(options.DoorList);
-      const TPartLabelList labels =
-          MakePartLabels(doorListGrid, styleFolder, finishListFileName, options.UnitsChoice, document);
+      const TPartLabelList labels = MakePartLabels(doorListGrid, styleFolder, finishListFileName,
+                                                   options.UnitsChoice, document);
       std::fputs(labels.Errors.c_str(), err);
       if (labels.Labels.empty()) {
         Fail(err, *options.LabelsPdf, "there are no parts to label; nothing was written.");

@@ -10,9 +10,9 @@
 struct TFileDialogOptions {
   std::string Title;
   std::string InitialDir;
-  std::string Filter;      // "Description|*.ext", several pairs joined by "|"
-  std::string DefaultExt;  // with its leading ".", e.g. ".doorlist"
-  std::string FileName;    // suggested file name
+  std::string Filter;     // "Description|*.ext", several pairs joined by "|"
+  std::string DefaultExt; // with its leading ".", e.g. ".doorlist"
+  std::string FileName;   // suggested file name
 };
 
 // The answer to a question that may also be called off.
@@ -63,4 +63,24 @@ public:
   }
   // The colour dialog starting at initial; empty when cancelled.
   virtual std::optional<TColor> ChooseColor(TColor initial) = 0;
+};
+
+// Dialogs where nobody answers: messages go nowhere, every question is answered No and
+// every choice is called off. For programs without a window; override what they report.
+class TNoDialogs : public TDialogs {
+public:
+  void ShowMessage(const std::string &) override {}
+  void ShowError(const std::string &, const std::string &) override {}
+  bool Confirm(const std::string &, const std::string &) override { return false; }
+  bool InputQuery(const std::string &, const std::string &, std::string &) override {
+    return false;
+  }
+  std::optional<std::string> OpenFileName(const TFileDialogOptions &) override {
+    return std::nullopt;
+  }
+  std::optional<std::string> SaveFileName(const TFileDialogOptions &) override {
+    return std::nullopt;
+  }
+  std::unique_ptr<TPrintJob> PrintDialog() override { return nullptr; }
+  std::optional<TColor> ChooseColor(TColor) override { return std::nullopt; }
 };

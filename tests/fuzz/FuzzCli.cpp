@@ -10,6 +10,7 @@
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <algorithm>
+#include <set>
 
 #include "cli/UCli.h"
 #include "doorlist/UDoorListFile.h"
@@ -41,6 +42,21 @@ TRun Run(const std::vector<std::string> &args) {
   std::free(outText);
   std::free(errText);
   return run;
+}
+
+// "--help" or "-h" standing as an option, not as the value of one ("-o -h").
+bool AsksForHelp(const std::vector<std::string> &args) {
+  static const std::set<std::string> takesAValue = {
+      "--data-folder", "--units",      "--smallest-fraction", "--list",  "-o",
+      "--output",      "--labels-pdf", "--label-sheet",       "--parts", "--stock",
+      "--plan-pdf",    "--all"};
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--help" || args[i] == "-h")
+      return true;
+    if (takesAValue.count(args[i]) != 0)
+      ++i;
+  }
+  return false;
 }
 
 std::string FineDoorList() {
@@ -107,10 +123,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                   first.Err.rfind("(see --help)\n") == first.Err.size() - 13,
               "a usage error is one message", first.Err);
   } else {
-    bool help = false;
-    for (const std::string &arg : args)
-      help = help || arg == "--help" || arg == "-h";
-    if (help)
+    const bool help = AsksForHelp(args);
+    // Wrong arguments beside "--help" are still a usage error; only a quoted hint
+    // comes this way with one.
+    const bool usageError = quotesTheHint && first.Status == CliExitFailed && first.Out.empty() &&
+                            first.Err.size() >= 13 &&
+                            first.Err.rfind("(see --help)\n") == first.Err.size() - 13;
+    if (help && !usageError)
       FuzzCheck(first.Status == CliExitOk && first.Out == CliUsage(), "--help writes the usage");
   }
 

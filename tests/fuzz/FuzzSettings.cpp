@@ -4,6 +4,7 @@
 
 #include "tests/fuzz/FuzzSupport.h"
 
+#include "platform/UDialogs.h"
 #include "platform/UErrors.h"
 #include "store/USettings.h"
 
@@ -21,7 +22,7 @@ bool SameState(const TSettingsState &a, const TSettingsState &b) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const std::string path = FuzzFolder() + "Settings.txt";
   FuzzWriteFile(path, std::string_view(reinterpret_cast<const char *>(data), size));
-  TSilentDialogs dialogs;
+  TNoDialogs dialogs;
 
   TSettingsState first;
   TSettings settings(path, dialogs);

@@ -4,8 +4,6 @@
 // and stops with abort() when one is broken, so libFuzzer keeps the input as a finding
 // and the replay test fails on it.
 
-#include "platform/UDialogs.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -32,24 +30,5 @@ std::string FuzzReadFile(const std::string &path);
 
 // The input cut into pieces at every NUL byte (n NULs give n + 1 pieces).
 std::vector<std::string> FuzzSplit(std::string_view bytes, char separator = '\0');
-
-// Says nothing, asks nothing, answers every question "no".
-class TSilentDialogs : public TDialogs {
-public:
-  void ShowMessage(const std::string &) override {}
-  void ShowError(const std::string &, const std::string &) override {}
-  bool Confirm(const std::string &, const std::string &) override { return false; }
-  bool InputQuery(const std::string &, const std::string &, std::string &) override {
-    return false;
-  }
-  std::optional<std::string> OpenFileName(const TFileDialogOptions &) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> SaveFileName(const TFileDialogOptions &) override {
-    return std::nullopt;
-  }
-  std::unique_ptr<TPrintJob> PrintDialog() override { return nullptr; }
-  std::optional<TColor> ChooseColor(TColor) override { return std::nullopt; }
-};
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size);
