@@ -9,6 +9,8 @@
 
 #include "output/UCsvExport.h"
 
+#include <optional>
+
 namespace {
 
 using TRecords = std::vector<std::vector<std::string>>;
