@@ -8,11 +8,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <tuple>
 #include <vector>
+
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -156,7 +157,8 @@ class DrawDoorThumbNailTest : public ::testing::Test {
 protected:
   void SetUp() override {
     Folder = fs::temp_directory_path() /
-             ("corvanta-sketch-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+             ("corvanta-sketch-" + std::to_string(::getpid()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(Folder);
     fs::create_directories(Folder);
     BuildDoorGrid(Grid);
