@@ -4,6 +4,7 @@
 #include "measure/UMeasure.h"
 #include "platform/UErrors.h"
 #include "platform/UNumbers.h"
+#include "platform/UText.h"
 #include "store/UDoorStyleFiles.h"
 #include "store/UFinishList.h"
 
@@ -42,8 +43,6 @@ bool DoorRowComplete(const TStringGrid &doorListGrid, int row) {
 namespace {
 
 const std::string LineEnd = "\r\n";
-
-std::string Quoted(const std::string &text) { return "\"" + text + "\""; }
 
 // A door list size as a decimal text; nothing when it is no measurement.
 std::optional<std::string> SizeToDecimal(const std::string &text) {

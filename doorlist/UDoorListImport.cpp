@@ -3,6 +3,7 @@
 #include "doorlist/UDoorListGrid.h"
 #include "measure/UMeasure.h"
 #include "platform/UNumbers.h"
+#include "platform/UText.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -12,8 +13,6 @@
 namespace {
 
 const std::string LineBreak = "\r\n";
-
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 // ---- text encodings ----------------------------------------------------------------------
 

@@ -68,3 +68,12 @@ std::optional<std::size_t> FirstInvalidUtf8(std::string_view text) {
   }
   return std::nullopt;
 }
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+std::string TrimBlanks(std::string_view text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos)
+    return "";
+  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}

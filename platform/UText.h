@@ -14,6 +14,11 @@ std::size_t Utf8PrefixLength(std::string_view text, std::size_t characters);
 // Cuts text to at most `characters` characters.
 void CutToCharacters(std::string &text, std::size_t characters);
 
+// The text in double quotes, as messages name a file, a name or a value: "Oak".
+std::string Quoted(std::string_view text);
+// The text without the spaces at either end.
+std::string TrimBlanks(std::string_view text);
+
 // The offset of the first byte that is not part of a valid UTF-8 sequence (overlong
 // forms, surrogates and values past U+10FFFF included); nothing when all of text is valid.
 std::optional<std::size_t> FirstInvalidUtf8(std::string_view text);

@@ -4,6 +4,7 @@
 #include "platform/UErrors.h"
 #include "platform/UFiles.h"
 #include "platform/UNumbers.h"
+#include "platform/UText.h"
 #include "store/UNameValueList.h"
 
 #include <climits>
@@ -47,15 +48,6 @@ std::optional<std::vector<std::string>> SplitCsvLine(std::string_view line) {
     ++i; // the comma
   }
 }
-
-std::string TrimBlanks(const std::string &text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos)
-    return "";
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-std::string Quoted(const std::string &text) { return "\"" + text + "\""; }
 
 // A size: a measurement text, or a number in the exponent form the decimal list writes
 // for a value below 0.00001 or of 10^15 and more ("6.25E-16").

@@ -2,6 +2,7 @@
 
 #include "measure/UMeasure.h"
 #include "platform/UFiles.h"
+#include "platform/UText.h"
 #include "store/UNameValueList.h"
 
 #include <functional>
@@ -20,15 +21,6 @@ const TStockKey StockKeys[] = {
     {"SheetWidth", "48"},     {"SheetLength", "96"},      {"SheetEdgeTrim", "1/4"},
     {"SheetGrain", "Length"},
 };
-
-std::string Quoted(const std::string &text) { return "\"" + text + "\""; }
-
-std::string TrimBlanks(const std::string &text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos)
-    return "";
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 // A measurement text as a number; nothing for an empty text (empty would read as 0).
 std::optional<double> Measurement(const std::string &text) {
