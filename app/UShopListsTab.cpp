@@ -134,59 +134,28 @@ std::string TShopListsTab::ExportLists(const std::string &startFolder) {
 }
 
 bool TShopListsTab::PrintLists(TPrintFit fit, const TPrintedList &list) {
-  const TPrintRequest request = PrintRequestFor("Shop Lists", list);
-  std::unique_ptr<TPrintJob> job = FDialogs.PrintDialogFor(request);
-  if (!job)
-    return true;
-  auto fail = [&](const std::string &fallback) {
-    const std::string reason = job->ErrorText();
-    FDialogs.ShowError("Print", "The list \"Shop Lists\" was not printed: " +
-                                    (reason.empty() ? fallback : reason));
-    return false;
-  };
-  if (!job->BeginDoc(request.JobName))
-    return fail("the printer could not be started.");
+  const std::string heading = "Shop Lists";
+  const TPrintRequest request = PrintRequestFor(heading, list);
   const TPageFooter footer{request.JobName, list.Date};
-  const bool printed =
-      PrintGridPages(*job, ShopPartListGrid, "Part List", fit, TRowSelection::UsedRows, footer) &&
-      job->NewPage() &&
-      PrintGridPages(*job, TakeOffGrid, "Material Take-Off", fit, TRowSelection::UsedRows, footer);
-  if (!printed) {
-    // Half the lists must not reach the printer as if they were all.
-    if (!job->Aborted())
-      job->Abort();
-    return fail("the print job was aborted.");
-  }
-  if (!job->EndDoc())
-    return fail("the pages could not be sent to the printer.");
-  return true;
+  return RunPrintJob(FDialogs.PrintDialogFor(request), request.JobName, heading, FDialogs,
+                     [&](TPrintJob &job, std::string &) {
+                       return PrintGridPages(job, ShopPartListGrid, "Part List", fit,
+                                             TRowSelection::UsedRows, footer) &&
+                              job.NewPage() &&
+                              PrintGridPages(job, TakeOffGrid, "Material Take-Off", fit,
+                                             TRowSelection::UsedRows, footer);
+                     });
 }
 
 bool TShopListsTab::PrintCutPlans(const TPrintedList &list) {
   const std::string heading = "Cutting Plans";
   const TPrintRequest request = PrintRequestFor(heading, list);
-  std::unique_ptr<TPrintJob> job = FDialogs.PrintDialogFor(request);
-  if (!job)
-    return true;
-  auto fail = [&](const std::string &fallback) {
-    const std::string reason = job->ErrorText();
-    FDialogs.ShowError("Print", "The list \"" + heading +
-                                    "\" was not printed: " + (reason.empty() ? fallback : reason));
-    return false;
-  };
-  if (!job->BeginDoc(request.JobName))
-    return fail("the printer could not be started.");
   const TCutPlanView &view = *CutPlanArea->View();
-  if (!PrintCutPlanPages(*job, view.Plan(), view.Stock(), view.PlanUnits(),
-                         TPageFooter{request.JobName, list.Date})) {
-    // Half a plan must not reach the printer as if it were the whole one.
-    if (!job->Aborted())
-      job->Abort();
-    return fail("the print job was aborted.");
-  }
-  if (!job->EndDoc())
-    return fail("the pages could not be sent to the printer.");
-  return true;
+  return RunPrintJob(FDialogs.PrintDialogFor(request), request.JobName, heading, FDialogs,
+                     [&](TPrintJob &job, std::string &) {
+                       return PrintCutPlanPages(job, view.Plan(), view.Stock(), view.PlanUnits(),
+                                                TPageFooter{request.JobName, list.Date});
+                     });
 }
 
 // ---- the main window's handlers of the tab -------------------------------------------

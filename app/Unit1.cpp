@@ -1064,9 +1064,8 @@ void TForm1::MenuPrintPartLabelsClick() {
   CalculateDoorCutList(); // shows the doors that fail, as every print does
   TotalPriceList();
   const TPrintedList list = PrintedListOf(*this);
-  const TPartLabelList labels =
-      MakePartLabels(DoorListGrid, DoorStyleFolder, FinishListFileName, UnitsOf(*this),
-                     list.DocumentName);
+  const TPartLabelList labels = MakePartLabels(DoorListGrid, DoorStyleFolder, FinishListFileName,
+                                               UnitsOf(*this), list.DocumentName);
   if (labels.Labels.empty()) {
     FDialogs.ShowMessage("There are no parts to label.");
     return;
@@ -1075,30 +1074,15 @@ void TForm1::MenuPrintPartLabelsClick() {
   TPrintRequest request = PrintRequestFor(heading, list);
   request.PaperWidth = LetterLabelSheet.PaperWidth;
   request.PaperHeight = LetterLabelSheet.PaperHeight;
-  std::unique_ptr<TPrintJob> job = FDialogs.PrintDialogFor(request);
-  if (!job)
-    return;
-  std::string reason;
-  auto fail = [&](const std::string &fallback) {
-    if (reason.empty())
-      reason = job->ErrorText();
-    FDialogs.ShowError("Print", "The list \"" + heading + "\" was not printed: " +
-                                    (reason.empty() ? fallback : reason));
-  };
-  if (!job->BeginDoc(request.JobName))
-    return fail("the printer could not be started.");
-  // The sheet that fits the paper chosen in the dialog: Letter, or A4.
-  const std::optional<TPaperPlacement> placement = job->PaperPlacement();
-  const TLabelSheet &sheet = placement
-                                 ? LabelSheetForPaper(placement->PaperWidth, placement->PaperHeight)
-                                 : LetterLabelSheet;
-  if (!PrintPartLabelPages(*job, sheet, labels.Labels, false, reason)) {
-    if (!job->Aborted())
-      job->Abort();
-    return fail("the print job was aborted.");
-  }
-  if (!job->EndDoc())
-    fail("the pages could not be sent to the printer.");
+  RunPrintJob(FDialogs.PrintDialogFor(request), request.JobName, heading, FDialogs,
+              [&](TPrintJob &job, std::string &reason) {
+                // The sheet that fits the paper chosen in the dialog: Letter, or A4.
+                const std::optional<TPaperPlacement> placement = job.PaperPlacement();
+                const TLabelSheet &sheet =
+                    placement ? LabelSheetForPaper(placement->PaperWidth, placement->PaperHeight)
+                              : LetterLabelSheet;
+                return PrintPartLabelPages(job, sheet, labels.Labels, false, reason);
+              });
 }
 
 // ---------------------------------------------------------------------------

@@ -253,48 +253,43 @@ TPrintRequest PrintRequestFor(const std::string &heading, const TPrintedList &li
   return TPrintRequest{name, folder + name + ".pdf"};
 }
 
-namespace {
-
-// Begins the job, prints the pages and ends it, each failure shown under the list's
-// heading; cancelling the dialog (no job) prints and says nothing.
-bool RunPrintJob(std::unique_ptr<TPrintJob> job, const std::string &documentName,
-                 const TStringGrid &grid, const std::string &heading, TPrintFit fit,
-                 TRowSelection rows, TDialogs &dialogs, const std::optional<TPageFooter> &footer) {
+bool RunPrintJob(std::unique_ptr<TPrintJob> job, const std::string &jobName,
+                 const std::string &heading, TDialogs &dialogs, const TPrintPages &pages) {
   if (!job)
     return true;
-
-  if (!job->BeginDoc(documentName)) {
-    dialogs.ShowError(PrintErrorCaption,
-                      Failure(heading, job->ErrorText(), "the printer could not be started."));
+  std::string reason;
+  auto fail = [&](const char *fallback) {
+    if (reason.empty())
+      reason = job->ErrorText();
+    dialogs.ShowError(PrintErrorCaption, Failure(heading, reason, fallback));
     return false;
-  }
-  if (!PrintGridPages(*job, grid, heading, fit, rows, footer)) {
+  };
+  if (!job->BeginDoc(jobName))
+    return fail("the printer could not be started.");
+  if (!pages(*job, reason)) {
     // Half a list must not reach the printer as if it were the whole one.
     if (!job->Aborted())
       job->Abort();
-    dialogs.ShowError(PrintErrorCaption,
-                      Failure(heading, job->ErrorText(), "the print job was aborted."));
-    return false;
+    return fail("the print job was aborted.");
   }
-  if (!job->EndDoc()) {
-    dialogs.ShowError(PrintErrorCaption, Failure(heading, job->ErrorText(),
-                                                 "the pages could not be sent to the printer."));
-    return false;
-  }
+  if (!job->EndDoc())
+    return fail("the pages could not be sent to the printer.");
   return true;
 }
 
-} // namespace
-
 bool PrintGrid(const TStringGrid &grid, const std::string &heading, TPrintFit fit,
                TRowSelection rows, TDialogs &dialogs) {
-  return RunPrintJob(dialogs.PrintDialog(), "Corvanta - " + heading, grid, heading, fit, rows,
-                     dialogs, std::nullopt);
+  return RunPrintJob(
+      dialogs.PrintDialog(), "Corvanta - " + heading, heading, dialogs,
+      [&](TPrintJob &job, std::string &) { return PrintGridPages(job, grid, heading, fit, rows); });
 }
 
 bool PrintGrid(const TStringGrid &grid, const std::string &heading, TPrintFit fit,
                TRowSelection rows, TDialogs &dialogs, const TPrintedList &list) {
   const TPrintRequest request = PrintRequestFor(heading, list);
-  return RunPrintJob(dialogs.PrintDialogFor(request), request.JobName, grid, heading, fit, rows,
-                     dialogs, TPageFooter{request.JobName, list.Date});
+  const TPageFooter footer{request.JobName, list.Date};
+  return RunPrintJob(dialogs.PrintDialogFor(request), request.JobName, heading, dialogs,
+                     [&](TPrintJob &job, std::string &) {
+                       return PrintGridPages(job, grid, heading, fit, rows, footer);
+                     });
 }

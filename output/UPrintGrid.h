@@ -4,6 +4,8 @@
 #include "platform/UDialogs.h"
 #include "platform/UStringGrid.h"
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -65,6 +67,16 @@ std::string PrintJobName(const std::string &heading, const std::string &document
 // The print dialog's request for a list: its job name and, in the list's folder, the
 // PDF file of that name ('Smith Kitchen - Cut List.pdf').
 TPrintRequest PrintRequestFor(const std::string &heading, const TPrintedList &list);
+
+// Draws a job's pages on a job that has been begun; false when it could not, with the
+// reason when it knows one better than the job's own error text.
+using TPrintPages = std::function<bool(TPrintJob &job, std::string &reason)>;
+// Begins the job under jobName, prints its pages and ends it, each failure shown as
+// "The list "<heading>" was not printed: <reason>"; a job that fails on the way is
+// aborted, so half a list never reaches the printer. No job (the dialog cancelled)
+// prints and says nothing. True unless something failed.
+bool RunPrintJob(std::unique_ptr<TPrintJob> job, const std::string &jobName,
+                 const std::string &heading, TDialogs &dialogs, const TPrintPages &pages);
 
 // Asks for a printer through dialogs.PrintDialog() and prints the table there.
 // Cancelling prints and reports nothing (true). A job that cannot begin, is aborted
