@@ -155,15 +155,17 @@ void TDoorStyleEditorPage::BuildControls() {
   nameLabel->setBuddy(StyleNameComboBox);
   nameRow->addWidget(nameLabel);
   nameRow->addWidget(StyleNameComboBox);
-  const std::pair<QPushButton **, const char *> buttons[] = {{&NewButton, "New"},
-                                                             {&SaveButton, "Save"},
-                                                             {&SaveAsButton, "Save as..."},
-                                                             {&DeleteButton, "Delete"}};
-  const char *const buttonNames[] = {"NewButton", "SaveButton", "SaveAsButton", "DeleteButton"};
-  for (int i = 0; i < 4; ++i) {
-    *buttons[i].first = new QPushButton(buttons[i].second, this);
-    (*buttons[i].first)->setObjectName(buttonNames[i]);
-    nameRow->addWidget(*buttons[i].first);
+  const struct {
+    QPushButton **Button;
+    const char *Caption, *Name;
+  } buttons[] = {{&NewButton, "New", "NewButton"},
+                 {&SaveButton, "Save", "SaveButton"},
+                 {&SaveAsButton, "Save as...", "SaveAsButton"},
+                 {&DeleteButton, "Delete", "DeleteButton"}};
+  for (const auto &b : buttons) {
+    *b.Button = new QPushButton(b.Caption, this);
+    (*b.Button)->setObjectName(b.Name);
+    nameRow->addWidget(*b.Button);
   }
   nameRow->addStretch(1);
   page->addLayout(nameRow);
