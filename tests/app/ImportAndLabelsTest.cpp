@@ -2,6 +2,7 @@
 #include "app/Unit1.h"
 #include "doorlist/UDoorListGrid.h"
 #include "platform/UFiles.h"
+#include "tests/app/WindowTestSupport.h"
 #include "tests/support/FakeDialogs.h"
 
 #include <QAction>
@@ -15,14 +16,6 @@
 
 namespace {
 
-class TImportTestForm : public TForm1 {
-public:
-  using TForm1::TForm1;
-  std::vector<std::string> ErrorLists;
-  bool AskTermsAccepted() override { return true; }
-  void ShowErrorList(int, int, const std::string &text) override { ErrorLists.push_back(text); }
-};
-
 using Texts = std::vector<std::string>;
 
 class ImportAndLabelsTest : public ::testing::Test {
@@ -30,18 +23,11 @@ protected:
   void SetUp() override {
     QApplication::setQuitOnLastWindowClosed(false);
     ASSERT_TRUE(Temp.isValid());
-    Form = std::make_unique<TImportTestForm>(Temp.path().toStdString() + "/data/", Dialogs);
+    Form = std::make_unique<TRecordingForm>(Temp.path().toStdString() + "/data/", Dialogs);
     Form->show();
     Form->FormActivate();
     Form->DoorListGrid.SetRowTexts(1, 1, {"20", "30", "5 Piece Shaker", "", " ", "", ""});
     Form->DoorListHistory.Reset(); // as after opening a list
-  }
-  static QAction *MenuItem(QMenu *menu, const char *caption) {
-    for (QAction *action : menu->actions())
-      if (action->text() == QString::fromUtf8(caption))
-        return action;
-    ADD_FAILURE() << "no menu item " << caption;
-    return nullptr;
   }
   std::string File(const std::string &name, const std::string &text) {
     const std::string path = Temp.path().toStdString() + "/" + name;
@@ -52,7 +38,7 @@ protected:
 
   QTemporaryDir Temp;
   TFakeDialogs Dialogs;
-  std::unique_ptr<TImportTestForm> Form;
+  std::unique_ptr<TRecordingForm> Form;
 };
 
 } // namespace
@@ -113,13 +99,10 @@ TEST_F(ImportAndLabelsTest, PartLabelsPrintThroughThePrintDialog) {
   EXPECT_EQ(request.PaperHeight, 11.0);
   EXPECT_TRUE(Dialogs.Messages().empty());
   ASSERT_EQ(ReadWholeFile(pdf).rfind("%PDF-", 0), 0u);
-  const QString tool = QStandardPaths::findExecutable("pdftotext");
-  if (tool.isEmpty())
+  const auto pdfText = PdfText(QString::fromStdString(pdf));
+  if (!pdfText)
     GTEST_SKIP() << "pdftotext is not installed";
-  QProcess process;
-  process.start(tool, {"-layout", QString::fromStdString(pdf), "-"});
-  ASSERT_TRUE(process.waitForFinished(60000));
-  const std::string text = process.readAllStandardOutput().toStdString();
+  const std::string &text = *pdfText;
   // 2 stiles, 2 rails and a panel: 5 labels of door 1.
   size_t doors = 0;
   for (size_t at = text.find("Door 1"); at != std::string::npos; at = text.find("Door 1", at + 1))

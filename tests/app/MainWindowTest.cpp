@@ -8,6 +8,7 @@
 #include "platform/UFiles.h"
 #include "store/UDoorStyleFiles.h"
 #include "store/UNameValueList.h"
+#include "tests/app/WindowTestSupport.h"
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/WriteFaults.h"
 
@@ -119,14 +120,6 @@ protected:
     view.scrollTo(index);
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(index).center());
     QCoreApplication::processEvents();
-  }
-
-  static QAction *MenuItem(QMenu *menu, const char *caption) {
-    for (QAction *action : menu->actions())
-      if (action->text() == QString::fromUtf8(caption))
-        return action;
-    ADD_FAILURE() << "no menu item " << caption;
-    return nullptr;
   }
 
   std::string SettingsText() const { return ReadWholeFile(DataFolder + "Settings.txt"); }

@@ -3,6 +3,7 @@
 #include "doorlist/UDoorListGrid.h"
 #include "output/UPrintGrid.h"
 #include "platform/UFiles.h"
+#include "tests/app/WindowTestSupport.h"
 #include "tests/support/FakeDialogs.h"
 
 #include <QApplication>
@@ -50,22 +51,6 @@ void FillPriceList(TStringGrid &grid) {
   grid.SetRowTexts(0, 0, {"#", "Size\xC2\xB2", "Raw Price", "Finishing Price", "Total Price"});
   grid.SetRowTexts(1, 0, {"1", "372", "$47.20", "$18.60", "$65.80"});
   grid.SetRowTexts(2, 0, {"Total", "372", "$47.20", "$18.60", "$65.80"});
-}
-
-// pdftotext's reading of some pages of a PDF, or nothing when the tool is missing.
-std::optional<std::string> PdfText(const QString &pdf, int firstPage = 0, int lastPage = 0) {
-  const QString tool = QStandardPaths::findExecutable("pdftotext");
-  if (tool.isEmpty())
-    return std::nullopt;
-  QStringList args = {"-layout"};
-  if (firstPage > 0)
-    args << "-f" << QString::number(firstPage) << "-l" << QString::number(lastPage);
-  args << pdf << "-";
-  QProcess process;
-  process.start(tool, args);
-  EXPECT_TRUE(process.waitForFinished(60000));
-  EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-  return process.readAllStandardOutput().toStdString();
 }
 
 std::unique_ptr<TPrintJob> PdfJob(const std::string &path) { return TQtPrintJob::ToPdfFile(path); }

@@ -4,6 +4,7 @@
 #include "app/Unit1.h"
 #include "cutplan/UPlanDrawing.h"
 #include "platform/UFiles.h"
+#include "tests/app/WindowTestSupport.h"
 #include "tests/support/FakeDialogs.h"
 
 #include <QAction>
@@ -21,15 +22,6 @@
 
 namespace {
 
-// The real main window, its error list answered by the test.
-class TShopTestForm : public TForm1 {
-public:
-  using TForm1::TForm1;
-  std::vector<std::string> ErrorLists;
-  bool AskTermsAccepted() override { return true; }
-  void ShowErrorList(int, int, const std::string &text) override { ErrorLists.push_back(text); }
-};
-
 using Texts = std::vector<std::string>;
 
 class ShopListsTabTest : public ::testing::Test {
@@ -38,7 +30,7 @@ protected:
     QApplication::setQuitOnLastWindowClosed(false);
     ASSERT_TRUE(Temp.isValid());
     DataFolder = Temp.path().toStdString() + "/data/";
-    Form = std::make_unique<TShopTestForm>(DataFolder, Dialogs);
+    Form = std::make_unique<TRecordingForm>(DataFolder, Dialogs);
     Form->show();
     Form->FormActivate();
     // Lines 1 and 3 alike, line 2 with glass, line 4 failing.
@@ -49,29 +41,13 @@ protected:
     for (int r = 0; r < 4; ++r)
       Form->DoorListGrid.SetRowTexts(r + 1, 1, doors[r]);
   }
-  static QAction *MenuItem(QMenu *menu, const char *caption) {
-    for (QAction *action : menu->actions())
-      if (action->text() == QString::fromUtf8(caption))
-        return action;
-    ADD_FAILURE() << "no menu item " << caption;
-    return nullptr;
-  }
   TStringGrid &Parts() { return Form->ShopListsTab->ShopPartListGrid; }
   TStringGrid &TakeOff() { return Form->ShopListsTab->TakeOffGrid; }
-  std::string PdfText(const std::string &pdf) {
-    const QString tool = QStandardPaths::findExecutable("pdftotext");
-    if (tool.isEmpty())
-      return "";
-    QProcess process;
-    process.start(tool, {"-layout", QString::fromStdString(pdf), "-"});
-    EXPECT_TRUE(process.waitForFinished(60000));
-    return process.readAllStandardOutput().toStdString();
-  }
 
   QTemporaryDir Temp;
   std::string DataFolder;
   TFakeDialogs Dialogs;
-  std::unique_ptr<TShopTestForm> Form;
+  std::unique_ptr<TRecordingForm> Form;
 };
 
 } // namespace
@@ -202,9 +178,10 @@ TEST_F(ShopListsTabTest, CuttingPlansPrintAsANamedAndFootedJob) {
   MenuItem(Form->MenuFilePrint, "Cutting Plans")->trigger();
   EXPECT_EQ(Dialogs.Calls().back().PrintRequest.JobName, "Cutting Plans");
   ASSERT_EQ(ReadWholeFile(pdf).rfind("%PDF-", 0), 0u);
-  const std::string text = PdfText(pdf);
-  if (text.empty())
+  const auto pdfText = PdfText(QString::fromStdString(pdf));
+  if (!pdfText)
     GTEST_SKIP() << "pdftotext is not installed";
+  const std::string &text = *pdfText;
   EXPECT_NE(text.find("Cutting Plan"), std::string::npos);
   EXPECT_NE(text.find("Buy "), std::string::npos) << text;
   EXPECT_NE(text.find(", waste "), std::string::npos);
