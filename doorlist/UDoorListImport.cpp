@@ -16,62 +16,6 @@ const std::string LineBreak = "\r\n";
 
 // ---- text encodings ----------------------------------------------------------------------
 
-void AppendUtf8(std::string &out, uint32_t code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
-
-bool IsValidUtf8(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size()) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    size_t length;
-    uint32_t code;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    } else if ((c & 0xE0) == 0xC0) {
-      length = 2;
-      code = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-      length = 3;
-      code = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-      length = 4;
-      code = c & 0x07;
-    } else {
-      return false;
-    }
-    if (i + length > text.size())
-      return false;
-    for (size_t k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80)
-        return false;
-      code = (code << 6) | (next & 0x3F);
-    }
-    // Overlong forms, surrogates and codes past Unicode are no UTF-8.
-    static constexpr uint32_t Least[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < Least[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-      return false;
-    i += length;
-  }
-  return true;
-}
-
 // Windows-1252's characters at 0x80 to 0x9F; its five unused codes stay where they are,
 // as Windows itself maps them.
 constexpr uint16_t Cp1252High[32] = {
@@ -299,7 +243,7 @@ std::string ImportTextToUtf8(std::string_view bytes) {
     return Utf16ToUtf8(bytes.substr(2), false);
   else if (bytes.starts_with("\xFE\xFF"))
     return Utf16ToUtf8(bytes.substr(2), true);
-  if (IsValidUtf8(bytes))
+  if (!FirstInvalidUtf8(bytes))
     return std::string(bytes);
   return Cp1252ToUtf8(bytes);
 }

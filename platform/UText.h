@@ -14,6 +14,9 @@ std::size_t Utf8PrefixLength(std::string_view text, std::size_t characters);
 // Cuts text to at most `characters` characters.
 void CutToCharacters(std::string &text, std::size_t characters);
 
+// Appends the UTF-8 form of a code point (at most U+10FFFF).
+void AppendUtf8(std::string &out, char32_t code);
+
 // The text in double quotes, as messages name a file, a name or a value: "Oak".
 std::string Quoted(std::string_view text);
 // The text without the spaces at either end.
