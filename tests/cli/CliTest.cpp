@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 
 #include <sys/wait.h>
@@ -120,6 +121,12 @@ TEST_F(CliTest, FirstRunCreatesTheDefaultsButNeverTheConsent) {
   EXPECT_TRUE(fs::exists(Folder / "data" / "Finish List.txt")); // door 1 has a finish
   const std::string settings = ReadWholeFile(Path("data/Settings.txt"));
   EXPECT_EQ(settings.find("UserAgrees"), std::string::npos);
+
+  // A job that names no finish sets up the whole folder too, as the window's first start does.
+  fs::remove_all(Folder / "data");
+  ASSERT_EQ(Run({"--parts", Data + "plan-parts.csv", "--list", "boards"}).Status, 1); // a part too long
+  EXPECT_EQ(ReadWholeFile(Path("data/Finish List.txt")).rfind("White Paint", 0), 0u);
+  EXPECT_TRUE(fs::exists(Folder / "data" / "Stock.txt"));
 }
 
 TEST_F(CliTest, UnitsAndSmallestFractionComeFromTheSettingsUnlessGiven) {
@@ -525,6 +532,26 @@ TEST_F(CliTest, EveryFailedWriteOfAListIsAnErrorAndKeepsTheOldFile) {
     std::string Out;    // standard output's redirection
     std::string Reason;
   };
+  // nobody runs a copy of the tool from the scratch folder: the build folder may lie where
+  // nobody cannot reach it (root's home folder is closed to others).
+  std::string unprivilegedTool;
+  if (root) {
+    const fs::path copy = Folder / "corvanta-cli";
+    fs::copy_file(CORVANTA_CLI, copy);
+    fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+    const std::string probe = "setpriv --reuid=65534 --regid=65534 --clear-groups sh -c " +
+                              Quote("test -x " + Quote(copy.string()) + " && test -w " +
+                                    Quote(Folder.string())) +
+                              " 2>/dev/null";
+    const int reachable = std::system(probe.c_str());
+    if (WIFEXITED(reachable) && WEXITSTATUS(reachable) == 0)
+      unprivilegedTool = copy.string();
+    else
+      std::cout << "[ SKIPPED  ] the read-only cases: the user nobody cannot reach the scratch "
+                   "folder "
+                << Folder << " (set TMPDIR to a folder open to all users to run them)\n";
+  }
   const std::string target = Path("lists/cut.csv");
   const TCase cases[] = {
       {"read-only folder", "chmod 555 " + Quote(Path("lists")) + "; ", true, target, Path("out"),
@@ -541,6 +568,8 @@ TEST_F(CliTest, EveryFailedWriteOfAListIsAnErrorAndKeepsTheOldFile) {
   };
   for (const TCase &c : cases) {
     SCOPED_TRACE(c.Name);
+    if (c.Unprivileged && root && unprivilegedTool.empty())
+      continue;
     fs::remove_all(Folder / "lists");
     fs::remove(Path("out")); // made anew, by whoever runs the tool
     fs::remove(Path("err"));
@@ -548,7 +577,8 @@ TEST_F(CliTest, EveryFailedWriteOfAListIsAnErrorAndKeepsTheOldFile) {
     WriteFileAtomic(target, "old\r\n");
     fs::permissions(Folder / "lists", fs::perms::all);
     fs::permissions(target, fs::perms::all);
-    std::string tool = Quote(CORVANTA_CLI) + " --data-folder " + Quote(Path("data"));
+    std::string tool = Quote(c.Unprivileged && root ? unprivilegedTool : CORVANTA_CLI) +
+                       " --data-folder " + Quote(Path("data"));
     if (!c.Target.empty())
       tool += " -o " + Quote(c.Target);
     tool += " " + Quote(Path("jobs.doorlist")) + " >" + Quote(c.Out) + " 2>" + Quote(Path("err"));
