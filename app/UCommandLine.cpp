@@ -41,3 +41,18 @@ bool AsksForHelpOrVersion(const QStringList &arguments) {
   }
   return false;
 }
+
+QString MissingDisplay(const QStringList &arguments, QString (*getEnv)(const char *)) {
+  if (!getEnv("QT_QPA_PLATFORM").isEmpty() || !getEnv("DISPLAY").isEmpty() ||
+      !getEnv("WAYLAND_DISPLAY").isEmpty())
+    return {};
+  for (qsizetype i = 1; i < arguments.size(); ++i) {
+    if (arguments[i] == "--")
+      break;
+    if (arguments[i] == "-platform" || arguments[i] == "--platform" ||
+        arguments[i].startsWith("-platform=") || arguments[i].startsWith("--platform="))
+      return {};
+  }
+  return "Corvanta needs a graphical display: DISPLAY or WAYLAND_DISPLAY is not set.\n"
+         "To work without one, use the batch tool corvanta-cli (see 'corvanta-cli --help').";
+}

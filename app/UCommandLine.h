@@ -21,3 +21,9 @@ TCommandLine ParseCommandLine(const QStringList &arguments);
 // True when the arguments ask only for --help or --version: they are answered
 // without a window, so they work where there is no display.
 bool AsksForHelpOrVersion(const QStringList &arguments);
+
+// What stands in the way of opening a window, or an empty text when nothing does: without
+// a platform chosen (QT_QPA_PLATFORM or -platform) Qt needs DISPLAY or WAYLAND_DISPLAY,
+// and would otherwise end the program with an abort. getEnv reads one environment variable
+// ("" when unset).
+QString MissingDisplay(const QStringList &arguments, QString (*getEnv)(const char *));

@@ -35,6 +35,15 @@ int main(int argc, char **argv) {
     return 0;
   }
 
+  // Qt would abort with a hint about reinstalling; say what is really missing instead.
+  const QString noDisplay = MissingDisplay(Arguments(argc, argv), [](const char *name) {
+    return QString::fromLocal8Bit(qgetenv(name));
+  });
+  if (!noDisplay.isEmpty()) {
+    std::fprintf(stderr, "corvanta: %s\n", qPrintable(noDisplay));
+    return 1;
+  }
+
   QApplication app(argc, argv);
   // The window names the installed desktop entry, so docks show its icon.
   QGuiApplication::setDesktopFileName("example.corvanta.Corvanta");

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -127,6 +128,37 @@ TEST(CommandLineTest, OneDoorListAtMostTakenFromTheCurrentFolder) {
   EXPECT_TRUE(AsksForHelpOrVersion({"corvanta", "Kitchen.doorlist", "--version"}));
   EXPECT_TRUE(AsksForHelpOrVersion({"corvanta", "-h"}));
   EXPECT_FALSE(AsksForHelpOrVersion({"corvanta", "--", "--help"}));
+}
+
+// Without a display the program says so and names the batch tool, instead of Qt's abort;
+// a platform chosen by hand (offscreen, say) needs none.
+TEST(CommandLineTest, NoDisplayIsNamedUnlessAPlatformIsChosen) {
+  static std::map<std::string, QString> env;
+  const auto getEnv = [](const char *name) { return env[name]; };
+  struct TCase {
+    std::map<std::string, QString> Env;
+    QStringList Arguments;
+    bool Missing;
+  } cases[] = {
+      {{}, {"corvanta"}, true},
+      {{}, {"corvanta", "Kitchen.doorlist"}, true},
+      {{{"DISPLAY", ":0"}}, {"corvanta"}, false},
+      {{{"WAYLAND_DISPLAY", "wayland-0"}}, {"corvanta"}, false},
+      {{{"QT_QPA_PLATFORM", "offscreen"}}, {"corvanta"}, false},
+      {{}, {"corvanta", "-platform", "offscreen"}, false},
+      {{}, {"corvanta", "--", "-platform"}, true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Arguments.join(' ').toStdString());
+    env = c.Env;
+    const QString missing = MissingDisplay(c.Arguments, getEnv);
+    EXPECT_EQ(missing.isEmpty(), !c.Missing);
+    if (c.Missing) {
+      EXPECT_TRUE(missing.startsWith(
+          "Corvanta needs a graphical display: DISPLAY or WAYLAND_DISPLAY is not set"));
+      EXPECT_TRUE(missing.contains("corvanta-cli"));
+    }
+  }
 }
 
 TEST_F(DesktopTest, ADoorListNamedAtStartIsOpenedOnceTheStartUpIsDone) {
