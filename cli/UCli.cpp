@@ -423,6 +423,8 @@ int RunCli(const std::vector<std::string> &args, std::FILE *out, std::FILE *err)
       ForceDirectories(dataFolder);
     CreateDefaultFiles(styleFolder, SettingsFileName(dataFolder));
     ImportDoorStyleTextFiles(styleFolder);
+    // The window makes it at its start too, so the door lists offer the finishes.
+    CreateDefaultFinishListFile(finishListFileName);
     ApplySettings(SettingsFileName(dataFolder), options, err);
   } catch (const std::exception &error) {
     Fail(err, dataFolder, error.what());
