@@ -7,19 +7,23 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${CORVANTA_BUILD_DIR:-$root/build}"
 asan_build="${CORVANTA_ASAN_BUILD_DIR:-$root/build-asan}"
-"$root/scripts/install-deps.sh"
-"$root/scripts/build.sh"
+"$root/scripts/install-deps.sh" all
+"$root/scripts/build.sh" all
 export QT_QPA_PLATFORM=offscreen
+echo "==> Running the tests in $build"
 (cd "$build" && ctest --output-on-failure --parallel "$(nproc)" --timeout 300)
 
 [ "${CORVANTA_SKIP_SANITIZERS:-0}" = 1 ] && exit 0
-echo "Sanitizer build in $asan_build"
+echo "==> Sanitizer build in $asan_build"
 if [ ! -f "$asan_build/build.ninja" ]; then
-  # The benchmarks measure speed, which a sanitizer build does not tell.
-  cmake -S "$root" -B "$asan_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  # The benchmarks measure speed, which a sanitizer build does not tell. -O1 and line
+  # tables only (-g1): reports still name file and line, and the build is much cheaper.
+  cmake -S "$root" -B "$asan_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -g1" \
         -DCORVANTA_SANITIZE=ON -DCORVANTA_BUILD_BENCH=OFF >/dev/null
 fi
 cmake --build "$asan_build" --parallel "$(nproc)"
+echo "==> Running the tests in $asan_build"
 # Leak checking is off: Qt's platform plugins and font caches keep allocations until the
 # process ends, by design, and would fail every window test. Every other report stops
 # the test (the build has -fno-sanitize-recover=all for UBSan).

@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string Fixture(const std::string &name) {
-  return std::string(CORVANTA_TEST_DATA) + "/doorlist/" + name;
+  return std::string(CORVANTA_TEST_DATA "/doorlist/") + name;
 }
 
 class DoorListFileTest : public ::testing::Test {
