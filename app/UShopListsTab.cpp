@@ -45,6 +45,7 @@ TShopListsTab::TShopListsTab(TDialogs &dialogs, QWidget *parent)
   PlanningLabel = new QLabel(QString::fromUtf8("Planning\u2026"), CutPlanPanel);
   PlanningLabel->setObjectName("PlanningLabel");
   PlanningLabel->setStyleSheet("QLabel { padding: 2px 4px; }");
+  PlanningLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   PlanningLabel->hide();
   PlanningBar = new QProgressBar(CutPlanPanel);
   PlanningBar->setObjectName("PlanningBar");
@@ -60,6 +61,8 @@ TShopListsTab::TShopListsTab(TDialogs &dialogs, QWidget *parent)
   planLayout->addWidget(PlanningBar);
   planLayout->addWidget(UnplacedPartsLabel);
   planLayout->addWidget(CutPlanArea, 1);
+  // While the plan is made and the area hidden, the "Planning…" line stays at the top.
+  planLayout->addStretch(0);
   ShopListsSplitter->addWidget(ShopPartListGridView);
   ShopListsSplitter->addWidget(TakeOffGridView);
   ShopListsSplitter->addWidget(CutPlanPanel);

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <regex>
+#include <set>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -708,4 +710,25 @@ TEST_F(CliTest, APlanPdfThatCannotBeWrittenWritesNothing) {
   const TRun noName = Run({"--plan-pdf", "", Data + "kitchen.doorlist"});
   EXPECT_EQ(noName.Status, 2);
   EXPECT_NE(noName.Err.find("--plan-pdf needs a file name"), std::string::npos);
+}
+
+// Each part label carries the number of its piece in the plan, so a label goes on the piece
+// the plan's drawings show: the same numbers on the labels as in the plan's tables.
+TEST_F(CliTest, LabelsCarryThePieceNumbersOfThePlan) {
+  WriteFileAtomic(Path("order.csv"), "Qty,W,H,Style\r\n2,20,30,5 Piece Shaker\r\n");
+  ASSERT_EQ(Run({"--labels-pdf", Path("labels.pdf"), Path("order.csv")}).Status, 0);
+  ASSERT_EQ(Run({"--plan-pdf", Path("plan.pdf"), Path("order.csv")}).Status, 0);
+  const std::string labels = ToolOutput("pdftotext", Path("labels.pdf") + "' '-");
+  const std::string plan = ToolOutput("pdftotext", Path("plan.pdf") + "' '-");
+  if (labels.empty() || plan.empty())
+    GTEST_SKIP() << "poppler-utils are not installed";
+  // 2 doors: 4 stiles and 4 rails on boards, 2 panels on a sheet: 10 pieces, 10 labels.
+  const std::regex number("[BS][0-9]+-[0-9]+");
+  std::set<std::string> numbers;
+  for (auto it = std::sregex_iterator(labels.begin(), labels.end(), number);
+       it != std::sregex_iterator(); ++it) {
+    EXPECT_NE(plan.find(it->str()), std::string::npos) << it->str();
+    EXPECT_TRUE(numbers.insert(it->str()).second) << it->str() << " on two labels";
+  }
+  EXPECT_EQ(numbers.size(), 10u) << labels;
 }
