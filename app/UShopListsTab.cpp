@@ -187,9 +187,12 @@ void TShopListsTab::WorkDone(std::uint64_t number, std::shared_ptr<TCutPlan> pla
                              std::string error) {
   FWorking = false;
   if (!error.empty()) {
+    if (!FPlans.Done(number, TCutPlan{})) {
+      StartWork(); // a failure of inputs no longer wanted: plan the wanted ones
+      return;
+    }
     // Nothing is kept: the next visit tries again.
-    if (FPlans.Done(number, TCutPlan{}))
-      FPlans.Clear();
+    FPlans.Clear();
     ShowPlanning(false);
     ShowPlan(std::make_shared<const TCutPlan>());
     UnplacedPartsLabel->setText(QString::fromStdString("The plan could not be made: " + error));
