@@ -2,7 +2,6 @@
 
 #include "app/UCutPlanView.h"
 #include "app/UQtGrid.h"
-#include "app/Unit1.h"
 #include "cutplan/UPlanDrawing.h"
 #include "doorlist/USave.h"
 #include "output/UCsvExport.h"
@@ -12,11 +11,16 @@
 #include "shop/UTakeOff.h"
 
 #include <QAction>
+#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSplitter>
 #include <QVBoxLayout>
+
+#include <filesystem>
 
 TShopListsTab::TShopListsTab(TDialogs &dialogs, QWidget *parent)
     : QWidget(parent), FDialogs(dialogs) {
@@ -38,12 +42,27 @@ TShopListsTab::TShopListsTab(TDialogs &dialogs, QWidget *parent)
   UnplacedPartsLabel->setStyleSheet("QLabel { color: #cc0000; padding: 2px 4px; }");
   UnplacedPartsLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
   UnplacedPartsLabel->hide();
+  PlanningLabel = new QLabel(QString::fromUtf8("Planning\u2026"), CutPlanPanel);
+  PlanningLabel->setObjectName("PlanningLabel");
+  PlanningLabel->setStyleSheet("QLabel { padding: 2px 4px; }");
+  PlanningLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  PlanningLabel->hide();
+  PlanningBar = new QProgressBar(CutPlanPanel);
+  PlanningBar->setObjectName("PlanningBar");
+  PlanningBar->setRange(0, 0); // busy: the planners do not tell how far they are
+  PlanningBar->setMaximumHeight(12);
+  PlanningBar->setTextVisible(false);
+  PlanningBar->hide();
   CutPlanArea = new TCutPlanScrollArea(CutPlanPanel);
   auto *planLayout = new QVBoxLayout(CutPlanPanel);
   planLayout->setContentsMargins(0, 0, 0, 0);
   planLayout->setSpacing(0);
+  planLayout->addWidget(PlanningLabel);
+  planLayout->addWidget(PlanningBar);
   planLayout->addWidget(UnplacedPartsLabel);
   planLayout->addWidget(CutPlanArea, 1);
+  // While the plan is made and the area hidden, the "Planning…" line stays at the top.
+  planLayout->addStretch(0);
   ShopListsSplitter->addWidget(ShopPartListGridView);
   ShopListsSplitter->addWidget(TakeOffGridView);
   ShopListsSplitter->addWidget(CutPlanPanel);
@@ -80,7 +99,11 @@ TShopListsTab::TShopListsTab(TDialogs &dialogs, QWidget *parent)
   layout->addLayout(strip);
 }
 
-TShopListsTab::~TShopListsTab() = default;
+TShopListsTab::~TShopListsTab() {
+  // The worker reports to this tab: it must be done before the tab goes.
+  if (FWorker.joinable())
+    FWorker.join();
+}
 
 std::string TShopListsTab::Rebuild(const TStringGrid &doorListGrid, TStringGrid &cutListGrid,
                                    TStringGrid &priceListGrid, const std::string &doorStyleFolder,
@@ -89,44 +112,166 @@ std::string TShopListsTab::Rebuild(const TStringGrid &doorListGrid, TStringGrid 
   const TShopPartList list = CalculateShopPartList(doorListGrid, cutListGrid, priceListGrid,
                                                    doorStyleFolder, finishListFileName, units);
   std::vector<std::string> messages;
+  // The full path in the messages, so the user can find the file.
+  std::string fileName = stockFileName;
+  std::error_code error;
+  if (const auto absolute = std::filesystem::absolute(stockFileName, error); !error)
+    fileName = absolute.lexically_normal().string();
   TStock stock;
   try {
-    stock = LoadStockFile(stockFileName, messages);
-  } catch (const std::exception &error) {
+    stock = LoadStockFile(fileName, messages);
+  } catch (const std::exception &failure) {
     // An unreadable stock file leaves the defaults, as a damaged one does.
-    messages.push_back(error.what());
+    messages.push_back(failure.what());
   }
+  FStock = stock;
+  FUnits = units;
+  FTakeOff = MakeTakeOff(list.Parts, stock, list.DoorsLeftOut);
   FillShopPartList(ShopPartListGrid, list.Parts, units);
-  FillTakeOff(TakeOffGrid, MakeTakeOff(list.Parts, stock, list.DoorsLeftOut), stock, units);
-  ShowCutPlan(MakeCutPlan(list.Parts, stock), stock, units);
-  if (!messages.empty()) {
-    std::string text;
-    for (const std::string &message : messages)
-      text += (text.empty() ? "" : "\n") + message;
-    FDialogs.ShowMessage(text);
+  FillTakeOff(TakeOffGrid, FTakeOff, stock, units);
+
+  if (const std::shared_ptr<const TCutPlan> kept = FPlans.Ask({list.Parts, stock})) {
+    ShowPlan(kept);
+  } else {
+    ShowPlanning(true);
+    StartWork();
   }
+  ReportStock(fileName, messages);
   return list.Errors;
+}
+
+void TShopListsTab::ReportStock(const std::string &fileName,
+                                const std::vector<std::string> &messages) {
+  // Once for each content of the file: a visit to the tab does not repeat it.
+  std::string key = fileName + '\n';
+  try {
+    key += ReadWholeFileIfExists(fileName).value_or("\x01");
+  } catch (const std::exception &) {
+    key += "\x02"; // unreadable: said once until it can be read again
+  }
+  if (FStockReported == key)
+    return;
+  FStockReported = key;
+  if (messages.empty())
+    return;
+  std::string text;
+  for (const std::string &message : messages)
+    text += (text.empty() ? "" : "\n") + message;
+  FDialogs.ShowMessage(text);
+}
+
+void TShopListsTab::StartWork() {
+  if (FWorking)
+    return; // the running plan reports first; then the wanted one starts
+  std::optional<TPlanWork> work = FPlans.TakeWork();
+  if (!work)
+    return;
+  if (FWorker.joinable())
+    FWorker.join(); // finished: it reported before FWorking was cleared
+  FWorking = true;
+  FWorker = std::jthread([this, work = std::move(*work)] {
+    auto plan = std::make_shared<TCutPlan>();
+    std::string error;
+    try {
+      *plan = MakeCutPlan(work.Inputs.Parts, work.Inputs.Stock);
+    } catch (const std::exception &failure) {
+      error = failure.what();
+    }
+    const std::uint64_t number = work.Number;
+    QMetaObject::invokeMethod(
+        this, [this, number, plan, error] { WorkDone(number, plan, error); }, Qt::QueuedConnection);
+  });
+}
+
+void TShopListsTab::WorkDone(std::uint64_t number, std::shared_ptr<TCutPlan> plan,
+                             std::string error) {
+  FWorking = false;
+  if (!error.empty()) {
+    if (!FPlans.Done(number, TCutPlan{})) {
+      StartWork(); // a failure of inputs no longer wanted: plan the wanted ones
+      return;
+    }
+    // Nothing is kept: the next visit tries again.
+    FPlans.Clear();
+    ShowPlanning(false);
+    ShowPlan(std::make_shared<const TCutPlan>());
+    UnplacedPartsLabel->setText(QString::fromStdString("The plan could not be made: " + error));
+    UnplacedPartsLabel->show();
+    emit PlanShown();
+    return;
+  }
+  if (FPlans.Done(number, std::move(*plan))) {
+    ShowPlanning(false);
+    ShowPlan(FPlans.Kept());
+  } else {
+    StartWork(); // the inputs changed meanwhile
+  }
+}
+
+bool TShopListsTab::Planning() const { return FPlans.Waiting(); }
+
+bool TShopListsTab::WaitForPlan() {
+  if (!Planning())
+    return true;
+  QProgressDialog progress(QString::fromUtf8("Planning\u2026"), "Cancel", 0, 0, this);
+  progress.setWindowTitle("Cutting Plans");
+  progress.setWindowModality(Qt::WindowModal);
+  progress.setMinimumDuration(300);
+  QEventLoop loop;
+  bool cancelled = false;
+  connect(this, &TShopListsTab::PlanShown, &loop, &QEventLoop::quit);
+  connect(&progress, &QProgressDialog::canceled, &loop, [&] {
+    cancelled = true;
+    loop.quit();
+  });
+  if (Planning())
+    loop.exec();
+  return !cancelled && !Planning();
+}
+
+void TShopListsTab::ShowPlanning(bool planning) {
+  PlanningLabel->setVisible(planning);
+  PlanningBar->setVisible(planning);
+  if (planning) {
+    UnplacedPartsLabel->hide();
+    CutPlanArea->hide();
+  } else {
+    CutPlanArea->show();
+  }
 }
 
 void TShopListsTab::Clear() {
   ShopPartListGrid.SetRowCount(1);
   TakeOffGrid.SetRowCount(1);
-  ShowCutPlan(TCutPlan{}, CutPlanArea->View()->Stock(), CutPlanArea->View()->PlanUnits());
+  FPlans.Clear();
+  FTakeOff = TTakeOff{};
+  ShowPlanning(false);
+  ShowPlan(std::make_shared<const TCutPlan>());
 }
 
 const TCutPlan &TShopListsTab::CutPlan() const { return CutPlanArea->View()->Plan(); }
 
-void TShopListsTab::ShowCutPlan(TCutPlan plan, const TStock &stock, std::optional<Units> units) {
-  std::string text;
-  for (const std::string &line : UnplacedPartMessages(plan, units))
-    text += (text.empty() ? "" : "\n") + ("Not planned: " + line);
-  UnplacedPartsLabel->setText(QString::fromStdString(text));
-  UnplacedPartsLabel->setVisible(!text.empty());
-  CutPlanArea->View()->SetPlan(std::move(plan), stock, units);
-  CutPlanArea->Refit();
+void TShopListsTab::ShowPlan(const std::shared_ptr<const TCutPlan> &plan) {
+  FillTakeOffPlanBuys(TakeOffGrid, FTakeOff, FStock, FUnits, PlanBoughtStock(*plan));
+  // The same plan in the same units is on screen already: laying it out again would cost
+  // the window's thread on every visit.
+  if (plan != FShown || FUnits != FShownUnits) {
+    std::string text;
+    for (const std::string &line : UnplacedPartMessages(*plan, FUnits))
+      text += (text.empty() ? "" : "\n") + ("Not planned: " + line);
+    UnplacedPartsLabel->setText(QString::fromStdString(text));
+    UnplacedPartsLabel->setVisible(!text.empty());
+    CutPlanArea->View()->SetPlan(*plan, FStock, FUnits);
+    CutPlanArea->Refit();
+    FShown = plan;
+    FShownUnits = FUnits;
+  }
+  emit PlanShown();
 }
 
 std::string TShopListsTab::ExportLists(const std::string &startFolder) {
+  if (!WaitForPlan())
+    return "";
   const std::string fileName = AskSaveFileName(FDialogs, ".csv", startFolder, "Shop Lists");
   if (!fileName.empty())
     WriteFileAtomic(fileName, GridToCsv(ShopPartListGrid) + "\r\n" + GridToCsv(TakeOffGrid));
@@ -134,20 +279,30 @@ std::string TShopListsTab::ExportLists(const std::string &startFolder) {
 }
 
 bool TShopListsTab::PrintLists(TPrintFit fit, const TPrintedList &list) {
+  if (!WaitForPlan())
+    return true;
   const std::string heading = "Shop Lists";
   const TPrintRequest request = PrintRequestFor(heading, list);
   const TPageFooter footer{request.JobName, list.Date};
-  return RunPrintJob(FDialogs.PrintDialogFor(request), request.JobName, heading, FDialogs,
-                     [&](TPrintJob &job, std::string &) {
-                       return PrintGridPages(job, ShopPartListGrid, "Part List", fit,
-                                             TRowSelection::UsedRows, footer) &&
-                              job.NewPage() &&
-                              PrintGridPages(job, TakeOffGrid, "Material Take-Off", fit,
-                                             TRowSelection::UsedRows, footer);
-                     });
+  return RunPrintJob(
+      FDialogs.PrintDialogFor(request), request.JobName, heading, FDialogs,
+      [&](TPrintJob &job, std::string &) {
+        // One job: its pages are numbered across both lists.
+        const int partPages =
+            CountGridPages(job.Canvas(), ShopPartListGrid, fit, TRowSelection::UsedRows);
+        const int total =
+            partPages + CountGridPages(job.Canvas(), TakeOffGrid, fit, TRowSelection::UsedRows);
+        return PrintGridPages(job, ShopPartListGrid, "Part List", fit, TRowSelection::UsedRows,
+                              footer, TJobPages{1, total}) &&
+               job.NewPage() &&
+               PrintGridPages(job, TakeOffGrid, "Material Take-Off", fit, TRowSelection::UsedRows,
+                              footer, TJobPages{partPages + 1, total});
+      });
 }
 
 bool TShopListsTab::PrintCutPlans(const TPrintedList &list) {
+  if (!WaitForPlan())
+    return true;
   const std::string heading = "Cutting Plans";
   const TPrintRequest request = PrintRequestFor(heading, list);
   const TCutPlanView &view = *CutPlanArea->View();
@@ -156,37 +311,4 @@ bool TShopListsTab::PrintCutPlans(const TPrintedList &list) {
                        return PrintCutPlanPages(job, view.Plan(), view.Stock(), view.PlanUnits(),
                                                 TPageFooter{request.JobName, list.Date});
                      });
-}
-
-// ---- the main window's handlers of the tab -------------------------------------------
-
-void TForm1::ShopListsTabShow() { CalculateDoorCutList(); }
-
-void TForm1::RebuildShopLists() {
-  const std::string errors =
-      ShopListsTab->Rebuild(DoorListGrid, CutListGrid, PriceListGrid, DoorStyleFolder,
-                            FinishListFileName, StockFileName(DataFolder), UnitsOf(*this));
-  if (!errors.empty())
-    ShowErrorList(width() - 40, height() - 40, errors);
-}
-
-void TForm1::MenuFileExportShopListsClick() {
-  RebuildShopLists();
-  TotalPriceList();
-  ShopListsTab->ExportLists(StartFolder);
-}
-
-void TForm1::MenuPrintShopListsClick() {
-  RebuildShopLists();
-  TotalPriceList();
-  ShopListsTab->PrintLists(PrintFitFromChecks(MenuPrintFitPage->isChecked(),
-                                              MenuPrintFitWidth->isChecked(),
-                                              MenuPrintFitHeight->isChecked()),
-                           PrintedList());
-}
-
-void TForm1::MenuPrintCutPlansClick() {
-  RebuildShopLists();
-  TotalPriceList();
-  ShopListsTab->PrintCutPlans(PrintedList());
 }

@@ -1,17 +1,23 @@
 #pragma once
 
+#include "cutplan/UPlanCache.h"
 #include "door/UDoorCalc.h"
 #include "output/UPrintGrid.h"
 #include "platform/UDialogs.h"
 #include "platform/UStringGrid.h"
 #include "shop/UStock.h"
+#include "shop/UTakeOff.h"
 
 #include <QWidget>
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 class QLabel;
+class QProgressBar;
 class QPushButton;
 class QSplitter;
 class TCutPlanScrollArea;
@@ -20,10 +26,11 @@ struct TCutPlan;
 
 // The "Shop Lists" tab: the combined part list (the same parts of all doors merged, in
 // sawing order, glass included) above the material take-off, and below them the cutting
-// plan drawn: what to buy of each stock and every board and sheet with its parts. All
-// are worked out from the same pass over the doors as the cut list, whenever the tab is
-// shown, exported or printed; the grids are the lists' only storage, the drawing keeps
-// the plan it shows.
+// plan drawn: what to buy of each stock and every board and sheet with its numbered
+// pieces. The lists come from the same pass over the doors as the cut list and show at
+// once; the plan is made on a worker thread and shown when it is ready, a "Planning…"
+// line in its place meanwhile. A plan of unchanged parts and stock is kept (TPlanCache)
+// and shown again without planning; the units only change how it is written.
 class TShopListsTab : public QWidget {
   Q_OBJECT
 public:
@@ -31,35 +38,47 @@ public:
   ~TShopListsTab() override;
 
   // Rebuilds the cut list and the price list's door lines (as CalculateDoorCutList does)
-  // and both shop lists from the same doors, and plans their parts on the stock of
-  // stockFileName. Messages about the stock file are shown
-  // through the dialogs. Returns the error text of the doors that failed, for the
-  // "Error List" dialog; the shop lists then cover the others and count them.
+  // and both shop lists from the same doors, and asks for the plan of their parts on the
+  // stock of stockFileName. Messages about the stock file are shown through the dialogs
+  // once for each content of the file, naming its full path. Returns the error text of
+  // the doors that failed, for the "Error List" dialog; the shop lists then cover the
+  // others and count them.
   std::string Rebuild(const TStringGrid &doorListGrid, TStringGrid &cutListGrid,
                       TStringGrid &priceListGrid, const std::string &doorStyleFolder,
                       const std::string &finishListFileName, const std::string &stockFileName,
                       std::optional<Units> units);
 
+  // Waits, with a progress dialog that can be cancelled, until the plan asked for last is
+  // ready and shown. True when it is (at once when it already was); false when cancelled.
+  bool WaitForPlan();
+  // True while the plan asked for last is still being made.
+  bool Planning() const;
+
   // Asks where to save (suggested name "Shop Lists") and writes both lists as they stand
-  // into one CSV file: the part list, an empty line, the take-off. The file written, or
-  // an empty text when the user cancelled. Throws EFileError on a failed write.
+  // into one CSV file: the part list, an empty line, the take-off. The take-off's
+  // "Plan Buys" needs the plan: it is waited for, and cancelling that writes nothing. The
+  // file written, or an empty text when the user cancelled. Throws EFileError on a
+  // failed write.
   std::string ExportLists(const std::string &startFolder);
   // Empties both lists (a new door list), leaving their title rows, and the plan.
   void Clear();
-  // Prints both lists as they stand in one print job: the part list under "Part List",
-  // then on a new page the take-off under "Material Take-Off", each fitted as the other
-  // lists are. The job is named after the document ('Smith Kitchen - Shop Lists') and
-  // every page carries the footer of that name. Cancelling prints nothing (true); a
-  // failed job is reported (false).
+  // Prints both lists as they stand in one print job, once the plan is ready: the part
+  // list under "Part List", then on a new page the take-off under "Material Take-Off",
+  // each fitted as the other lists are, the pages numbered across the job. The job is
+  // named after the document ('Smith Kitchen - Shop Lists') and every page carries the
+  // footer of that name. Cancelling prints nothing (true); a failed job is reported
+  // (false).
   bool PrintLists(TPrintFit fit, const TPrintedList &list);
-  // Prints the cutting plan as it stands, fitted to the page width, no board or sheet
-  // split across pages, in one job named 'Smith Kitchen - Cutting Plans' whose pages carry
-  // its footer. Cancelling prints nothing (true); a failed job is reported (false).
+  // Prints the cutting plan once it is ready, all drawings at one scale written in the
+  // heading, no board or sheet split across pages, in one job named 'Smith Kitchen -
+  // Cutting Plans' whose pages carry its footer. Cancelling prints nothing (true); a
+  // failed job is reported (false).
   bool PrintCutPlans(const TPrintedList &list);
+  // The plan shown; empty while the first is being made.
   const TCutPlan &CutPlan() const;
 
   TStringGrid ShopPartListGrid{5, 1, 0, 1};
-  TStringGrid TakeOffGrid{7, 1, 0, 1};
+  TStringGrid TakeOffGrid{TakeOffColCount, 1, 0, 1};
   QSplitter *ShopListsSplitter = nullptr;
   TStringGridView *ShopPartListGridView = nullptr;
   TStringGridView *TakeOffGridView = nullptr;
@@ -67,12 +86,34 @@ public:
   QPushButton *ExportShopListsBtn = nullptr;
   QPushButton *PrintCutPlansBtn = nullptr;
   QWidget *CutPlanPanel = nullptr;
+  // "Planning…" and its busy bar, shown while the plan is being made.
+  QLabel *PlanningLabel = nullptr;
+  QProgressBar *PlanningBar = nullptr;
   // Names the parts that no stock holds; hidden when every part is planned.
   QLabel *UnplacedPartsLabel = nullptr;
   TCutPlanScrollArea *CutPlanArea = nullptr;
 
+signals:
+  // The plan asked for last is shown.
+  void PlanShown();
+
 private:
-  void ShowCutPlan(TCutPlan plan, const TStock &stock, std::optional<Units> units);
+  void StartWork();
+  void WorkDone(std::uint64_t number, std::shared_ptr<TCutPlan> plan, std::string error);
+  void ShowPlan(const std::shared_ptr<const TCutPlan> &plan);
+  void ShowPlanning(bool planning);
+  void ReportStock(const std::string &fileName, const std::vector<std::string> &messages);
 
   TDialogs &FDialogs;
+  TPlanCache FPlans;
+  std::jthread FWorker;
+  bool FWorking = false;
+  // What the lists and the plan are shown with.
+  TTakeOff FTakeOff;
+  TStock FStock;
+  std::optional<Units> FUnits;
+  std::shared_ptr<const TCutPlan> FShown;
+  std::optional<Units> FShownUnits;
+  // The stock file and content whose messages were shown last.
+  std::optional<std::string> FStockReported;
 };

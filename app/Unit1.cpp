@@ -8,6 +8,7 @@
 #include "app/UQtGrid.h"
 #include "app/UShopListsTab.h"
 #include "app/UUserTerms.h"
+#include "cutplan/UCutPlanLists.h"
 #include "door/UCutList.h"
 #include "door/UDoorSketch.h"
 #include "doorlist/UDoorListFile.h"
@@ -1061,15 +1062,20 @@ void TForm1::MenuPrintAllListsClick() {
 }
 
 void TForm1::MenuPrintPartLabelsClick() {
-  CalculateDoorCutList(); // shows the doors that fail, as every print does
+  // The shop lists' pass shows the doors that fail, as every print does, and asks for the
+  // plan whose piece numbers the labels carry.
+  RebuildShopLists();
   TotalPriceList();
   const TPrintedList list = PrintedListOf(*this);
-  const TPartLabelList labels = MakePartLabels(DoorListGrid, DoorStyleFolder, FinishListFileName,
-                                               UnitsOf(*this), list.DocumentName);
+  TPartLabelList labels = MakePartLabels(DoorListGrid, DoorStyleFolder, FinishListFileName,
+                                         UnitsOf(*this), list.DocumentName);
   if (labels.Labels.empty()) {
     FDialogs.ShowMessage("There are no parts to label.");
     return;
   }
+  if (!ShopListsTab->WaitForPlan())
+    return;
+  NumberPartLabels(labels.Labels, ShopListsTab->CutPlan());
   const std::string heading = "Part Labels";
   TPrintRequest request = PrintRequestFor(heading, list);
   request.PaperWidth = LetterLabelSheet.PaperWidth;
@@ -1083,6 +1089,37 @@ void TForm1::MenuPrintPartLabelsClick() {
                               : LetterLabelSheet;
                 return PrintPartLabelPages(job, sheet, labels.Labels, false, reason);
               });
+}
+
+// ---------------------------------------------------------------------------
+// The "Shop Lists" tab
+
+void TForm1::ShopListsTabShow() { CalculateDoorCutList(); }
+
+void TForm1::RebuildShopLists() {
+  const std::string errors =
+      ShopListsTab->Rebuild(DoorListGrid, CutListGrid, PriceListGrid, DoorStyleFolder,
+                            FinishListFileName, StockFileName(DataFolder), UnitsOf(*this));
+  if (!errors.empty())
+    ShowErrorList(width() - 40, height() - 40, errors);
+}
+
+void TForm1::MenuFileExportShopListsClick() {
+  RebuildShopLists();
+  TotalPriceList();
+  ShopListsTab->ExportLists(StartFolder);
+}
+
+void TForm1::MenuPrintShopListsClick() {
+  RebuildShopLists();
+  TotalPriceList();
+  ShopListsTab->PrintLists(FitOf(*this), PrintedList());
+}
+
+void TForm1::MenuPrintCutPlansClick() {
+  RebuildShopLists();
+  TotalPriceList();
+  ShopListsTab->PrintCutPlans(PrintedList());
 }
 
 // ---------------------------------------------------------------------------

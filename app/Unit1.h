@@ -1,8 +1,8 @@
 #pragma once
 
 #include "door/UDoorCalc.h"
-#include "output/UPrintGrid.h"
 #include "doorlist/UUndoHistory.h"
+#include "output/UPrintGrid.h"
 #include "platform/UDialogs.h"
 #include "platform/UStringGrid.h"
 
@@ -108,8 +108,9 @@ public:
   void PriceTabShow();
   void SaveFinishBtnClick();
   void PricingInfoBtnClick();
-  // The "Shop Lists" tab (UShopListsTab.cpp): rebuilt with the cut list when shown, and
-  // by every rebuild of the cut list while it is in view.
+  // The "Shop Lists" tab: rebuilt with the cut list when shown, and by every rebuild of
+  // the cut list while it is in view; its plan comes from a worker and is kept while the
+  // parts and stock stay the same.
   void ShopListsTabShow();
   void RebuildShopLists();
   // The open document's name and folder for print jobs, and today's date for footers.
@@ -260,4 +261,3 @@ private:
 
 // The units the Units menu has checked; nothing when neither is.
 std::optional<Units> UnitsOf(const TForm1 &form);
-

@@ -491,13 +491,26 @@ int RunCli(const std::vector<std::string> &args, std::FILE *out, std::FILE *err)
 
     if (options.LabelsPdf) {
       const std::string document = DocumentNameOf(options.DoorList);
-      const TPartLabelList labels = MakePartLabels(doorListGrid, styleFolder, finishListFileName,
-                                                   options.UnitsChoice, document);
+      TPartLabelList labels = MakePartLabels(doorListGrid, styleFolder, finishListFileName,
+                                             options.UnitsChoice, document);
       std::fputs(labels.Errors.c_str(), err);
       if (labels.Labels.empty()) {
         Fail(err, *options.LabelsPdf, "there are no parts to label; nothing was written.");
         return CliExitFailed;
       }
+      // Each label carries the number of its piece in the plan, as the window prints it.
+      std::vector<std::string> messages;
+      TStock stock;
+      try {
+        stock = LoadStockFile(stockFileName, messages);
+      } catch (const std::exception &error) {
+        messages.push_back(error.what());
+      }
+      for (const std::string &message : messages)
+        Warn(err, message);
+      const TShopPartList planned =
+          CalculateShopPartList(doorListGrid, styleFolder, finishListFileName, options.UnitsChoice);
+      NumberPartLabels(labels.Labels, MakeCutPlan(planned.Parts, stock));
       const TLabelSheet &sheet = options.LabelSheet ? *options.LabelSheet : LetterLabelSheet;
       TCairoPdfJob job(*options.LabelsPdf, TPdfPageSize{sheet.PaperWidth, sheet.PaperHeight});
       std::string reason;
@@ -541,12 +554,9 @@ int RunCli(const std::vector<std::string> &args, std::FILE *out, std::FILE *err)
     }
     for (const std::string &message : messages)
       Warn(err, message);
-    if (options.List == TListChoice::Materials) {
-      BuildTakeOffGrid(shopGrid);
-      FillTakeOff(shopGrid, MakeTakeOff(shopParts.Parts, stock, shopParts.DoorsLeftOut), stock,
-                  options.UnitsChoice);
-    }
-    if (planList || options.PlanPdf) {
+    // The take-off's "Plan Buys" is the plan's too.
+    const bool materials = options.List == TListChoice::Materials;
+    if (planList || options.PlanPdf || materials) {
       const TCutPlan plan = MakeCutPlan(shopParts.Parts, stock);
       // The validator is the last check before a sawyer follows the plan.
       const std::vector<std::string> faults = ValidateCutPlan(plan, stock);
@@ -558,6 +568,11 @@ int RunCli(const std::vector<std::string> &args, std::FILE *out, std::FILE *err)
       for (const std::string &message : UnplacedPartMessages(plan, options.UnitsChoice))
         std::fprintf(err, "%s: %s\n", ProgramName, message.c_str());
       partsLeftOut = !plan.Unplaced.empty();
+      if (materials) {
+        BuildTakeOffGrid(shopGrid);
+        FillTakeOff(shopGrid, MakeTakeOff(shopParts.Parts, stock, shopParts.DoorsLeftOut), stock,
+                    options.UnitsChoice, PlanBoughtStock(plan));
+      }
       if (planList) {
         const bool boards = options.List == TListChoice::Boards;
         FillPlanList(shopGrid, boards ? BoardListTitles() : SheetListTitles(),

@@ -51,15 +51,14 @@ void PlanBoardsOf(TCutPlan &plan, const TStock &stock) {
     }
     std::vector<TBoardPattern> patterns = PlanBoards(problem);
     // Shortest stock first, then the fullest board first.
-    std::stable_sort(patterns.begin(), patterns.end(),
-                     [&](const TBoardPattern &a, const TBoardPattern &b) {
-                       const double la = problem.BoardLengths[a.Board];
-                       const double lb = problem.BoardLengths[b.Board];
-                       if (la != lb)
-                         return la < lb;
-                       return BoardPatternUse(problem, a.Items) >
-                              BoardPatternUse(problem, b.Items) + Eps;
-                     });
+    std::stable_sort(
+        patterns.begin(), patterns.end(), [&](const TBoardPattern &a, const TBoardPattern &b) {
+          const double la = problem.BoardLengths[a.Board];
+          const double lb = problem.BoardLengths[b.Board];
+          if (la != lb)
+            return la < lb;
+          return BoardPatternUse(problem, a.Items) > BoardPatternUse(problem, b.Items) + Eps;
+        });
     for (TBoardPattern &pattern : patterns) {
       std::stable_sort(pattern.Items.begin(), pattern.Items.end(), [&](int a, int b) {
         return problem.ItemLengths[a] > problem.ItemLengths[b];
@@ -136,7 +135,16 @@ TCutPlan MakeCutPlan(const std::vector<TShopPart> &parts, const TStock &stock) {
   std::stable_sort(plan.Unplaced.begin(), plan.Unplaced.end(),
                    [](const TUnplacedPart &a, const TUnplacedPart &b) { return a.Part < b.Part; });
   AddNeeds(plan);
+  plan.FewestPossible = plan.Unplaced.empty() &&
+                        PlanBuysFewestPossible(MakeTakeOff(parts, stock, 0), PlanBoughtStock(plan));
   return plan;
+}
+
+std::vector<TBoughtStock> PlanBoughtStock(const TCutPlan &plan) {
+  std::vector<TBoughtStock> bought;
+  for (const TStockNeed &need : plan.Needs)
+    bought.push_back({need.Sheet, need.Width, need.Length, need.Count});
+  return bought;
 }
 
 std::vector<std::string> UnplacedPartMessages(const TCutPlan &plan, std::optional<Units> units) {

@@ -2,6 +2,7 @@
 
 #include "shop/UShopParts.h"
 #include "shop/UStock.h"
+#include "shop/UTakeOff.h"
 
 #include <optional>
 #include <string>
@@ -16,7 +17,7 @@
 // One part cut from a board. Position: from the board's start to the near end of the
 // part; the first part of a board starts at the end trim.
 struct TBoardCut {
-  int Part;        // index into TCutPlan::Parts
+  int Part; // index into TCutPlan::Parts
   double Position;
   double Length;
 };
@@ -59,13 +60,13 @@ struct TSheetPlan {
   double Width;
   double Length;
   std::vector<TSheetCut> Cuts;
-  std::vector<TSawCut> SawCuts;     // the guillotine cuts in cutting order
-  std::vector<TSheetRect> Offcuts;  // usable pieces left over, largest first
+  std::vector<TSawCut> SawCuts;    // the guillotine cuts in cutting order
+  std::vector<TSheetRect> Offcuts; // usable pieces left over, largest first
 };
 
 // What to buy of one stock.
 struct TStockNeed {
-  bool Sheet;         // false: boards of Width x Length
+  bool Sheet; // false: boards of Width x Length
   double Width;
   double Length;
   int Count;
@@ -80,12 +81,18 @@ struct TUnplacedPart {
 };
 
 struct TCutPlan {
-  std::vector<TShopPart> Parts; // the parts planned from, as given (glass included)
+  std::vector<TShopPart> Parts;   // the parts planned from, as given (glass included)
   std::vector<TBoardPlan> Boards; // grouped by width descending, then by length
   std::vector<TSheetPlan> Sheets;
-  std::vector<TStockNeed> Needs;   // boards by width descending then length, then sheets
+  std::vector<TStockNeed> Needs; // boards by width descending then length, then sheets
   std::vector<TUnplacedPart> Unplaced;
+  // What the plan buys equals the take-off's bound for every stock: no plan can buy fewer
+  // boards or sheets.
+  bool FewestPossible = false;
 };
+
+// What the plan buys, from its Needs, for the take-off's "Plan Buys".
+std::vector<TBoughtStock> PlanBoughtStock(const TCutPlan &plan);
 
 // Plans every frame part on boards and every panel on sheets; glass is skipped. The same
 // parts and stock always give the same plan. Parts no stock can hold are left out and

@@ -1,5 +1,10 @@
 #include "cutplan/UCutPlanLists.h"
 
+#include "cutplan/UPlanDrawing.h"
+
+#include <map>
+#include <tuple>
+
 const std::vector<std::string> &BoardListTitles() {
   static const std::vector<std::string> titles{"Board",  "Stock Width", "Stock Length", "Position",
                                                "Length", "Part",        "Doors"};
@@ -23,9 +28,8 @@ std::vector<std::vector<std::string>> BoardListLines(const TCutPlan &plan,
 }
 
 const std::vector<std::string> &SheetListTitles() {
-  static const std::vector<std::string> titles{"Sheet", "Sheet Width", "Sheet Length",
-                                               "X",     "Y",           "Width",
-                                               "Length", "Part",       "Doors"};
+  static const std::vector<std::string> titles{"Sheet", "Sheet Width", "Sheet Length", "X",    "Y",
+                                               "Width", "Length",      "Part",         "Doors"};
   return titles;
 }
 
@@ -36,14 +40,44 @@ std::vector<std::vector<std::string>> SheetListLines(const TCutPlan &plan,
     const TSheetPlan &sheet = plan.Sheets[s];
     for (const TSheetCut &cut : sheet.Cuts) {
       const TShopPart &part = plan.Parts[cut.Part];
-      lines.push_back({std::to_string(s + 1), ShopSizeText(sheet.Width, true, units),
-                       ShopSizeText(sheet.Length, true, units),
-                       ShopSizeText(cut.Place.X, true, units),
-                       ShopSizeText(cut.Place.Y, true, units),
-                       ShopSizeText(cut.Place.Width, true, units),
-                       ShopSizeText(cut.Place.Length, true, units),
-                       std::string(ShopPartKindText(part.Kind)), ShopPartDoorsText(part)});
+      lines.push_back(
+          {std::to_string(s + 1), ShopSizeText(sheet.Width, true, units),
+           ShopSizeText(sheet.Length, true, units), ShopSizeText(cut.Place.X, true, units),
+           ShopSizeText(cut.Place.Y, true, units), ShopSizeText(cut.Place.Width, true, units),
+           ShopSizeText(cut.Place.Length, true, units), std::string(ShopPartKindText(part.Kind)),
+           ShopPartDoorsText(part)});
     }
   }
   return lines;
+}
+
+void NumberPartLabels(std::vector<TPartLabel> &labels, const TCutPlan &plan) {
+  using TKey = std::tuple<int, double, double>;
+  auto keyOf = [](TShopPartKind kind, double width, double length) {
+    return TKey{static_cast<int>(kind), width, length};
+  };
+  std::map<TKey, std::vector<std::string>> pieces;
+  auto add = [&](int part, std::string number) {
+    if (part < 0 || part >= static_cast<int>(plan.Parts.size()))
+      return;
+    const TShopPart &p = plan.Parts[static_cast<size_t>(part)];
+    pieces[keyOf(p.Kind, p.Width, p.Length)].push_back(std::move(number));
+  };
+  for (size_t b = 0; b < plan.Boards.size(); ++b)
+    for (size_t i = 0; i < plan.Boards[b].Cuts.size(); ++i)
+      add(plan.Boards[b].Cuts[i].Part,
+          PieceNumber(false, static_cast<int>(b), static_cast<int>(i)));
+  for (size_t s = 0; s < plan.Sheets.size(); ++s)
+    for (size_t i = 0; i < plan.Sheets[s].Cuts.size(); ++i)
+      add(plan.Sheets[s].Cuts[i].Part, PieceNumber(true, static_cast<int>(s), static_cast<int>(i)));
+  std::map<TKey, size_t> used;
+  for (TPartLabel &label : labels) {
+    const TKey key = keyOf(label.Kind, label.Width, label.Length);
+    const auto found = pieces.find(key);
+    size_t &next = used[key];
+    if (found != pieces.end() && next < found->second.size())
+      label.Piece = found->second[next++];
+    else
+      label.Piece.clear();
+  }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cutplan/UCutPlan.h"
+#include "shop/UPartLabels.h"
 
 #include <optional>
 #include <string>
@@ -21,3 +22,9 @@ std::vector<std::vector<std::string>> BoardListLines(const TCutPlan &plan,
 const std::vector<std::string> &SheetListTitles();
 std::vector<std::vector<std::string>> SheetListLines(const TCutPlan &plan,
                                                      std::optional<Units> units);
+
+// Gives each label the number of a piece of its part in the plan ("B12-3"), the part's
+// pieces taken board by board, then sheet by sheet, in the labels' order; so the labels
+// of one part, door by door, go on its pieces in the plan's order. A label whose part has
+// no piece left in the plan (glass, or a part not planned) keeps no number.
+void NumberPartLabels(std::vector<TPartLabel> &labels, const TCutPlan &plan);

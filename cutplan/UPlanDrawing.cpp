@@ -96,6 +96,26 @@ std::vector<std::vector<std::string>> PartLabels(const TShopPart &part, bool onB
   return labels;
 }
 
+// The part's labels led by the piece's number, on the first line or on one of its own;
+// when none of them fits, the number alone. The number is never shortened.
+std::vector<std::vector<std::string>> NumberedLabels(const std::string &number,
+                                                     const TShopPart &part, bool onBoard,
+                                                     std::optional<Units> units) {
+  const std::vector<std::vector<std::string>> labels = PartLabels(part, onBoard, units);
+  std::vector<std::vector<std::string>> numbered;
+  numbered.reserve(2 * labels.size() + 1);
+  for (const std::vector<std::string> &label : labels) {
+    std::vector<std::string> lines = label;
+    lines.front() = number + " " + lines.front();
+    numbered.push_back(std::move(lines));
+    lines = label;
+    lines.insert(lines.begin(), number);
+    numbered.push_back(std::move(lines));
+  }
+  numbered.push_back({number});
+  return numbered;
+}
+
 std::vector<std::vector<std::string>> OffcutLabels(const std::string &size) {
   // A length alone would read like a cut's number: it keeps its word.
   if (size.find(" x ") == std::string::npos)
@@ -151,8 +171,23 @@ void DrawShadedPiece(TCanvas &canvas, TColor color, int x1, int y1, int x2, int 
   canvas.Rectangle(x1, y1, x2, y2);
 }
 
+// The piece tables' columns: number, part, size, doors; each as wide as its widest text.
+std::vector<int> TableColumns(TCanvas &canvas, const std::vector<std::vector<std::string>> &lines) {
+  canvas.SetFontSize(PlanCaptionFontSize);
+  const int gap = canvas.TextWidth("MM");
+  std::vector<int> x{0};
+  for (size_t c = 0; c + 1 < PieceTableTitles.size(); ++c) {
+    int widest = canvas.TextWidth(PieceTableTitles[c]);
+    for (const std::vector<std::string> &line : lines)
+      widest = std::max(widest, canvas.TextWidth(line[c]));
+    x.push_back(x.back() + widest + gap);
+  }
+  return x;
+}
+
 // The heading: its height, and drawn when draw is set.
-int Heading(TCanvas &canvas, const TCutPlan &plan, std::optional<Units> units, bool draw) {
+int Heading(TCanvas &canvas, const TCutPlan &plan, std::optional<Units> units, int scaleRatio,
+            bool draw) {
   int y = 0;
   canvas.SetFontColor(clBlack);
   canvas.SetFontSize(PlanHeadingFontSize);
@@ -164,6 +199,10 @@ int Heading(TCanvas &canvas, const TCutPlan &plan, std::optional<Units> units, b
   std::vector<std::string> lines = CutPlanBuyLines(plan, units);
   if (lines.empty() && plan.Unplaced.empty())
     lines.push_back("Nothing to cut: no frame parts and no panels.");
+  if (plan.FewestPossible)
+    lines.push_back(FewestPossibleText);
+  if (scaleRatio > 0)
+    lines.push_back(ScaleText(scaleRatio));
   for (const std::string &text : lines) {
     if (draw)
       canvas.TextOut(1, y, text);
@@ -192,6 +231,51 @@ std::vector<std::string> CutPlanBuyLines(const TCutPlan &plan, std::optional<Uni
         need.Sheet ? Size(need.Width, units) : ShopSizeText(need.Width, false, units);
     lines.push_back("Buy " + std::to_string(need.Count) + " " + noun + " " + width + " x " +
                     Size(need.Length, units) + ", waste " + PercentText(need.WastePercent));
+  }
+  return lines;
+}
+
+std::string PieceNumber(bool sheet, int index, int piece, int count) {
+  const std::string noun = sheet ? "S" : "B";
+  const std::string tail = "-" + std::to_string(piece + 1);
+  const std::string first = noun + std::to_string(index + 1) + tail;
+  if (count <= 1)
+    return first;
+  return first + " to " + noun + std::to_string(index + count) + tail;
+}
+
+std::vector<std::string> PieceNumbers(const TCutPlan &plan) {
+  std::vector<std::string> numbers;
+  for (size_t b = 0; b < plan.Boards.size(); ++b)
+    for (size_t p = 0; p < plan.Boards[b].Cuts.size(); ++p)
+      numbers.push_back(PieceNumber(false, static_cast<int>(b), static_cast<int>(p)));
+  for (size_t s = 0; s < plan.Sheets.size(); ++s)
+    for (size_t p = 0; p < plan.Sheets[s].Cuts.size(); ++p)
+      numbers.push_back(PieceNumber(true, static_cast<int>(s), static_cast<int>(p)));
+  return numbers;
+}
+
+std::vector<std::vector<std::string>> PieceTableLines(const TCutPlan &plan, const TPlanItem &item,
+                                                      std::optional<Units> units) {
+  std::vector<std::vector<std::string>> lines;
+  auto add = [&](int piece, int part) {
+    const TShopPart *shopPart = PartOf(plan, part);
+    if (shopPart == nullptr)
+      return;
+    lines.push_back(
+        {PieceNumber(item.Sheet, item.Index, piece, item.Count),
+         std::string(ShopPartKindText(shopPart->Kind)),
+         ShopPartWidthText(*shopPart, units) + " x " + ShopPartLengthText(*shopPart, units),
+         DoorsText(*shopPart, PieceTableDoors)});
+  };
+  if (item.Sheet) {
+    const TSheetPlan &s = plan.Sheets.at(static_cast<size_t>(item.Index));
+    for (size_t p = 0; p < s.Cuts.size(); ++p)
+      add(static_cast<int>(p), s.Cuts[p].Part);
+  } else {
+    const TBoardPlan &b = plan.Boards.at(static_cast<size_t>(item.Index));
+    for (size_t p = 0; p < b.Cuts.size(); ++p)
+      add(static_cast<int>(p), b.Cuts[p].Part);
   }
   return lines;
 }
@@ -259,7 +343,7 @@ std::vector<std::string> DrawFittedLabel(TCanvas &canvas, const TPlanBox &box,
 }
 
 void DrawBoard(TCanvas &canvas, const TCutPlan &plan, int board, const TStock &stock,
-               const TPlanBox &box, std::optional<Units> units) {
+               const TPlanBox &box, std::optional<Units> units, int count) {
   const TBoardPlan &b = plan.Boards.at(static_cast<size_t>(board));
   if (b.Length <= 0 || box.Width <= 0 || box.Height <= 0)
     return;
@@ -295,14 +379,17 @@ void DrawBoard(TCanvas &canvas, const TCutPlan &plan, int board, const TStock &s
                     OffcutLabels(Size(offcutTo - usedTo, units)));
   }
 
+  int piece = 0;
   for (const TBoardCut &cut : b.Cuts) {
     const TPlanBox part{x(cut.Position), box.Y, x(cut.Position + cut.Length) - x(cut.Position),
                         box.Height};
     canvas.SetPenWidth(pen);
     DrawShadedPiece(canvas, PlanPartColor, part.X, part.Y, part.Right(), part.Bottom());
     if (const TShopPart *shopPart = PartOf(plan, cut.Part))
-      DrawFittedLabel(canvas, Inset(part, room.HalfWidth + 1, 1),
-                      PartLabels(*shopPart, true, units));
+      DrawFittedLabel(
+          canvas, Inset(part, room.HalfWidth + 1, 1),
+          NumberedLabels(PieceNumber(false, board, piece, count), *shopPart, true, units));
+    ++piece;
   }
 
   // The lines first, so none crosses a number.
@@ -316,7 +403,7 @@ void DrawBoard(TCanvas &canvas, const TCutPlan &plan, int board, const TStock &s
 }
 
 void DrawSheet(TCanvas &canvas, const TCutPlan &plan, int sheet, const TStock &stock,
-               const TPlanBox &box, std::optional<Units> units) {
+               const TPlanBox &box, std::optional<Units> units, int count) {
   const TSheetPlan &s = plan.Sheets.at(static_cast<size_t>(sheet));
   if (s.Length <= 0 || s.Width <= 0 || box.Width <= 0 || box.Height <= 0)
     return;
@@ -345,13 +432,16 @@ void DrawSheet(TCanvas &canvas, const TCutPlan &plan, int sheet, const TStock &s
                     OffcutLabels(Size(r.Width, units) + " x " + Size(r.Length, units)));
   }
 
+  int piece = 0;
   for (const TSheetCut &cut : s.Cuts) {
     const TPlanBox part = boxOf(cut.Place);
     canvas.SetPenWidth(pen);
     DrawShadedPiece(canvas, PlanPartColor, part.X, part.Y, part.Right(), part.Bottom());
     if (const TShopPart *shopPart = PartOf(plan, cut.Part))
-      DrawFittedLabel(canvas, Inset(part, room.HalfWidth + 1, room.HalfHeight + 1),
-                      PartLabels(*shopPart, false, units));
+      DrawFittedLabel(
+          canvas, Inset(part, room.HalfWidth + 1, room.HalfHeight + 1),
+          NumberedLabels(PieceNumber(true, sheet, piece, count), *shopPart, false, units));
+    ++piece;
   }
 
   // Each cut's line down the middle of its kerf; the lines first, so none crosses a number.
@@ -377,11 +467,9 @@ void DrawSheet(TCanvas &canvas, const TCutPlan &plan, int sheet, const TStock &s
 }
 
 TPlanLayout LayOutCutPlan(const TCutPlan &plan, TCanvas &canvas, int width, int pageHeight,
-                          bool heading, std::optional<Units> units) {
+                          bool heading, std::optional<Units> units, double dotsPerInch) {
   TPlanLayout layout;
   layout.Heading = heading;
-  if (heading)
-    layout.HeadingHeight = Heading(canvas, plan, units, false);
   canvas.SetFontSize(PlanCaptionFontSize);
   const int caption = canvas.TextHeight("I") + 2;
   const int gap = canvas.TextHeight("I") / 2;
@@ -401,16 +489,39 @@ TPlanLayout LayOutCutPlan(const TCutPlan &plan, TCanvas &canvas, int width, int 
     longestSheet = std::max(longestSheet, s.Length);
     widestSheet = std::max(widestSheet, s.Width);
   }
+  // The drawings leave room on their page for the tallest piece table.
+  canvas.SetFontSize(PlanCaptionFontSize);
+  const int tableLine = canvas.TextHeight("I");
+  size_t mostPieces = 0;
+  for (const TBoardPlan &b : plan.Boards)
+    mostPieces = std::max(mostPieces, b.Cuts.size());
+  for (const TSheetPlan &s : plan.Sheets)
+    mostPieces = std::max(mostPieces, s.Cuts.size());
+  const int tallestTable = static_cast<int>(mostPieces + 2) * tableLine;
+  const int drawingRoom = pageRoom > 0 ? std::max(pageRoom / 3, pageRoom - tallestTable) : 0;
   auto scaleFor = [&](double length, double breadth) {
     if (length <= 0)
       return 0.0;
     double scale = room / length;
-    if (pageRoom > 0 && breadth > 0)
-      scale = std::min(scale, pageRoom / breadth);
+    if (drawingRoom > 0 && breadth > 0)
+      scale = std::min(scale, drawingRoom / breadth);
     return scale;
   };
-  const double boardScale = scaleFor(longestBoard, widestBoard);
-  const double sheetScale = scaleFor(longestSheet, widestSheet);
+  // One scale for every drawing, so a 96 sheet is drawn shorter than a 120 board; on a
+  // page whose dots per inch are known, a whole ratio that can be written.
+  double commonScale = 0;
+  for (const double scale :
+       {scaleFor(longestBoard, widestBoard), scaleFor(longestSheet, widestSheet)})
+    if (scale > 0)
+      commonScale = commonScale > 0 ? std::min(commonScale, scale) : scale;
+  if (dotsPerInch > 0 && commonScale > 0) {
+    layout.ScaleRatio = static_cast<int>(std::ceil(dotsPerInch / commonScale - 1e-9));
+    commonScale = dotsPerInch / layout.ScaleRatio;
+  }
+  if (heading)
+    layout.HeadingHeight = Heading(canvas, plan, units, layout.ScaleRatio, false);
+  const double boardScale = commonScale;
+  const double sheetScale = commonScale;
 
   int page = 0;
   int y = heading ? layout.HeadingHeight : 0;
@@ -423,13 +534,16 @@ TPlanLayout LayOutCutPlan(const TCutPlan &plan, TCanvas &canvas, int width, int 
     int height = std::max(1, Round(breadth * scale));
     if (!sheet)
       height = std::max(height, leastBoardHeight);
-    if (pageRoom > 0)
-      height = std::min(height, pageRoom);
+    if (drawingRoom > 0)
+      height = std::min(height, drawingRoom);
     item.Drawing.Width = std::max(1, std::min(room, Round(length * scale)));
     item.Drawing.Height = height;
+    // The table of its pieces below the drawing: a title line and a line a piece.
+    item.TableRows = static_cast<int>(PieceTableLines(plan, item, units).size());
+    const int table = item.TableRows > 0 ? (item.TableRows + 1) * tableLine + tableLine / 2 : 0;
     // A page that holds nothing yet takes the item whatever its height (the scale keeps
     // it within a page); below the heading it may have to wait for the next page.
-    if (pageHeight > 0 && y > 0 && y + caption + height > pageHeight) {
+    if (pageHeight > 0 && y > 0 && y + caption + height + table > pageHeight) {
       ++page;
       y = 0;
     }
@@ -438,7 +552,8 @@ TPlanLayout LayOutCutPlan(const TCutPlan &plan, TCanvas &canvas, int width, int 
     item.CaptionY = y;
     item.Drawing.X = 1;
     item.Drawing.Y = y + caption;
-    y += caption + height + gap;
+    item.TableY = item.Drawing.Bottom() + tableLine / 2;
+    y += caption + height + table + gap;
     layout.Items.push_back(item);
   };
   for (size_t i = 0, n = 1; i < plan.Boards.size(); i += n) {
@@ -461,7 +576,7 @@ TPlanLayout LayOutCutPlan(const TCutPlan &plan, TCanvas &canvas, int width, int 
 void DrawCutPlanPage(TCanvas &canvas, const TCutPlan &plan, const TStock &stock,
                      const TPlanLayout &layout, int page, std::optional<Units> units) {
   if (page == 0 && layout.Heading)
-    Heading(canvas, plan, units, true);
+    Heading(canvas, plan, units, layout.ScaleRatio, true);
   for (const TPlanItem &item : layout.Items) {
     if (item.Page != page)
       continue;
@@ -473,9 +588,24 @@ void DrawCutPlanPage(TCanvas &canvas, const TCutPlan &plan, const TStock &stock,
                    item.Sheet ? SheetCaption(plan, item.Index, units, item.Count) + grain
                               : BoardCaption(plan, item.Index, units, item.Count));
     if (item.Sheet)
-      DrawSheet(canvas, plan, item.Index, stock, item.Drawing, units);
+      DrawSheet(canvas, plan, item.Index, stock, item.Drawing, units, item.Count);
     else
-      DrawBoard(canvas, plan, item.Index, stock, item.Drawing, units);
+      DrawBoard(canvas, plan, item.Index, stock, item.Drawing, units, item.Count);
+    if (item.TableRows > 0) {
+      const std::vector<std::vector<std::string>> lines = PieceTableLines(plan, item, units);
+      const std::vector<int> columns = TableColumns(canvas, lines);
+      canvas.SetFontSize(PlanCaptionFontSize);
+      canvas.SetFontColor(clBlack);
+      const int line = canvas.TextHeight("I");
+      int y = item.TableY;
+      for (size_t c = 0; c < PieceTableTitles.size(); ++c)
+        canvas.TextOut(item.Drawing.X + columns[c], y, PieceTableTitles[c]);
+      for (const std::vector<std::string> &texts : lines) {
+        y += line;
+        for (size_t c = 0; c < texts.size(); ++c)
+          canvas.TextOut(item.Drawing.X + columns[c], y, texts[c]);
+      }
+    }
   }
 }
 
@@ -487,8 +617,9 @@ bool PrintCutPlanPages(TPrintJob &job, const TCutPlan &plan, const TStock &stock
     page.SetFontSize(PageFooterFontSize);
     band = 2 * page.TextHeight("I");
   }
-  const TPlanLayout layout =
-      LayOutCutPlan(plan, page, page.Width(), page.Height() - band, true, units);
+  const std::optional<TPaperPlacement> placement = job.PaperPlacement();
+  const TPlanLayout layout = LayOutCutPlan(plan, page, page.Width(), page.Height() - band, true,
+                                           units, placement ? placement->DotsPerInchX : 0);
   for (int p = 0; p < layout.PageCount; ++p) {
     if (job.Aborted())
       return false;

@@ -42,6 +42,22 @@ inline constexpr int PlanCaptionFontSize = 9;
 inline constexpr int PlanLabelFontSizes[] = {8, 7, 6};
 inline constexpr int PlanCutNumberFontSize = 8;
 
+// The heading's line when the plan buys no more than the take-off's bound.
+inline constexpr const char *FewestPossibleText =
+    "The plan buys the fewest possible: no plan can do with fewer boards or sheets.";
+// "Scale 1:24": a drawn inch stands for 24.
+inline std::string ScaleText(int ratio) { return "Scale 1:" + std::to_string(ratio); }
+
+// Every piece of a plan has a number: "B12-3" is the third piece from the start of board
+// 12, "S4-7" the seventh piece of sheet 4 in cutting order; boards and sheets, and the
+// pieces on them, counted from 1. For count boards or sheets cut alike from index on:
+// "B4-3 to B11-3". index and piece count from 0.
+std::string PieceNumber(bool sheet, int index, int piece, int count = 1);
+// The numbers of all pieces: each board's, then each sheet's, in the plan's order.
+std::vector<std::string> PieceNumbers(const TCutPlan &plan);
+// Doors a piece table lists before "+n more".
+inline constexpr size_t PieceTableDoors = 12;
+
 // What to buy of each stock, one line each: "Buy 5 boards 2 1/4 x 96, waste 8.2 %",
 // "Buy 1 sheet 48 x 96, waste 31.4 %".
 std::vector<std::string> CutPlanBuyLines(const TCutPlan &plan, std::optional<Units> units);
@@ -64,12 +80,14 @@ std::vector<std::string> DrawFittedLabel(TCanvas &canvas, const TPlanBox &box,
 
 // Board `board` of the plan drawn into box: its length across box's width, its width
 // down box's height. stock gives the kerf and the trims.
+// Every piece is labelled with its number first (PieceNumber, for count boards alike),
+// the number alone on a piece too small for more.
 void DrawBoard(TCanvas &canvas, const TCutPlan &plan, int board, const TStock &stock,
-               const TPlanBox &box, std::optional<Units> units);
+               const TPlanBox &box, std::optional<Units> units, int count = 1);
 // Sheet `sheet` drawn into box: its length (Y) across box's width, its width (X) down
 // box's height, so the grain runs across.
 void DrawSheet(TCanvas &canvas, const TCutPlan &plan, int sheet, const TStock &stock,
-               const TPlanBox &box, std::optional<Units> units);
+               const TPlanBox &box, std::optional<Units> units, int count = 1);
 
 // Where each board and sheet goes: its caption's top left corner and its drawing, on
 // which page. Boards first, in the plan's order, then sheets, each whole on one page;
@@ -82,24 +100,36 @@ struct TPlanItem {
   int CaptionX = 0;
   int CaptionY = 0;
   TPlanBox Drawing;
+  int TableY = 0;    // the top of the table of its pieces, below the drawing
+  int TableRows = 0; // its pieces; the table has a title line above them
 };
+
+// The titles of a piece table: "Piece", "Part", "Size", "Doors".
+inline const std::vector<std::string> PieceTableTitles{"Piece", "Part", "Size", "Doors"};
+// The table's lines of one drawn item: the piece number, the part's kind, its size
+// ("2 1/4 x 11 5/8") and its doors ("#1, 3, 12").
+std::vector<std::vector<std::string>> PieceTableLines(const TCutPlan &plan, const TPlanItem &item,
+                                                      std::optional<Units> units);
 
 struct TPlanLayout {
   bool Heading = false;  // the first page begins with the heading
   int HeadingHeight = 0; // its height there
   int PageCount = 1;
-  int Height = 0; // the lowest pixel used on the last page, plus a small margin
+  int Height = 0;     // the lowest pixel used on the last page, plus a small margin
+  int ScaleRatio = 0; // 1:ScaleRatio when the dots per inch were given; else 0
   std::vector<TPlanItem> Items;
 };
 
 // Lays the plan out in the given width on pages of pageHeight (0 or less: one endless
-// page, as on screen). All boards share one scale, chosen so the longest spans the width;
-// all sheets share another, so the largest spans the width and fits on a page below its
-// caption. A board is drawn at least one label line high, so its parts can be named.
-// With heading, the first page begins with "Cutting Plan", the buy lines and one line
-// per part that could not be planned.
+// page, as on screen). Boards and sheets share one scale, chosen so the longest spans the
+// width and each fits on a page below its caption; with dotsPerInch (above 0) that scale
+// is rounded down to a whole ratio 1:ScaleRatio, written in the heading. A board is
+// drawn at least one label line high, so its parts can be named. Below each drawing the
+// table of its pieces. With heading, the first page begins with "Cutting Plan", the buy
+// lines, FewestPossibleText when the plan is, the scale, and one line per part that could
+// not be planned.
 TPlanLayout LayOutCutPlan(const TCutPlan &plan, TCanvas &canvas, int width, int pageHeight,
-                          bool heading, std::optional<Units> units);
+                          bool heading, std::optional<Units> units, double dotsPerInch = 0);
 // Draws the heading (if the layout has one) and the boards and sheets of page `page`,
 // each under its caption; a sheet's caption tells that its grain runs left to right
 // when the stock has grain.

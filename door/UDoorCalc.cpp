@@ -367,9 +367,13 @@ void TDoorCalc::Calculate() {
   constexpr double None = std::numeric_limits<double>::quiet_NaN();
   std::pair<double, double> sizes[PartCount] = {{None, None}, {None, None}, {None, None},
                                                 {None, None}, {None, None}, {None, None}};
+  PartValues *const values[PartCount] = {&parts.TopRailValues,     &parts.BottomRailValues,
+                                         &parts.AddedRailsValues,  &parts.StilesValues,
+                                         &parts.AddedStilesValues, &parts.PanelsValues};
   auto set = [&](int member, double width, double length, long long count) {
     *members[member] = Part(width, length, count);
     sizes[member] = {width, length};
+    *values[member] = {width, length};
   };
   switch (FInput.BasicType) {
   case BasicDoorType::OnePiece:
@@ -413,6 +417,12 @@ void TDoorCalc::Calculate() {
   // as yet) turned into a fraction, and a size in whole parts of the smallest fraction
   // straight from its number.
   FFraction.GrainDirection = FDecimal.GrainDirection;
+  FFraction.TopRailValues = FDecimal.TopRailValues;
+  FFraction.BottomRailValues = FDecimal.BottomRailValues;
+  FFraction.AddedRailsValues = FDecimal.AddedRailsValues;
+  FFraction.StilesValues = FDecimal.StilesValues;
+  FFraction.AddedStilesValues = FDecimal.AddedStilesValues;
+  FFraction.PanelsValues = FDecimal.PanelsValues;
   PartSize *const fractionMembers[PartCount] = {&FFraction.TopRail,     &FFraction.BottomRail,
                                                 &FFraction.AddedRails,  &FFraction.Stiles,
                                                 &FFraction.AddedStiles, &FFraction.Panels};

@@ -85,6 +85,13 @@ struct PartSize {
   bool operator==(const PartSize &) const = default;
 };
 
+// A part's two sizes as the formulas give them, before any text is written: the same
+// numbers in either units' record, for work that must not depend on how sizes are shown.
+struct PartValues {
+  double Width = 0;
+  double Length = 0;
+};
+
 struct DoorParts {
   PartSize TopRail;
   PartSize BottomRail;
@@ -92,6 +99,14 @@ struct DoorParts {
   PartSize Stiles;
   PartSize AddedStiles;
   PartSize Panels;
+  // The numbers of the parts above, in the same order; a part the door does not have
+  // keeps 0 x 0.
+  PartValues TopRailValues;
+  PartValues BottomRailValues;
+  PartValues AddedRailsValues;
+  PartValues StilesValues;
+  PartValues AddedStilesValues;
+  PartValues PanelsValues;
   ::GrainDirection GrainDirection = ::GrainDirection::Vertical;
   double Area = 0;       // width x height as entered, before the modifiers
   double Price = 0;      // raw door price

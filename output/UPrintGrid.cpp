@@ -170,15 +170,19 @@ int FitPageFontSize(const TStringGrid &grid, TRowSelection rows, TCanvas &canvas
   return std::min(FitWidthFontSize(grid, canvas), FitHeightFontSize(grid, rows, canvas));
 }
 
-bool PrintGridPages(TPrintJob &job, const TStringGrid &grid, const std::string &heading,
-                    TPrintFit fit, TRowSelection rows, const std::optional<TPageFooter> &footer) {
-  TCanvas &page = job.Canvas();
-  std::optional<TTableArea> tableArea;
-  if (footer) {
-    page.SetFontSize(PageFooterFontSize);
-    tableArea.emplace(page, page.Height() - 2 * page.TextHeight("I"));
-  }
-  TCanvas &canvas = tableArea ? static_cast<TCanvas &>(*tableArea) : page;
+namespace {
+
+// The font size, row height and first row's position of a printed table; on a page with
+// a footer the table's canvas is the page less the footer's band.
+struct TGridPrintLayout {
+  int Size;
+  int RowHeight;
+  int FirstRowY;
+  int Rows;
+};
+
+TGridPrintLayout GridPrintLayout(const TStringGrid &grid, TPrintFit fit, TRowSelection rows,
+                                 TCanvas &canvas) {
   int size = 0;
   switch (fit) {
   case TPrintFit::FitToWidth:
@@ -191,6 +195,33 @@ bool PrintGridPages(TPrintJob &job, const TStringGrid &grid, const std::string &
     size = FitPageFontSize(grid, rows, canvas);
     break;
   }
+  canvas.SetFontSize(size + 2);
+  const int band = 2 * canvas.TextHeight("I");
+  canvas.SetFontSize(size);
+  return {size, canvas.TextHeight("I") + 6, band + 4, PrintedRowCount(grid, rows)};
+}
+
+} // namespace
+
+int CountGridPages(TCanvas &page, const TStringGrid &grid, TPrintFit fit, TRowSelection rows) {
+  page.SetFontSize(PageFooterFontSize);
+  TTableArea area(page, page.Height() - 2 * page.TextHeight("I"));
+  const TGridPrintLayout layout = GridPrintLayout(grid, fit, rows, area);
+  return CountPages(layout.Rows, layout.RowHeight, layout.FirstRowY, area.Height());
+}
+
+bool PrintGridPages(TPrintJob &job, const TStringGrid &grid, const std::string &heading,
+                    TPrintFit fit, TRowSelection rows, const std::optional<TPageFooter> &footer,
+                    const std::optional<TJobPages> &jobPages) {
+  TCanvas &page = job.Canvas();
+  std::optional<TTableArea> tableArea;
+  if (footer) {
+    page.SetFontSize(PageFooterFontSize);
+    tableArea.emplace(page, page.Height() - 2 * page.TextHeight("I"));
+  }
+  TCanvas &canvas = tableArea ? static_cast<TCanvas &>(*tableArea) : page;
+  const TGridPrintLayout layout = GridPrintLayout(grid, fit, rows, canvas);
+  const int size = layout.Size;
 
   // The heading, centred on the first page in a band twice its height.
   canvas.SetFontSize(size + 2);
@@ -201,14 +232,17 @@ bool PrintGridPages(TPrintJob &job, const TStringGrid &grid, const std::string &
                  heading);
 
   canvas.SetFontSize(size);
-  const int n = PrintedRowCount(grid, rows);
+  const int n = layout.Rows;
   const std::vector<int> widths = ColumnWidths(grid, n, canvas);
   const int tableWidth = Sum(widths);
-  const int h = canvas.TextHeight("I") + 6;
-  int y = band + 4;
+  const int h = layout.RowHeight;
+  int y = layout.FirstRowY;
 
-  const int pageCount = footer ? CountPages(n, h, y, canvas.Height()) : 1;
-  int pageNumber = 1;
+  // Within a job of several tables the pages count on from those before.
+  const int pageCount = jobPages ? jobPages->Total
+                        : footer ? CountPages(n, h, y, canvas.Height())
+                                 : 1;
+  int pageNumber = jobPages ? jobPages->First : 1;
   auto finishPage = [&] {
     if (!footer)
       return;

@@ -51,9 +51,19 @@ void DrawPageFooter(TCanvas &page, const TPageFooter &footer, int pageNumber, in
 // With a footer, the table is fitted and broken into pages on the page less the
 // footer's band, and every page gets the footer. False when the job could not start a
 // new page or was aborted on the way.
+// Where a table's pages stand in a job of several: its first page's number and the
+// job's page count, for the footers.
+struct TJobPages {
+  int First = 1;
+  int Total = 1;
+};
+// jobPages numbers the footers across a job of several tables (with a footer only).
 bool PrintGridPages(TPrintJob &job, const TStringGrid &grid, const std::string &heading,
                     TPrintFit fit, TRowSelection rows,
-                    const std::optional<TPageFooter> &footer = std::nullopt);
+                    const std::optional<TPageFooter> &footer = std::nullopt,
+                    const std::optional<TJobPages> &jobPages = std::nullopt);
+// The pages PrintGridPages with a footer takes for the table on this page canvas.
+int CountGridPages(TCanvas &page, const TStringGrid &grid, TPrintFit fit, TRowSelection rows);
 
 // Which printed list this is: the document the lists belong to and where to propose
 // its PDF.

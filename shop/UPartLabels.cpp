@@ -80,7 +80,11 @@ TPartLabelList MakePartLabels(const TStringGrid &doorListGrid, const std::string
                            ShopPartWidthText(entry.Part, units) + " x " +
                                ShopPartLengthText(entry.Part, units),
                            doorListGrid.Cell(DoorListDoorTypeCol, entry.Row),
-                           doorListGrid.Cell(DoorListFinishCol, entry.Row)};
+                           doorListGrid.Cell(DoorListFinishCol, entry.Row),
+                           "",
+                           entry.Part.Kind,
+                           entry.Part.Width,
+                           entry.Part.Length};
     for (int k = 0; k < entry.Part.Count; ++k)
       result.Labels.push_back(label);
   }
@@ -90,7 +94,9 @@ TPartLabelList MakePartLabels(const TStringGrid &doorListGrid, const std::string
 std::string PartLabelDoorText(const TPartLabel &label) { return "Door " + IntToStr(label.Line); }
 
 std::vector<std::string> PartLabelLines(const TPartLabel &label) {
-  return {label.Document, label.Part + "  " + label.Size, label.Style, label.Finish};
+  const std::string part = label.Part + "  " + label.Size;
+  return {label.Document, label.Piece.empty() ? part : label.Piece + "  " + part, label.Style,
+          label.Finish};
 }
 
 std::string ShortenedText(TCanvas &canvas, const std::string &text, int width) {

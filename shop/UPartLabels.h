@@ -3,6 +3,7 @@
 #include "door/UDoorCalc.h"
 #include "platform/UCanvas.h"
 #include "platform/UStringGrid.h"
+#include "shop/UShopParts.h"
 
 #include <optional>
 #include <string>
@@ -48,6 +49,13 @@ struct TPartLabel {
   std::string Size;     // '2 1/4 x 30 1/2', as the cut list writes the sizes
   std::string Style;
   std::string Finish;
+  // The number of the piece the cutting plan cuts for it ("B12-3"), so the label goes on
+  // the piece the plan shows; empty before the plan has numbered it.
+  std::string Piece = {};
+  // The part it labels, in the combined part list's form, to find its pieces in a plan.
+  TShopPartKind Kind = TShopPartKind::Stile;
+  double Width = 0;
+  double Length = 0;
 };
 
 struct TPartLabelList {
@@ -62,8 +70,8 @@ TPartLabelList MakePartLabels(const TStringGrid &doorListGrid, const std::string
                               const std::string &finishListFileName, std::optional<Units> units,
                               const std::string &documentName);
 
-// The texts of one label, line by line: the document and the door's line, the part and
-// its size, the style, the finish.
+// The texts of one label, line by line: the document and the door's line, the piece
+// number (when it has one), the part and its size, the style, the finish.
 std::vector<std::string> PartLabelLines(const TPartLabel &label);
 // "Door 12", the right end of the first line.
 std::string PartLabelDoorText(const TPartLabel &label);

@@ -7,6 +7,8 @@
 #include "platform/UNumbers.h"
 
 #include <array>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -48,13 +50,29 @@ bool SawsBefore(const TShopPart &a, const TShopPart &b) {
   return SawsBefore(a.Kind, a.Width, a.Length, b.Kind, b.Width, b.Length);
 }
 
+bool IsFineFraction(double value) {
+  const double steps = value * FinestShopFraction;
+  return std::abs(steps - std::round(steps)) <= 1e-7 * FinestShopFraction;
+}
+
+double ExactShopSize(double value) {
+  if (IsFineFraction(value))
+    return std::round(value * FinestShopFraction) / FinestShopFraction;
+  return std::round(value * 1000) / 1000;
+}
+
 std::string ShopSizeText(double value, bool trimmed, std::optional<Units> units) {
+  // A size that is a fine fraction is written in full where it is not a fraction: cut to
+  // three decimals it would read back as another size.
+  const bool fine = IsFineFraction(value);
   std::string text;
   if (units == Units::Decimal) {
     text = FormatGeneral(value);
   } else {
     try {
       text = FormatFraction(value);
+      if (fine && text.find('.') != std::string::npos)
+        text = FormatGeneral(value); // finer than the smallest fraction
     } catch (const EConvertError &) {
       // A value in exponent form (a rounding residue) has no fraction text.
       text = FormatGeneral(value);
@@ -62,7 +80,7 @@ std::string ShopSizeText(double value, bool trimmed, std::optional<Units> units)
   }
   // Trimming cuts plain decimals; an exponent form ("1.2E-6") cut there would lose its
   // exponent and name another value.
-  return trimmed && text.find('E') == std::string::npos ? TrimDecimal(text) : text;
+  return trimmed && !fine && text.find('E') == std::string::npos ? TrimDecimal(text) : text;
 }
 
 std::string ShopPartWidthText(const TShopPart &part, std::optional<Units> units) {
@@ -93,45 +111,65 @@ bool TShopPartCollector::TKey::operator<(const TKey &other) const {
 bool TShopPartCollector::AddDoor(int row, const DoorParts &parts, const std::string &glassCell) {
   const bool glass = glassCell != " ";
   const bool acrossGrain = parts.GrainDirection == GrainDirection::Horizontal;
-  const std::array<std::pair<TShopPartKind, const PartSize *>, 6> members{{
-      {TShopPartKind::Rail, &parts.TopRail},
-      {TShopPartKind::Rail, &parts.BottomRail},
-      {TShopPartKind::AddedRail, &parts.AddedRails},
-      {TShopPartKind::Stile, &parts.Stiles},
-      {TShopPartKind::AddedStile, &parts.AddedStiles},
-      {glass ? TShopPartKind::Glass : TShopPartKind::Panel, &parts.Panels},
+  struct TMember {
+    TShopPartKind Kind;
+    const PartSize *Part;
+    const PartValues *Values;
+  };
+  const std::array<TMember, 6> members{{
+      {TShopPartKind::Rail, &parts.TopRail, &parts.TopRailValues},
+      {TShopPartKind::Rail, &parts.BottomRail, &parts.BottomRailValues},
+      {TShopPartKind::AddedRail, &parts.AddedRails, &parts.AddedRailsValues},
+      {TShopPartKind::Stile, &parts.Stiles, &parts.StilesValues},
+      {TShopPartKind::AddedStile, &parts.AddedStiles, &parts.AddedStilesValues},
+      {glass ? TShopPartKind::Glass : TShopPartKind::Panel, &parts.Panels, &parts.PanelsValues},
   }};
 
   // Read the whole door first, so a door that cannot be read adds nothing.
   std::array<TKey, 6> keys{};
   std::array<long long, 6> counts{};
   for (size_t i = 0; i < members.size(); ++i) {
-    const auto &[kind, part] = members[i];
-    if (part->Count.empty())
+    const TMember &member = members[i];
+    if (member.Part->Count.empty())
       continue;
-    const auto count = TryParseInt(part->Count);
+    const auto count = TryParseInt(member.Part->Count);
     if (!count)
       return false;
     counts[i] = *count;
     if (*count <= 0)
       continue;
-    const auto width = MeasurementToFloat(part->Width);
-    const auto length = MeasurementToFloat(part->Length);
-    if (!width || !length)
+    // The calculator's numbers, not the texts of the units' record: a plan must not
+    // change with the units the sizes are shown in.
+    const double width = ExactShopSize(member.Values->Width);
+    const double length = ExactShopSize(member.Values->Length);
+    if (!std::isfinite(width) || !std::isfinite(length))
       return false;
-    keys[i] = {kind, *width, *length};
+    keys[i] = {member.Kind, width, length};
     // Panels and glass as the cut list lists them: height first across the grain.
-    if (!IsFramePart(kind) && acrossGrain)
-      keys[i] = {kind, *length, *width};
+    if (!IsFramePart(member.Kind) && acrossGrain)
+      keys[i] = {member.Kind, length, width};
+  }
+  // A count the part list cannot hold leaves the door out rather than wrapping round.
+  std::map<TKey, long long> added;
+  for (size_t i = 0; i < members.size(); ++i) {
+    if (counts[i] <= 0)
+      continue;
+    const auto found = FParts.find(keys[i]);
+    long long &total = added[keys[i]];
+    if (total == 0 && found != FParts.end())
+      total = found->second.Count;
+    total += counts[i];
+    if (total > std::numeric_limits<int>::max())
+      return false;
   }
   for (size_t i = 0; i < members.size(); ++i) {
     if (counts[i] <= 0)
       continue;
     const TKey &key = keys[i];
-    auto [entry, added] =
+    auto [entry, inserted] =
         FParts.try_emplace(key, TShopPart{key.Kind, key.Width, key.Length, 0, {}});
     TShopPart &part = entry->second;
-    part.Count += static_cast<int>(counts[i]);
+    part.Count = static_cast<int>(added[key]);
     if (part.Doors.empty() || part.Doors.back() != row)
       part.Doors.push_back(row);
   }

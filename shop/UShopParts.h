@@ -20,8 +20,8 @@
 // Glass part of its panels' size instead of its panels.
 enum class TShopPartKind { Stile, Rail, AddedRail, AddedStile, Panel, Glass };
 
-// Width and Length are the sizes as the cut list lists them (its fraction or decimal
-// text read as a number), so what is listed is what is planned. Panels and glass keep
+// Width and Length are the calculator's numbers in their exact form (ExactShopSize),
+// whatever the units: what is planned never depends on how sizes are written. Panels and glass keep
 // the cut list's grain order: Length is the second size listed, the panel's height for
 // vertical grain and its width for horizontal grain, so it always runs along the grain.
 // Doors: the door list line numbers of the doors the part belongs to, ascending, each once.
@@ -39,6 +39,14 @@ std::optional<TShopPartKind> ShopPartKindFromText(std::string_view text);
 // Stile, Rail, Added Rail, Added Stile: the parts cut from boards.
 bool IsFramePart(TShopPartKind kind);
 
+// The one form every size of the part list, the take-off and the plans is held in,
+// whatever the units: a size within a rounding residue of a whole number of
+// 1/FinestShopFraction is that fraction exactly (so sums of fractions stay exact);
+// any other is rounded to three decimals.
+inline constexpr double FinestShopFraction = 128;
+bool IsFineFraction(double value);
+double ExactShopSize(double value);
+
 // The sawing order: frame parts first, by width descending, then length descending, then
 // kind in the order of TShopPartKind; then panels by width, then length, descending; then
 // glass the same way.
@@ -47,7 +55,9 @@ bool SawsBefore(const TShopPart &a, const TShopPart &b);
 // A size written as the cut list writes it: with Decimal units the general form, with
 // Fractions (or no units, when the calculator works in fractions) a fraction down to the
 // smallest fraction or three decimals. trimmed: cut to at most three decimals without
-// trailing zeros, as lengths and panel sizes are; frame widths are not trimmed.
+// trailing zeros, as lengths and panel sizes are; frame widths are not trimmed. A fine
+// fraction (IsFineFraction) that is not written as a fraction is written in full
+// ("11.59375"), so what is written reads back as the size planned.
 std::string ShopSizeText(double value, bool trimmed, std::optional<Units> units);
 std::string ShopPartWidthText(const TShopPart &part, std::optional<Units> units);
 std::string ShopPartLengthText(const TShopPart &part, std::optional<Units> units);
@@ -60,8 +70,10 @@ public:
   // Adds the parts of the door on door list line row, from the record of the units;
   // glassCell is the line's "Glass" cell: anything but exactly " " orders glass for its
   // panels, as in the cut list. Doors must come in ascending line order. Parts with no
-  // count or a count of 0 or less add nothing. Gives false, and adds nothing, when a size
-  // or count of the record cannot be read as a number.
+  // count or a count of 0 or less add nothing. Sizes come from the record's numbers
+  // (PartValues), so the record of either units gives the same parts. Gives false, and
+  // adds nothing, when a count cannot be read as a number, a size is no finite number, or
+  // a merged count would pass the largest int.
   bool AddDoor(int row, const DoorParts &parts, const std::string &glassCell);
   // The merged parts in sawing order.
   std::vector<TShopPart> Parts() const;

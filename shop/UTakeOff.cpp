@@ -11,10 +11,10 @@ namespace {
 
 // The least whole number of pieces of size `each` that hold `total`. A ratio that is a
 // whole number but for a floating-point residue counts as that whole number.
-int AtLeast(double total, double each) {
+long long AtLeast(double total, double each) {
   if (total <= 0)
     return 0;
-  return static_cast<int>(std::ceil(total / each - 1e-9));
+  return static_cast<long long>(std::ceil(total / each - 1e-9));
 }
 
 bool FitsSheet(const TShopPart &panel, const TStock &stock) {
@@ -25,29 +25,50 @@ bool FitsSheet(const TShopPart &panel, const TStock &stock) {
   return !stock.SheetGrainAlongLength && panel.Width <= l && panel.Length <= w;
 }
 
-std::string AreaText(double area, std::optional<Units> units) {
-  if (!units)
-    return "";
-  if (*units == Units::Decimal)
-    return RoundGeneral(area, 3);
-  try {
-    return FormatFraction(area);
-  } catch (const EConvertError &) {
-    return RoundGeneral(area, 3);
+std::string CountText(long long count) { return std::to_string(count); }
+
+// "2 of 96 and 5 of 120" for one frame width, "15 of 48 x 96" for the sheets.
+std::string BoughtText(const std::vector<TBoughtStock> &bought, bool sheet, double width,
+                       std::optional<Units> units) {
+  std::string text;
+  for (const TBoughtStock &stock : bought) {
+    if (stock.Sheet != sheet || (!sheet && stock.Width != width) || stock.Count <= 0)
+      continue;
+    if (!text.empty())
+      text += " and ";
+    text += CountText(stock.Count) + " of ";
+    if (sheet)
+      text += ShopSizeText(stock.Width, true, units) + " x ";
+    text += ShopSizeText(stock.Length, true, units);
   }
+  return text;
 }
 
 } // namespace
+
+std::string ShopAreaText(double area, std::optional<Units> units) {
+  if (!units)
+    return "";
+  if (*units == Units::Fractions) {
+    const double steps = SmallestFraction();
+    if (const auto text = FractionOfValue(std::round(area * steps) / steps))
+      return *text;
+  }
+  return RoundGeneral(area, 3);
+}
 
 TTakeOff MakeTakeOff(const std::vector<TShopPart> &parts, const TStock &stock, int doorsLeftOut) {
   TTakeOff takeOff;
   takeOff.DoorsLeftOut = doorsLeftOut;
   bool panelsFit = stock.UsableSheetWidth() > 0 && stock.UsableSheetLength() > 0;
+  double panelAreaWithKerf = 0;
   for (const TShopPart &part : parts) {
-    const double area = part.Count * part.Width * part.Length;
+    const double count = part.Count;
+    const double area = count * part.Width * part.Length;
     if (part.Kind == TShopPartKind::Panel) {
       takeOff.Panels += part.Count;
       takeOff.PanelArea += area;
+      panelAreaWithKerf += count * (part.Width + stock.Kerf) * (part.Length + stock.Kerf);
       panelsFit = panelsFit && FitsSheet(part, stock);
     } else if (part.Kind == TShopPartKind::Glass) {
       takeOff.GlassPanes += part.Count;
@@ -59,8 +80,8 @@ TTakeOff MakeTakeOff(const std::vector<TShopPart> &parts, const TStock &stock, i
         frame = takeOff.Frames.insert(takeOff.Frames.end(),
                                       TFrameStock{part.Width, 0, 0, 0, part.Length, {}});
       frame->Pieces += part.Count;
-      frame->Length += part.Count * part.Length;
-      frame->LengthWithKerf += part.Count * (part.Length + stock.Kerf);
+      frame->Length += count * part.Length;
+      frame->LengthWithKerf += count * (part.Length + stock.Kerf);
       frame->LongestPart = std::max(frame->LongestPart, part.Length);
     }
   }
@@ -70,16 +91,44 @@ TTakeOff MakeTakeOff(const std::vector<TShopPart> &parts, const TStock &stock, i
     for (const double boardLength : stock.BoardLengths) {
       const double usable = stock.UsableBoardLength(boardLength);
       TBoardNeed need{boardLength, std::nullopt};
+      // The last part of a board needs no kerf after it: the board holds U + kerf of
+      // parts counted with one kerf each.
       if (usable > 0 && frame.LongestPart <= usable)
-        need.Boards = AtLeast(frame.LengthWithKerf, usable);
+        need.Boards = AtLeast(frame.LengthWithKerf, usable + stock.Kerf);
       frame.Boards.push_back(need);
     }
   if (!panelsFit && takeOff.Panels > 0)
     takeOff.Sheets = std::nullopt;
   else
-    takeOff.Sheets =
-        AtLeast(takeOff.PanelArea, stock.UsableSheetWidth() * stock.UsableSheetLength());
+    takeOff.Sheets = AtLeast(panelAreaWithKerf, (stock.UsableSheetWidth() + stock.Kerf) *
+                                                    (stock.UsableSheetLength() + stock.Kerf));
   return takeOff;
+}
+
+std::optional<long long> FewestBoards(const TFrameStock &frame) {
+  std::optional<long long> fewest;
+  for (const TBoardNeed &need : frame.Boards)
+    if (need.Boards && (!fewest || *need.Boards < *fewest))
+      fewest = need.Boards;
+  return fewest;
+}
+
+bool PlanBuysFewestPossible(const TTakeOff &takeOff, const std::vector<TBoughtStock> &bought) {
+  if (bought.empty())
+    return false;
+  for (const TFrameStock &frame : takeOff.Frames) {
+    long long boards = 0;
+    for (const TBoughtStock &stock : bought)
+      if (!stock.Sheet && stock.Width == frame.Width)
+        boards += stock.Count;
+    if (boards > 0 && boards != FewestBoards(frame))
+      return false;
+  }
+  long long sheets = 0;
+  for (const TBoughtStock &stock : bought)
+    if (stock.Sheet)
+      sheets += stock.Count;
+  return sheets == 0 || sheets == takeOff.Sheets;
 }
 
 void BuildTakeOffGrid(TStringGrid &grid) {
@@ -90,13 +139,15 @@ void BuildTakeOffGrid(TStringGrid &grid) {
                      {"Length", 85},
                      {"Length with Kerf", 110},
                      {"Area", 85},
-                     {"Buy at Least", 220}},
+                     {"Buy at Least", 200},
+                     {"Plan Buys", 200}},
                     1);
   grid.SetFixedCols(0);
 }
 
 void FillTakeOff(TStringGrid &grid, const TTakeOff &takeOff, const TStock &stock,
-                 std::optional<Units> units) {
+                 std::optional<Units> units,
+                 const std::optional<std::vector<TBoughtStock>> &bought) {
   auto length = [&](double value) { return ShopSizeText(value, true, units); };
   std::vector<std::vector<std::string>> lines;
   for (const TFrameStock &frame : takeOff.Frames) {
@@ -106,28 +157,42 @@ void FillTakeOff(TStringGrid &grid, const TTakeOff &takeOff, const TStock &stock
         continue;
       if (!boards.empty())
         boards += " or ";
-      boards += IntToStr(*need.Boards) + " of " + length(need.BoardLength);
+      boards += CountText(*need.Boards) + " of " + length(need.BoardLength);
     }
     if (boards.empty())
       boards = "no board long enough";
-    lines.push_back({"Frame", ShopSizeText(frame.Width, false, units), IntToStr(frame.Pieces),
-                     length(frame.Length), length(frame.LengthWithKerf), "", boards});
+    lines.push_back({"Frame", ShopSizeText(frame.Width, false, units), CountText(frame.Pieces),
+                     length(frame.Length), length(frame.LengthWithKerf), "", boards, ""});
   }
   const std::string sheets = takeOff.Sheets
-                                 ? IntToStr(*takeOff.Sheets) + " of " + length(stock.SheetWidth) +
+                                 ? CountText(*takeOff.Sheets) + " of " + length(stock.SheetWidth) +
                                        " x " + length(stock.SheetLength)
                                  : "no sheet large enough";
-  lines.push_back(
-      {"Panels", "", IntToStr(takeOff.Panels), "", "", AreaText(takeOff.PanelArea, units), sheets});
-  lines.push_back(
-      {"Glass", "", IntToStr(takeOff.GlassPanes), "", "", AreaText(takeOff.GlassArea, units), ""});
+  lines.push_back({"Panels", "", CountText(takeOff.Panels), "", "",
+                   ShopAreaText(takeOff.PanelArea, units), sheets, ""});
+  lines.push_back({"Glass", "", CountText(takeOff.GlassPanes), "", "",
+                   ShopAreaText(takeOff.GlassArea, units), "", ""});
   if (takeOff.DoorsLeftOut > 0)
-    lines.push_back({"Doors left out", "", IntToStr(takeOff.DoorsLeftOut), "", "", "", ""});
+    lines.push_back({"Doors left out", "", IntToStr(takeOff.DoorsLeftOut), "", "", "", "", ""});
 
   grid.BeginUpdate();
   grid.SetRowCount(1);
   grid.SetRowCount(1 + static_cast<int>(lines.size()));
   for (size_t i = 0; i < lines.size(); ++i)
     grid.SetRowTexts(static_cast<int>(i) + 1, 0, lines[i]);
+  if (bought)
+    FillTakeOffPlanBuys(grid, takeOff, stock, units, *bought);
+  grid.EndUpdate();
+}
+
+void FillTakeOffPlanBuys(TStringGrid &grid, const TTakeOff &takeOff, const TStock &,
+                         std::optional<Units> units, const std::vector<TBoughtStock> &bought) {
+  grid.BeginUpdate();
+  int row = 1;
+  for (const TFrameStock &frame : takeOff.Frames)
+    if (row < grid.RowCount())
+      grid.SetCell(TakeOffPlanBuysCol, row++, BoughtText(bought, false, frame.Width, units));
+  if (row < grid.RowCount())
+    grid.SetCell(TakeOffPlanBuysCol, row, BoughtText(bought, true, 0, units));
   grid.EndUpdate();
 }

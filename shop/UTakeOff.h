@@ -12,18 +12,20 @@
 // The material take-off: what the combined part list needs of each stock, and the least
 // that has to be bought for it.
 
-// Boards of one stock length for one frame width, at best: the total length with kerf
-// over the board's usable length, rounded up. No count when the board, once trimmed, is
-// shorter than the longest part of that width, so it cannot be used for it.
+// Boards of one stock length for one frame width, at least: a board of usable length U
+// holds parts whose lengths plus one kerf each add up to at most U + kerf, so no plan
+// can do with fewer than the total length with kerf over U + kerf, rounded up. No count
+// when the board, once trimmed, is shorter than the longest part of that width, so it
+// cannot be used for it.
 struct TBoardNeed {
   double BoardLength;
-  std::optional<int> Boards;
+  std::optional<long long> Boards;
 };
 
-// The frame parts of one width.
+// The frame parts of one width. Counts are summed in 64 bits.
 struct TFrameStock {
   double Width;
-  int Pieces;            // the sum of their counts
+  long long Pieces;      // the sum of their counts
   double Length;         // count x length, summed
   double LengthWithKerf; // count x (length + kerf), summed: one cut per piece
   double LongestPart;
@@ -32,30 +34,58 @@ struct TFrameStock {
 
 struct TTakeOff {
   std::vector<TFrameStock> Frames; // widths descending
-  int Panels = 0;
+  long long Panels = 0;
   double PanelArea = 0;
-  // Sheets at best: the total panel area over the sheet's usable area, rounded up. No
-  // count when a panel does not fit the trimmed sheet (along its grain when the sheet
-  // has one).
-  std::optional<int> Sheets = 0;
-  int GlassPanes = 0;
+  // Sheets at least, by the same reasoning as boards: each panel with a kerf along two
+  // sides, (width + kerf) x (length + kerf), summed, over (usable width + kerf) x (usable
+  // length + kerf), rounded up. No count when a panel does not fit the trimmed sheet
+  // (along its grain when the sheet has one).
+  std::optional<long long> Sheets = 0;
+  long long GlassPanes = 0;
   double GlassArea = 0;
   int DoorsLeftOut = 0;
 };
 
 TTakeOff MakeTakeOff(const std::vector<TShopPart> &parts, const TStock &stock, int doorsLeftOut);
 
+// What a cutting plan buys of one stock: boards of one width and length, or sheets.
+struct TBoughtStock {
+  bool Sheet;
+  double Width;
+  double Length;
+  long long Count;
+};
+
+// The fewest boards of a frame width any plan can do with: the least of its bounds (that
+// of the longest usable board). None when no board can hold its parts.
+std::optional<long long> FewestBoards(const TFrameStock &frame);
+// True when what the plan buys equals the take-off's bound for every stock it buys:
+// for each frame width as few boards as FewestBoards, and as many sheets as Sheets.
+// No optimizer could buy fewer.
+bool PlanBuysFewestPossible(const TTakeOff &takeOff, const std::vector<TBoughtStock> &bought);
+
 // Columns of the take-off's grid: no numbering column.
-inline constexpr int TakeOffColCount = 7;
+inline constexpr int TakeOffColCount = 8;
+inline constexpr int TakeOffPlanBuysCol = 7;
 
 // Gives the grid the take-off's shape: columns "Material", "Size", "Pieces", "Length",
-// "Length with Kerf", "Area", "Buy at Least", the titles also as row-0 texts, one title
-// row, no fixed column, read-only.
+// "Length with Kerf", "Area", "Buy at Least", "Plan Buys", the titles also as row-0
+// texts, one title row, no fixed column, read-only.
 void BuildTakeOffGrid(TStringGrid &grid);
-// One line per frame width ("Frame", the width, pieces, lengths, and boards such as
-// "5 of 96 or 4 of 120"), then "Panels" (count, area, sheets "3 of 48 x 96") and "Glass"
-// (panes, area), then "Doors left out" with their number when doors failed. Sizes and
-// lengths as the part list writes them; areas as the price list's "Size²" (not written
-// without units).
+// One line per frame width ("Frame", the width, pieces, lengths, boards such as
+// "5 of 96 or 4 of 120", and what the plan buys of that width, "2 of 96 and 5 of 120"),
+// then "Panels" (count, area, sheets "3 of 48 x 96" and the plan's "3 of 48 x 96") and
+// "Glass" (panes, area), then "Doors left out" with their number when doors failed.
+// Sizes and lengths as the part list writes them; areas in one form per units (ShopAreaText).
+// Without bought (no plan yet) the "Plan Buys" column stays empty.
 void FillTakeOff(TStringGrid &grid, const TTakeOff &takeOff, const TStock &stock,
-                 std::optional<Units> units);
+                 std::optional<Units> units,
+                 const std::optional<std::vector<TBoughtStock>> &bought = std::nullopt);
+// The plan's column alone, for when the plan comes after the take-off is shown.
+void FillTakeOffPlanBuys(TStringGrid &grid, const TTakeOff &takeOff, const TStock &stock,
+                         std::optional<Units> units, const std::vector<TBoughtStock> &bought);
+
+// An area as the shop lists write it: with Decimal units always three decimals
+// ("420.000"), with Fractions always a whole number and a fraction rounded to the
+// smallest fraction ("63722 13/16"); nothing without units, as the price list's size.
+std::string ShopAreaText(double area, std::optional<Units> units);

@@ -109,6 +109,9 @@ TEST_F(ImportAndLabelsTest, PartLabelsPrintThroughThePrintDialog) {
     ++doors;
   EXPECT_EQ(doors, 5u) << text;
   EXPECT_NE(text.find("2 1/4 x 30"), std::string::npos) << text;
+  // Each label names the piece of the cutting plan it goes on.
+  for (const char *piece : {"B1-1", "B1-4", "S1-1"})
+    EXPECT_NE(text.find(piece), std::string::npos) << piece << "\n" << text;
 }
 
 TEST_F(ImportAndLabelsTest, AListWithoutPartsHasNoLabelsToPrint) {

@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -120,6 +122,10 @@ TEST_F(ShopListsTabTest, PrintGivesThePartListAndTheTakeOffInOneJob) {
   EXPECT_NE(text.find('\f'), std::string::npos);
   EXPECT_NE(text.find("16 1/2"), std::string::npos);
   EXPECT_NE(text.find("3 of 96 or 3 of 120"), std::string::npos);
+  // The pages are numbered across the job, not list by list.
+  EXPECT_NE(text.find("Page 1 of 2"), std::string::npos) << text;
+  EXPECT_NE(text.find("Page 2 of 2"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Page 1 of 1"), std::string::npos) << text;
 }
 
 TEST_F(ShopListsTabTest, TheColorsMenuColoursThePartListColumns) {
@@ -146,6 +152,7 @@ TEST_F(ShopListsTabTest, TheTabDrawsThePlanAndNamesThePartsNoStockHolds) {
   Form->PageControl->setCurrentWidget(Form->ShopListsTab);
   QCoreApplication::processEvents();
   TShopListsTab &tab = *Form->ShopListsTab;
+  ASSERT_TRUE(tab.WaitForPlan());
   const TCutPlan &plan = tab.CutPlan();
   EXPECT_FALSE(plan.Boards.empty());
   EXPECT_FALSE(plan.Sheets.empty());
@@ -198,4 +205,61 @@ TEST_F(ShopListsTabTest, CuttingPlansPrintAsANamedAndFootedJob) {
   EXPECT_EQ(Dialogs.Calls().back().PrintRequest.JobName, "Cutting Plans");
   EXPECT_TRUE(Dialogs.AllAnswersUsed());
   EXPECT_TRUE(Dialogs.Messages().empty());
+}
+
+// The tab shows the lists at once and the plan when the worker has made it; a visit with
+// nothing changed shows the kept plan without planning; an edit plans again.
+TEST_F(ShopListsTabTest, ThePlanIsMadeOffTheWindowsThreadAndKept) {
+  TShopListsTab &tab = *Form->ShopListsTab;
+  Form->PageControl->setCurrentWidget(Form->ShopListsTab);
+  EXPECT_EQ(Parts().RowCount(), 6); // the lists do not wait for the plan
+  ASSERT_TRUE(tab.WaitForPlan());
+  EXPECT_FALSE(tab.PlanningLabel->isVisible());
+  const size_t boards = tab.CutPlan().Boards.size();
+  ASSERT_GT(boards, 0u);
+  EXPECT_EQ(TakeOff().Cell(TakeOffPlanBuysCol, 0), "Plan Buys");
+  EXPECT_NE(TakeOff().Cell(TakeOffPlanBuysCol, 1), "");
+
+  // Away and back, and the units changed: the kept plan, no planning.
+  Form->PageControl->setCurrentWidget(Form->DoorListTab);
+  Form->PageControl->setCurrentWidget(Form->ShopListsTab);
+  EXPECT_FALSE(tab.Planning());
+  Form->MenuUnitsDecimal->trigger();
+  EXPECT_FALSE(tab.Planning());
+  EXPECT_EQ(tab.CutPlan().Boards.size(), boards);
+
+  // A door more: planned anew, "Planning…" in the plan's place meanwhile.
+  Form->PageControl->setCurrentWidget(Form->DoorListTab);
+  Form->DoorListGrid.SetRowTexts(5, 1, {"24", "36", "5 Piece Shaker", "", " ", "", ""});
+  Form->PageControl->setCurrentWidget(Form->ShopListsTab);
+  EXPECT_TRUE(tab.Planning());
+  EXPECT_TRUE(tab.PlanningLabel->isVisible());
+  ASSERT_TRUE(tab.WaitForPlan());
+  EXPECT_FALSE(tab.PlanningLabel->isVisible());
+  EXPECT_GT(tab.CutPlan().Boards.size() + tab.CutPlan().Sheets.size(), 0u);
+}
+
+// A stock value that cannot be used is said once for each content of the file, with the
+// file's full path; a visit to the tab does not say it again.
+TEST_F(ShopListsTabTest, AStockFileMistakeIsSaidOncePerChangeOfTheFile) {
+  WriteFileAtomic(DataFolder + "Stock.txt", "Kerf=abc\r\n");
+  const size_t before = Dialogs.Messages().size();
+  Form->PageControl->setCurrentWidget(Form->ShopListsTab);
+  ASSERT_EQ(Dialogs.Messages().size(), before + 1);
+  const std::string message = Dialogs.Messages().back();
+  EXPECT_NE(message.find("\"abc\" of \"Kerf\""), std::string::npos) << message;
+  const std::string path = std::filesystem::absolute(DataFolder + "Stock.txt").lexically_normal();
+  EXPECT_EQ(path.front(), '/');
+  EXPECT_NE(message.find(path), std::string::npos) << message;
+  for (int visit = 0; visit < 3; ++visit) {
+    Form->PageControl->setCurrentWidget(Form->DoorListTab);
+    Form->PageControl->setCurrentWidget(Form->ShopListsTab);
+  }
+  EXPECT_EQ(Dialogs.Messages().size(), before + 1);
+  WriteFileAtomic(DataFolder + "Stock.txt", "Kerf=xyz\r\n");
+  Form->PageControl->setCurrentWidget(Form->DoorListTab);
+  Form->PageControl->setCurrentWidget(Form->ShopListsTab);
+  ASSERT_EQ(Dialogs.Messages().size(), before + 2);
+  EXPECT_NE(Dialogs.Messages().back().find("\"xyz\""), std::string::npos);
+  ASSERT_TRUE(Form->ShopListsTab->WaitForPlan());
 }

@@ -1,15 +1,18 @@
+#include "measure/UMeasure.h"
 #include "platform/UFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <regex>
+#include <set>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -220,10 +223,10 @@ TEST_F(CliTest, PartsAndMaterialsAreTheShopLists) {
 
   // 6 pieces 103 long, 103 3/4 with a 1/8 kerf each; panels 426 9/16 + 287 1/2.
   const std::string materials =
-      "Material,Size,Pieces,Length,\"Length with Kerf\",Area,\"Buy at Least\"\r\n"
-      "Frame,\"2 1/4\",6,103,\"103 3/4\",,\"2 of 96 or 1 of 120\"\r\n"
-      "Panels,,2,,,\"714 1/16\",\"1 of 48 x 96\"\r\n"
-      "Glass,,1,,,\"62 1/2\",\r\n";
+      "Material,Size,Pieces,Length,\"Length with Kerf\",Area,\"Buy at Least\",\"Plan Buys\"\r\n"
+      "Frame,\"2 1/4\",6,103,\"103 3/4\",,\"2 of 96 or 1 of 120\",\"1 of 120\"\r\n"
+      "Panels,,2,,,\"714 1/16\",\"1 of 48 x 96\",\"1 of 48 x 96\"\r\n"
+      "Glass,,1,,,\"62 1/2\",,\r\n";
   const TRun take = Run({"--list", "materials", "-o", Path("m.csv"), Data + "jobs.doorlist"});
   EXPECT_EQ(take.Status, 0);
   EXPECT_EQ(ReadWholeFile(Path("m.csv")), materials);
@@ -243,7 +246,7 @@ TEST_F(CliTest, PartsAndMaterialsAreTheShopLists) {
   EXPECT_EQ(SplitLines(failing.Out).size(), 4u);
   const TRun left = Run({"--list", "materials", Data + "failing.doorlist"});
   EXPECT_EQ(left.Status, 1);
-  EXPECT_EQ(SplitLines(left.Out).back(), "\"Doors left out\",,1,,,,");
+  EXPECT_EQ(SplitLines(left.Out).back(), "\"Doors left out\",,1,,,,,");
 }
 
 // The jobs list's frame parts (2 1/4 wide: 2 x 30, 2 x 16 1/2, 2 x 5) with 1/8 kerfs take
@@ -273,6 +276,47 @@ TEST_F(CliTest, BoardsAndSheetsAreTheCuttingPlans) {
 // A part list in place of the door list: a stile too long for any board and a panel too
 // wide for the sheet are named on standard error, the rest is planned, status 1. The
 // three 2 1/4 parts need 120 3/8 with kerfs: two 96 boards serve, 192 in all.
+// The fields of one CSV line, quotes taken off.
+std::vector<std::string> CsvFields(const std::string &line) {
+  std::vector<std::string> fields(1);
+  bool quoted = false;
+  for (const char c : line) {
+    if (c == '"')
+      quoted = !quoted;
+    else if (c == ',' && !quoted)
+      fields.emplace_back();
+    else
+      fields.back() += c;
+  }
+  return fields;
+}
+
+// The units choose how the plan is written, not the plan: the 200-door job's boards in
+// fractions and in decimals are the same boards with each part in the same place, to
+// 1/1000 of an inch.
+TEST_F(CliTest, ThePlanIsTheSameInBothUnits) {
+  const std::string job = std::string(CORVANTA_BENCH_DATA) + "/job200.doorlist";
+  const TRun fractions = Run({"--units", "fractions", "--list", "boards", job});
+  const TRun decimals = Run({"--units", "decimal", "--list", "boards", job});
+  ASSERT_EQ(fractions.Status, 0) << fractions.Err;
+  ASSERT_EQ(decimals.Status, 0) << decimals.Err;
+  const std::vector<std::string> a = SplitLines(fractions.Out), b = SplitLines(decimals.Out);
+  ASSERT_EQ(a.size(), b.size());
+  ASSERT_GT(a.size(), 100u);
+  EXPECT_NE(fractions.Out, decimals.Out); // the texts do differ
+  for (size_t i = 1; i < a.size(); ++i) {
+    SCOPED_TRACE(a[i] + " | " + b[i]);
+    const std::vector<std::string> x = CsvFields(a[i]), y = CsvFields(b[i]);
+    ASSERT_EQ(x.size(), 7u);
+    ASSERT_EQ(y.size(), 7u);
+    EXPECT_EQ(x[0], y[0]);                 // the board
+    for (const size_t size : {1, 2, 3, 4}) // stock width and length, position, length
+      EXPECT_NEAR(*MeasurementToFloat(x[size]), *MeasurementToFloat(y[size]), 0.001);
+    EXPECT_EQ(x[5], y[5]); // the part
+    EXPECT_EQ(x[6], y[6]); // its doors
+  }
+}
+
 TEST_F(CliTest, PartListsAndStockFilesArePlanned) {
   const TRun boards = Run({"--list", "boards", "--parts", Data + "plan-parts.csv"});
   EXPECT_EQ(boards.Status, 1);
@@ -390,8 +434,9 @@ TEST_F(CliTest, ACsvOrderThatCannotBeImportedWritesNothing) {
     std::string File;
     std::string Message;
   } cases[] = {
-      {Path("sizes.csv"), "corvanta-cli: The file \"" + Path("sizes.csv") +
-                              "\" has no \"Width\" and \"Height\" columns. Nothing was imported.\n"},
+      {Path("sizes.csv"),
+       "corvanta-cli: The file \"" + Path("sizes.csv") +
+           "\" has no \"Width\" and \"Height\" columns. Nothing was imported.\n"},
       {Path("long.csv"), "corvanta-cli: The order needs 201 lines, but only 200 lines are free "
                          "after the last door of the list. Nothing was imported.\n"},
   };
@@ -695,4 +740,25 @@ TEST_F(CliTest, APlanPdfThatCannotBeWrittenWritesNothing) {
   const TRun noName = Run({"--plan-pdf", "", Data + "kitchen.doorlist"});
   EXPECT_EQ(noName.Status, 2);
   EXPECT_NE(noName.Err.find("--plan-pdf needs a file name"), std::string::npos);
+}
+
+// Each part label carries the number of its piece in the plan, so a label goes on the piece
+// the plan's drawings show: the same numbers on the labels as in the plan's tables.
+TEST_F(CliTest, LabelsCarryThePieceNumbersOfThePlan) {
+  WriteFileAtomic(Path("order.csv"), "Qty,W,H,Style\r\n2,20,30,5 Piece Shaker\r\n");
+  ASSERT_EQ(Run({"--labels-pdf", Path("labels.pdf"), Path("order.csv")}).Status, 0);
+  ASSERT_EQ(Run({"--plan-pdf", Path("plan.pdf"), Path("order.csv")}).Status, 0);
+  const std::string labels = ToolOutput("pdftotext", Path("labels.pdf") + "' '-");
+  const std::string plan = ToolOutput("pdftotext", Path("plan.pdf") + "' '-");
+  if (labels.empty() || plan.empty())
+    GTEST_SKIP() << "poppler-utils are not installed";
+  // 2 doors: 4 stiles and 4 rails on boards, 2 panels on a sheet: 10 pieces, 10 labels.
+  const std::regex number("[BS][0-9]+-[0-9]+");
+  std::set<std::string> numbers;
+  for (auto it = std::sregex_iterator(labels.begin(), labels.end(), number);
+       it != std::sregex_iterator(); ++it) {
+    EXPECT_NE(plan.find(it->str()), std::string::npos) << it->str();
+    EXPECT_TRUE(numbers.insert(it->str()).second) << it->str() << " on two labels";
+  }
+  EXPECT_EQ(numbers.size(), 10u) << labels;
 }

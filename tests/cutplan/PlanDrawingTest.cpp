@@ -112,6 +112,9 @@ TDrawn ReadDrawing(const Texts &ops, const std::set<std::string> &stockRects, in
       if (text.rfind("Board", 0) == 0 || text.rfind("Sheet", 0) == 0) {
         drawn.Captions.push_back(text);
         stock.reset();
+      } else if (text == "Piece") { // the piece table below a drawing
+        drawn.Others.push_back(text);
+        stock.reset();
       } else if (stock) {
         drawn.Labels.push_back(text);
         if (!box.Inside(*last))
@@ -151,15 +154,18 @@ TEST(PlanDrawing, ABoardIsDrawnToScaleWithItsCutsInOrder) {
   EXPECT_EQ(drawn.Parts, 4);
   EXPECT_EQ(drawn.Offcuts, 1);
   EXPECT_EQ(drawn.CutLines, 5);
-  EXPECT_TRUE(Has(drawn.Labels, "Stile 2 1/4 x 30 #1, 3"));
-  EXPECT_TRUE(Has(drawn.Labels, "Rail 2 1/4 x 16 1/2 #1"));
+  EXPECT_TRUE(Has(drawn.Labels, "B1-1 Stile 2 1/4 x 30 #1, 3"))
+      << ::testing::PrintToString(drawn.Labels);
+  EXPECT_TRUE(Has(drawn.Labels, "B1-4 Rail 2 1/4 x 16 1/2 #1"))
+      << ::testing::PrintToString(drawn.Labels);
   // The offcut is 15 pixels: too narrow for its label.
   for (const char *number : {"1", "2", "3", "4", "5"})
     EXPECT_TRUE(Has(drawn.Labels, number)) << number;
 }
 
 // At a quarter of the scale the board's labels shorten: the width, the board's own,
-// goes first, then the kind and the doors; nothing leaves its part.
+// goes first, then the kind and the doors; a piece too small for more shows its number
+// alone; nothing leaves its part.
 TEST(PlanDrawing, OnASmallBoardLabelsKeepTheKindAndLength) {
   const TCutPlan plan = SmallPlan();
   TRecordingCanvas canvas(300, 40);
@@ -167,8 +173,8 @@ TEST(PlanDrawing, OnASmallBoardLabelsKeepTheKindAndLength) {
   const TDrawn drawn = ReadDrawing(canvas.Ops, {"rect 0,0-240,20"}, 300, 40);
   EXPECT_TRUE(drawn.Faults.empty()) << drawn.Faults.front();
   EXPECT_EQ(drawn.Parts, 4);
-  EXPECT_TRUE(Has(drawn.Labels, "Stile 30 #1, 3"));
-  EXPECT_TRUE(Has(drawn.Labels, "16 1/2"));
+  EXPECT_TRUE(Has(drawn.Labels, "B1-2 Stile 30 #1, 3")) << ::testing::PrintToString(drawn.Labels);
+  EXPECT_TRUE(Has(drawn.Labels, "B1-3")) << ::testing::PrintToString(drawn.Labels);
 }
 
 TEST(PlanDrawing, ASheetShowsItsPartsOffcutsAndNumberedCuts) {
@@ -185,8 +191,10 @@ TEST(PlanDrawing, ASheetShowsItsPartsOffcutsAndNumberedCuts) {
   EXPECT_EQ(drawn.Parts, 2);
   EXPECT_EQ(drawn.Offcuts, 2);
   EXPECT_EQ(drawn.CutLines, 3);
-  EXPECT_TRUE(Has(drawn.Labels, "Panel 12 x 26 #1, 3"));
-  EXPECT_TRUE(Has(drawn.Labels, "Offcut 47 1/2 x 69 3/8"));
+  EXPECT_TRUE(Has(drawn.Labels, "S1-2 Panel 12 x 26 #1, 3"))
+      << ::testing::PrintToString(drawn.Labels);
+  EXPECT_TRUE(Has(drawn.Labels, "Offcut 47 1/2 x 69 3/8"))
+      << ::testing::PrintToString(drawn.Labels);
   for (const char *number : {"1", "2", "3"})
     EXPECT_TRUE(Has(drawn.Labels, number)) << number;
 }
@@ -353,7 +361,7 @@ TEST(PlanDrawing, PagesHoldWholeBoardsAndSheetsAndEveryPart) {
       EXPECT_EQ(drawn.Others[0], "Cutting Plan");
       EXPECT_EQ(Texts(drawn.Others.begin() + 1, drawn.Others.begin() + 1 + plan.Needs.size()),
                 CutPlanBuyLines(plan, Units::Fractions));
-      EXPECT_EQ(drawn.Others.back().rfind("Not planned: Stile 2 1/4 x 200", 0), 0u);
+      EXPECT_TRUE(Has(drawn.Others, "Not planned: Stile 2 1/4 x 200: no board long enough"));
     }
   }
   EXPECT_EQ(stocks, static_cast<int>(layout.Items.size()));

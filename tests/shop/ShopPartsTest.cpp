@@ -1,6 +1,8 @@
 #include "tests/shop/ShopFixture.h"
 
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <tuple>
 
 namespace {
@@ -90,8 +92,10 @@ TEST_F(ShopFixture, DecimalsAndUnevenFractionsReadAsTheCutListWritesThem) {
   EXPECT_EQ(Listed(list)[4], (std::vector<std::string>{"Panel", "16 3/4", "12 3/8", "2", "1"}));
 }
 
-// Every size of every door, in both units and at two smallest fractions, reads in the
-// combined list exactly as in the cut list, with the counts adding up.
+// Every size of every door, in both units and at two smallest fractions, is in the
+// combined list naming the same size as the cut list (to the cut list's 1/1000: its
+// decimal record cuts where the exact form rounds), with the counts adding up; and the
+// combined list is one and the same whatever the units and the smallest fraction.
 TEST_F(ShopFixture, EveryCutListPartIsInTheCombinedListWithTheSameTexts) {
   const char *const widths[] = {"14 3/8", "20.1", "17 5/16", "11.333", "23 7/64", "9 1/2"};
   const char *const heights[] = {"30", "25 1/2", "12.2", "40 3/32"};
@@ -109,27 +113,60 @@ TEST_F(ShopFixture, EveryCutListPartIsInTheCombinedListWithTheSameTexts) {
     Door(r, widths[r % 6], heights[r % 4], styles[r % 5], " ", r % 3 == 0 ? "1" : "",
          r % 5 == 0 ? "2" : "");
   const char *const kinds[] = {"", "Rail", "Rail", "Added Rail", "Stile", "Added Stile", "Panel"};
+  using TSized = std::tuple<std::string, double, double, int>; // kind, width, length, count
+  std::optional<std::vector<TShopPart>> first;
   for (const auto units : {Units::Fractions, Units::Decimal})
     for (const int smallest : {16, 32}) {
       SCOPED_TRACE(std::to_string(smallest) + (units == Units::Decimal ? " decimal" : ""));
       SetSmallestFraction(smallest);
       const TShopPartList list = Calculate(units);
       ASSERT_EQ(list.Errors, "");
-      std::map<std::tuple<std::string, std::string, std::string>, int> expected;
+      std::map<std::tuple<std::string, std::string, std::string>, int> cut;
       for (int r = 1; r <= 40; ++r)
         for (int c = 1; c <= 6; ++c) {
           const std::string cell = CutList.Cell(c, r);
           if (cell.empty())
             continue;
           const size_t dash = cell.find("- "), times = cell.find(" x ");
-          expected[{kinds[c], cell.substr(dash + 2, times - dash - 2), cell.substr(times + 3)}] +=
+          cut[{kinds[c], cell.substr(dash + 2, times - dash - 2), cell.substr(times + 3)}] +=
               std::stoi(cell.substr(0, dash));
         }
-      std::map<std::tuple<std::string, std::string, std::string>, int> listed;
-      for (const auto &line : Listed(list, units))
-        listed[{line[0], line[1], line[2]}] += std::stoi(line[3]);
-      EXPECT_EQ(listed, expected);
+      std::vector<TSized> expected, listed;
+      for (const auto &[key, count] : cut)
+        expected.emplace_back(std::get<0>(key), *MeasurementToFloat(std::get<1>(key)),
+                              *MeasurementToFloat(std::get<2>(key)), count);
+      // What the list writes reads back as the size it holds.
+      for (const auto &line : Listed(list, units)) {
+        listed.emplace_back(line[0], *MeasurementToFloat(line[1]), *MeasurementToFloat(line[2]),
+                            std::stoi(line[3]));
+        const TShopPart &part = list.Parts[listed.size() - 1];
+        EXPECT_EQ(ExactShopSize(std::get<1>(listed.back())), part.Width) << line[1];
+        EXPECT_EQ(ExactShopSize(std::get<2>(listed.back())), part.Length) << line[2];
+      }
+      std::sort(expected.begin(), expected.end());
+      std::sort(listed.begin(), listed.end());
+      ASSERT_EQ(listed.size(), expected.size());
+      for (size_t i = 0; i < listed.size(); ++i) {
+        SCOPED_TRACE(std::get<0>(expected[i]) + " " + std::to_string(std::get<1>(expected[i])) +
+                     " x " + std::to_string(std::get<2>(expected[i])));
+        EXPECT_EQ(std::get<0>(listed[i]), std::get<0>(expected[i]));
+        EXPECT_NEAR(std::get<1>(listed[i]), std::get<1>(expected[i]), 0.00101);
+        EXPECT_NEAR(std::get<2>(listed[i]), std::get<2>(expected[i]), 0.00101);
+        EXPECT_EQ(std::get<3>(listed[i]), std::get<3>(expected[i]));
+      }
       EXPECT_TRUE(std::is_sorted(list.Parts.begin(), list.Parts.end(), SawsBefore));
+      if (!first) {
+        first = list.Parts;
+        continue;
+      }
+      ASSERT_EQ(list.Parts.size(), first->size());
+      for (size_t i = 0; i < list.Parts.size(); ++i) {
+        EXPECT_EQ(list.Parts[i].Kind, (*first)[i].Kind) << i;
+        EXPECT_EQ(list.Parts[i].Width, (*first)[i].Width) << i;
+        EXPECT_EQ(list.Parts[i].Length, (*first)[i].Length) << i;
+        EXPECT_EQ(list.Parts[i].Count, (*first)[i].Count) << i;
+        EXPECT_EQ(list.Parts[i].Doors, (*first)[i].Doors) << i;
+      }
     }
 }
 
