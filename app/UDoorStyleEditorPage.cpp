@@ -438,8 +438,10 @@ void TDoorStyleEditorPage::StyleNameComboBoxSelect() {
 void TDoorStyleEditorPage::BasicDoorTypeComboBoxSelect() {
   Run([this] { Editor.BasicDoorTypeComboBoxSelect(Editor.BasicTypeText); });
 }
-void TDoorStyleEditorPage::DoorStyleEditorTabExit() {
-  Run([this] { Editor.DoorStyleEditorTabExit(); });
+bool TDoorStyleEditorPage::DoorStyleEditorTabExit() {
+  bool leaves = true;
+  Run([&] { leaves = Editor.DoorStyleEditorTabExit(); });
+  return leaves;
 }
 
 void TDoorStyleEditorPage::FractionEdit(QLineEdit *box) {

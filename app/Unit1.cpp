@@ -505,10 +505,17 @@ void TForm1::TabChanged(int index) {
   if (!FSetUp)
     return;
   QWidget *page = PageControl->widget(index);
+  bool stays = false;
   Guard([&] {
     if (PageControl->widget(previous) == DoorStyleEditorTab && page != DoorStyleEditorTab)
-      DoorStyleEditor->DoorStyleEditorTabExit();
+      stays = !DoorStyleEditor->DoorStyleEditorTabExit();
   });
+  if (stays) {
+    // Cancel: back to the editor with the edit, and the other page is never shown.
+    FCurrentTab = previous;
+    PageControl->setCurrentIndex(previous);
+    return;
+  }
   Guard([&] {
     if (page == DoorListTab)
       DoorListTabShow();
@@ -671,6 +678,10 @@ void TForm1::UpdateFormTitle() {
 bool TForm1::FormClose() {
   // Cancel on the save question, or a save that failed, keeps the window and the list
   // as they are (the failure has been shown); otherwise the settings are written too.
+  // A style edit not yet saved is asked about as leaving its page does.
+  if (FSetUp && PageControl->currentWidget() == DoorStyleEditorTab &&
+      !DoorStyleEditor->DoorStyleEditorTabExit())
+    return false;
   if (DoorListSave) {
     bool mayClose = true;
     Guard([&] { mayClose = DoorListSave->CloseDocument(); });

@@ -487,10 +487,34 @@ TEST_F(MainWindowTest, TheEditorPageIsStartedAndAskedWhenLeft) {
   EXPECT_FALSE(editor.DoorStyleSaved());
 
   const std::string name = editor.StyleNameComboBox->currentText().toStdString();
-  Dialogs.AnswerConfirm(false);
-  form->PageControl->setCurrentWidget(form->DoorListTab);
+  const std::string saved = editor.Editor.Edit(TStyleEdit::StileWidth);
+  ASSERT_EQ(ReadLines(DoorStyleFileName(form->DoorStyleFolder, name))[6], "StileWidth=2.25");
+  // Cancel: the tab stays on the editor, with the edit, and the cut list is not worked out.
+  Dialogs.AnswerCancel();
+  form->PageControl->setCurrentWidget(form->DoorCutListTab);
   ASSERT_EQ(Dialogs.Calls().size(), 1u);
   EXPECT_EQ(Dialogs.Calls()[0].Text, "Do you wish to save: " + name);
+  EXPECT_TRUE(Dialogs.Calls()[0].OffersCancel);
+  EXPECT_EQ(form->PageControl->currentWidget(), form->DoorStyleEditorTab);
+  EXPECT_EQ(editor.StileWidthEdit->text(), "2.25");
+  EXPECT_FALSE(editor.DoorStyleSaved());
+
+  // Closing the window asks too; Cancel keeps it open.
+  Dialogs.AnswerCancel();
+  EXPECT_FALSE(form->FormClose());
+  EXPECT_EQ(Dialogs.Calls().size(), 2u);
+
+  editor.StileWidthEdit->setText("2.5");
+  Dialogs.AnswerConfirm(false);
+  form->PageControl->setCurrentWidget(form->DoorListTab);
+  ASSERT_EQ(Dialogs.Calls().size(), 3u);
+  EXPECT_EQ(form->PageControl->currentWidget(), form->DoorListTab);
+  // No: back on the editor the saved style shows, and leaving again asks nothing.
+  form->PageControl->setCurrentWidget(form->DoorStyleEditorTab);
+  EXPECT_EQ(editor.StileWidthEdit->text(), "2.25");
+  form->PageControl->setCurrentWidget(form->DoorListTab);
+  EXPECT_EQ(Dialogs.Calls().size(), 3u);
+  EXPECT_EQ(ReadLines(DoorStyleFileName(form->DoorStyleFolder, name))[6], "StileWidth=2.25");
 }
 
 TEST_F(MainWindowTest, TheWholeEditorPageShowsWithoutScrollingAtTheDefaultSize) {
