@@ -988,6 +988,12 @@ void TForm1::ClearDoorList() {
   ::ClearDoorList(DoorListGrid, CutListGrid);
   ShopListsTab->Clear();
   DoorListHistory.Reset();
+  // A new or opened list starts at its first cell with no door of the old one drawn.
+  PaintBox1->Clear();
+  DoorListGridView->ClickOnCodeMove = false;
+  DoorListGrid.SetRow(1);
+  DoorListGrid.SetCol(1);
+  DoorListGridView->ClickOnCodeMove = true;
 }
 
 // ---------------------------------------------------------------------------

@@ -1,10 +1,12 @@
 // The main window as a desktop program: a door list named on the command line, Undo
 // and Redo with the modified mark, the recent door lists.
 #include "app/UCommandLine.h"
+#include "app/UDoorPreview.h"
 #include "app/UFractionForm.h"
 #include "app/UQtGrid.h"
 #include "app/Unit1.h"
 #include "doorlist/URecentDoorLists.h"
+#include "doorlist/USave.h"
 #include "platform/UFiles.h"
 #include "tests/support/FakeDialogs.h"
 
@@ -308,6 +310,47 @@ TEST_F(DesktopTest, RecentDoorListsNewestFirstAndAVanishedOneIsTakenOff) {
   EXPECT_EQ(RecentCaptions(*form), std::vector<std::string>{"&1 " + first});
   EXPECT_EQ(Title(*form), "Corvanta- First*");
   EXPECT_EQ(form->DoorListGrid.Cell(2, 1), "20");
+  EXPECT_TRUE(Dialogs.AllAnswersUsed());
+}
+
+// New, Open and a recent list each start on line 1, column 1, with no door of the list
+// before still drawn under it.
+TEST_F(DesktopTest, ANewOrOpenedListStartsOnItsFirstCellWithNoSketch) {
+  auto form = Start();
+  const std::string saved = TempPath("Saved.doorlist");
+  TypeInto(*form, 1, 1, "10");
+  Dialogs.AnswerSave(saved);
+  form->MenuFileSaveAs->trigger();
+  const std::function<void()> ways[] = {
+      [&] { form->MenuFileNew->trigger(); },
+      [&] {
+        Dialogs.AnswerOpen(saved);
+        form->MenuFileOpen->trigger();
+      },
+      [&] { form->MenuFileRecent->actions()[0]->trigger(); },
+  };
+  const char *const names[] = {"New", "Open", "Recent"};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(names[i]);
+    form->DoorListGrid.SetCell(1, 3, "12");
+    form->DoorListGrid.SetCell(2, 3, "20");
+    form->DoorListGrid.SetCell(3, 3, "5 Piece Shaker");
+    form->DoorListSave->MarkUnmodified(); // nothing to ask
+    form->DoorListGridView->ClickOnCodeMove = false;
+    form->DoorListGrid.SetRow(3);
+    form->DoorListGrid.SetCol(4);
+    form->DoorListGridView->ClickOnCodeMove = true;
+    QTest::mouseClick(form->ViewDoorBtn, Qt::LeftButton);
+    ASSERT_FALSE(form->PaintBox1->Image().isNull());
+
+    ways[i]();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form->PaintBox1->Image().isNull());
+    EXPECT_EQ(form->DoorListGrid.Row(), 1);
+    EXPECT_EQ(form->DoorListGrid.Col(), 1);
+    EXPECT_EQ(form->DoorListGridView->currentIndex(), form->DoorListGridView->IndexOfCell(1, 1));
+    EXPECT_EQ(form->DoorListGrid.Cell(1, 1), i == 0 ? "" : "10");
+  }
   EXPECT_TRUE(Dialogs.AllAnswersUsed());
 }
 
