@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
+#include <QLineEdit>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -51,6 +53,52 @@ bool IsTypedCharacter(const QKeyEvent *event, QChar &character) {
   if (code == 8 || code == 10 || code == 13)
     return true;
   return code >= 32 && code != 127;
+}
+
+// The pick-list editor: an editable combo box whose typed text completes to the first
+// entry it begins, case aside. A choice in the open list is reported by Chosen; Up and
+// Down outside the list only move the choice, as they do in any combo box.
+class TPickListBox : public QComboBox {
+public:
+  explicit TPickListBox(QWidget *parent) : QComboBox(parent) {}
+
+  void showPopup() override {
+    FPopupOpen = true;
+    QComboBox::showPopup();
+  }
+  void hidePopup() override {
+    // The list closes just before it reports its choice: that choice is still the list's.
+    FClosingPopup = FPopupOpen;
+    FPopupOpen = false;
+    QComboBox::hidePopup();
+    QTimer::singleShot(0, this, [this] { FClosingPopup = false; });
+  }
+  bool ChoosingFromPopup() const { return FPopupOpen || FClosingPopup; }
+
+protected:
+  void keyPressEvent(QKeyEvent *event) override {
+    // Up and Down step on from the entry the typed text names, not from the last one
+    // chosen with the arrows.
+    if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) {
+      const int typed = findText(currentText(), Qt::MatchFixedString);
+      if (typed >= 0 && typed != currentIndex())
+        setCurrentIndex(typed);
+    }
+    QComboBox::keyPressEvent(event);
+  }
+
+private:
+  bool FPopupOpen = false;
+  bool FClosingPopup = false;
+};
+
+// The list's own spelling of a typed name, or the name as typed when it is not listed.
+QString ListedText(const QComboBox &combo, const QString &typed) {
+  const int exact = combo.findText(typed, Qt::MatchExactly | Qt::MatchCaseSensitive);
+  if (exact >= 0)
+    return combo.itemText(exact);
+  const int anyCase = combo.findText(typed, Qt::MatchFixedString);
+  return anyCase >= 0 ? combo.itemText(anyCase) : typed;
 }
 
 } // namespace
@@ -390,6 +438,14 @@ void TStringGridView::keyPressEvent(QKeyEvent *event) {
       return;
     }
   }
+  // Alt+Down (or Alt+Up) opens a pick list as F2 does, as in any combo box.
+  if (state() != QAbstractItemView::EditingState && IsPickListCell(current) &&
+      (event->key() == Qt::Key_Down || event->key() == Qt::Key_Up) &&
+      event->modifiers() == Qt::AltModifier) {
+    event->accept();
+    OpenPickList(current);
+    return;
+  }
   // A key that opens an editor is passed on to it; it has been asked about already.
   FPassedEvent = event;
   QTableView::keyPressEvent(event);
@@ -397,9 +453,51 @@ void TStringGridView::keyPressEvent(QKeyEvent *event) {
 }
 
 bool TStringGridView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) {
-  FOpenedByMouse =
-      trigger == QAbstractItemView::SelectedClicked || trigger == QAbstractItemView::DoubleClicked;
-  return QTableView::edit(index, trigger, event);
+  // A typed key opens the box to type into; a click, a double click or F2 opens the list.
+  FOpenList = trigger == QAbstractItemView::SelectedClicked ||
+              trigger == QAbstractItemView::DoubleClicked ||
+              trigger == QAbstractItemView::EditKeyPressed;
+  const bool opened = QTableView::edit(index, trigger, event);
+  FOpenList = false;
+  return opened;
+}
+
+bool TStringGridView::IsPickListCell(const QModelIndex &index) const {
+  if (!index.isValid() || !FModel->HasGrid())
+    return false;
+  const int col = FModel->GridCol(index), row = FModel->GridRow(index);
+  return FModel->IsCellEditable(col, row) && Grid().Column(col).Kind == TColumnKind::PickList;
+}
+
+void TStringGridView::OpenPickList(const QModelIndex &index) {
+  // Without the key or click that asked for it: it would reach the new box as typing.
+  edit(index, QAbstractItemView::EditKeyPressed, nullptr);
+}
+
+void TStringGridView::mousePressEvent(QMouseEvent *event) {
+  const QModelIndex index = indexAt(event->position().toPoint());
+  FPressOnCurrent = event->button() == Qt::LeftButton && event->modifiers() == Qt::NoModifier &&
+                    state() != QAbstractItemView::EditingState && index.isValid() &&
+                    index == currentIndex();
+  QTableView::mousePressEvent(event);
+}
+
+void TStringGridView::mouseReleaseEvent(QMouseEvent *event) {
+  const QModelIndex index = indexAt(event->position().toPoint());
+  const bool openList = FPressOnCurrent && index == currentIndex() && IsPickListCell(index);
+  FPressOnCurrent = false;
+  if (!openList) {
+    QTableView::mouseReleaseEvent(event);
+    return;
+  }
+  // One click on the current pick-list cell opens its list at once, not after the wait
+  // for a second click that a table view makes before editing.
+  const EditTriggers triggers = editTriggers();
+  setEditTriggers(triggers & ~QAbstractItemView::SelectedClicked);
+  QTableView::mouseReleaseEvent(event);
+  setEditTriggers(triggers);
+  if (state() != QAbstractItemView::EditingState)
+    OpenPickList(index);
 }
 
 void TStringGridView::commitData(QWidget *editor) {
@@ -495,13 +593,20 @@ QWidget *TStringGridDelegate::createEditor(QWidget *parent, const QStyleOptionVi
   case TColumnKind::CheckBox:
     return nullptr; // switched by a click, never edited as text
   case TColumnKind::PickList: {
-    auto *combo = new QComboBox(parent);
-    combo->setEditable(false);
+    auto *combo = new TPickListBox(parent);
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
     for (const std::string &choice : column.PickList)
       combo->addItem(QString::fromStdString(choice));
-    connect(combo, &QComboBox::activated, this,
-            [this, combo](int) { const_cast<TStringGridDelegate *>(this)->PickChosen(combo); });
-    if (FView.FOpenedByMouse)
+    // Type-ahead: the first entry that begins with what was typed, whatever its case.
+    combo->completer()->setCompletionMode(QCompleter::InlineCompletion);
+    combo->completer()->setCaseSensitivity(Qt::CaseInsensitive);
+    combo->completer()->setFilterMode(Qt::MatchStartsWith);
+    connect(combo, &QComboBox::activated, this, [this, combo](int) {
+      if (combo->ChoosingFromPopup())
+        const_cast<TStringGridDelegate *>(this)->PickChosen(combo);
+    });
+    if (FView.FOpenList)
       QTimer::singleShot(0, combo, [combo] {
         if (combo->isVisible())
           combo->showPopup();
@@ -524,6 +629,11 @@ void TStringGridDelegate::setEditorData(QWidget *editor, const QModelIndex &inde
   if (auto *combo = qobject_cast<QComboBox *>(editor)) {
     const QString text = index.data(Qt::EditRole).toString();
     combo->setCurrentIndex(combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    // A text that is not in the list (typed, or from an opened file) shows as it is.
+    combo->setEditText(text);
+    // Typing replaces the text, as in a text cell.
+    if (combo->lineEdit() != nullptr)
+      combo->lineEdit()->selectAll();
     return;
   }
   QStyledItemDelegate::setEditorData(editor, index);
@@ -532,9 +642,9 @@ void TStringGridDelegate::setEditorData(QWidget *editor, const QModelIndex &inde
 void TStringGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
                                        const QModelIndex &index) const {
   if (auto *combo = qobject_cast<QComboBox *>(editor)) {
-    // A text that is not in the list (from an opened file) stays until one is chosen.
-    if (combo->currentIndex() >= 0)
-      model->setData(index, combo->currentText(), Qt::EditRole);
+    // A listed name in the list's spelling; another text as typed, so the door's line
+    // tells what is wrong with it.
+    model->setData(index, ListedText(*combo, combo->currentText()), Qt::EditRole);
     return;
   }
   QStyledItemDelegate::setModelData(editor, model, index);

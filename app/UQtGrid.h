@@ -132,6 +132,8 @@ signals:
 
 protected:
   void keyPressEvent(QKeyEvent *event) override;
+  void mousePressEvent(QMouseEvent *event) override;
+  void mouseReleaseEvent(QMouseEvent *event) override;
   void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
   void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
   bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
@@ -148,6 +150,9 @@ private:
   void ShowGridCurrent();
   void StoreSelection();
   void ClickedIndex(const QModelIndex &index);
+  bool IsPickListCell(const QModelIndex &index) const;
+  // Opens the pick-list editor of index with its list shown.
+  void OpenPickList(const QModelIndex &index);
 
   TStringGridModel *FModel;
   TStringGridDelegate *FDelegate;
@@ -155,5 +160,6 @@ private:
   bool FSyncing = false;                // copying between grid and view: no echo
   int FShownCol = -1, FShownRow = -1;   // the grid's current cell as last shown
   const QEvent *FPassedEvent = nullptr; // a key already let through, on its way to an editor
-  bool FOpenedByMouse = false;
+  bool FOpenList = false;       // the pick-list editor being opened shows its list at once
+  bool FPressOnCurrent = false; // the mouse went down on the cell that was current
 };

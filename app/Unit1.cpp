@@ -818,7 +818,9 @@ bool TForm1::GridKeyPress(QChar key) {
   case DoorListFinishCol:
   case DoorListAddRailsCol:
   case DoorListAddStilesCol:
-    letThrough = c == 10 || c == 13;
+    // Typing picks from the list (type-ahead); the pick marks the list when it is made.
+    if (c != 10 && c != 13)
+      return true;
     break;
   case DoorListGlassCol:
     letThrough = c == 10 || c == 13 || c == u' ';

@@ -226,7 +226,8 @@ TEST_F(MainWindowTest, TypingIsFilteredByColumnAndMarksTheListModified) {
   struct TCase {
     int Col;
     int Key;
-  } refused[] = {{1, 'A'}, {2, '*'}, {3, '7'}, {4, 'W'}, {5, 'G'}, {6, '1'}};
+  } // Refused, or in the pick lists typed and called off with Escape: nothing changes.
+  refused[] = {{1, 'A'}, {2, '*'}, {3, '7'}, {4, 'W'}, {5, 'G'}, {6, '1'}};
   for (const auto &c : refused) {
     SCOPED_TRACE("key " + std::to_string(c.Key) + " in column " + std::to_string(c.Col));
     const std::string before = form->DoorListGrid.Cell(c.Col, 1);
@@ -242,19 +243,57 @@ TEST_F(MainWindowTest, TypingIsFilteredByColumnAndMarksTheListModified) {
   EXPECT_EQ(form->DoorListGrid.Cell(1, 1), "1");
 }
 
-TEST_F(MainWindowTest, ChoosingFromAPickListMarksTheListModified) {
+// The pick-list columns as a user types them: type-ahead in any case ("w" is the white
+// paint), F2 and arrows in the open list, Return picks without moving on; each pick marks
+// the list modified, and a name not in the list stays and is reported with its door.
+TEST_F(MainWindowTest, PickListCellsTakeTypingAndArrowsAndMarkTheListModified) {
   auto form = Start();
-  TStringGridView &view = *form->DoorListGridView;
-  const QModelIndex index = view.IndexOfCell(3, 2);
-  view.setCurrentIndex(index);
-  static_cast<QAbstractItemView &>(view).edit(index);
-  auto *combo = view.viewport()->findChild<QComboBox *>();
-  ASSERT_NE(combo, nullptr);
-  combo->setCurrentIndex(1);
-  emit combo->activated(1);
-  QCoreApplication::processEvents();
-  EXPECT_EQ(form->DoorListGrid.Cell(3, 2), form->DoorListGrid.Column(3).PickList[1]);
-  EXPECT_EQ(Title(*form), "Corvanta*");
+  form->DoorListGridView->setFocus();
+  form->DoorListGridView->ClickOnCodeMove = false;
+  const auto &styles = form->DoorListGrid.Column(3).PickList;
+  struct TCase {
+    int Col;
+    std::vector<int> Keys; // the first opens the cell, the rest go to the open box or list
+    std::string Cell;
+  } cases[] = {
+      {4, {'w'}, "White Paint (per inch\xC2\xB2)"},
+      {4, {'L', 'A', 'C', 'Q', 'U', 'E', 'R', ' ', 'A'}, "Lacquer and Stain (per inch\xC2\xB2)"},
+      {3, {Qt::Key_F2, Qt::Key_Down}, styles[1]},
+      {6, {'3'}, "3"},
+      {7, {'1', '2'}, "12"},
+      {3, {'Z', 'e', 'b', 'r', 'a'}, "Zebra"}, // no such style: kept as typed
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Cell);
+    form->DoorListSave->MarkUnmodified();
+    form->DoorListGrid.SetRow(2);
+    form->DoorListGrid.SetCol(c.Col);
+    QCoreApplication::processEvents();
+    // Keys go where the keyboard sends them: to the open list, else to the focus.
+    auto keyTarget = [] {
+      QWidget *popup = QApplication::activePopupWidget();
+      return popup ? popup->findChild<QAbstractItemView *>() : QApplication::focusWidget();
+    };
+    for (int key : c.Keys) {
+      if (key < 128)
+        QTest::keyClick(keyTarget(), static_cast<char>(key));
+      else
+        QTest::keyClick(keyTarget(), static_cast<Qt::Key>(key));
+      QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(Title(*form), "Corvanta") << "nothing picked yet";
+    QTest::keyClick(keyTarget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->DoorListGrid.Cell(c.Col, 2), c.Cell);
+    EXPECT_EQ(form->DoorListGrid.Row(), 2);
+    EXPECT_EQ(Title(*form), "Corvanta*");
+  }
+  // The door's line says what is wrong with it.
+  form->DoorListGrid.SetCell(1, 2, "30");
+  form->DoorListGrid.SetCell(2, 2, "20");
+  form->PageControl->setCurrentWidget(form->DoorCutListTab);
+  ASSERT_EQ(form->ErrorLists.size(), 1u);
+  EXPECT_NE(form->ErrorLists[0].find("Door #2"), std::string::npos) << form->ErrorLists[0];
 }
 
 TEST_F(MainWindowTest, ClickingGlassSwitchesTheBoxAndMarksModified) {
