@@ -1173,8 +1173,30 @@ void TForm1::ShowAbout(const std::string &title, const std::string &text,
 }
 
 void TForm1::ShowErrorList(int width, int height, const std::string &text) {
-  TErrorForm form(width, height, Q(text), this);
-  form.exec();
+  if (text == FClosedErrorList)
+    return; // read and closed already; every tab shown would bring it back otherwise
+  if (ErrorListForm == nullptr) {
+    ErrorListForm = new TErrorForm(width, height, QString(), this);
+    ErrorListForm->setObjectName("ErrorListForm");
+    ErrorListForm->setModal(false);
+    connect(ErrorListForm, &QDialog::finished, this,
+            [this] { FClosedErrorList = FShownErrorList; });
+  }
+  FShownErrorList = text;
+  ErrorListForm->SetErrorText(Q(text));
+  const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+  ErrorListForm->FitTextOver(frameGeometry(),
+                             screen ? screen->availableGeometry() : frameGeometry());
+  ErrorListForm->show();
+  ErrorListForm->raise();
+}
+
+void TForm1::ErrorListCleared() {
+  FClosedErrorList.clear();
+  if (ErrorListForm != nullptr && ErrorListForm->isVisible()) {
+    FShownErrorList.clear();
+    ErrorListForm->hide();
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -1186,10 +1208,16 @@ void TForm1::CalculateDoorCutList() {
     RebuildShopLists();
     return;
   }
-  const std::string errors =
+  std::string errors =
       ::CalculateDoorCutList(DoorListGrid, CutListGrid, PriceListGrid, DoorStyleFolder,
                              FinishListFileName, UnitsOf(*this));
-  if (!errors.empty())
+  // A finish missing from the finish list shows in its door's error only as an empty
+  // price; the note names it.
+  const std::string note = UnknownFinishNote(DoorListGrid, FinishNames(FinishListFileName));
+  errors += note; // under the door errors, each of which ends in a blank line
+  if (errors.empty())
+    ErrorListCleared();
+  else
     ShowErrorList(width() - 40, height() - 40, errors);
 }
 

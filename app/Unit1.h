@@ -23,7 +23,7 @@ class QTabWidget;
 class TStringGridView;
 class TDoorPreview;
 class TDoorStyleEditorPage;
-class TDoorStyleEditorPage;
+class TErrorForm;
 class TSave;
 class TSettings;
 class TShopListsTab;
@@ -142,7 +142,10 @@ public:
   // The helper opened on a box holding currentValue; nothing when it was cancelled or
   // closed with OK before anything was composed, so the box keeps its value.
   virtual std::optional<TFractionHelperResult> RunFractionHelper(const std::string &currentValue);
+  // The "Error List" beside the window, not blocking it; a text the user has closed
+  // once is not shown again until the errors change.
   virtual void ShowErrorList(int width, int height, const std::string &text);
+  TErrorForm *ErrorListForm = nullptr;
   virtual void ShowAbout(const std::string &title, const std::string &text,
                          const std::string &address);
 
@@ -253,8 +256,13 @@ private:
   bool UnitsFractions() const;
   bool UnitsDecimal() const;
 
+  // No failing door any more: the list closes, and the same errors later are news.
+  void ErrorListCleared();
+
   TDialogs &FDialogs;
   bool FSetUp = false;
+  std::string FShownErrorList;  // the text the Error List shows
+  std::string FClosedErrorList; // the text it showed when the user closed it
   int FCurrentTab = 0;
 };
 

@@ -418,6 +418,50 @@ TEST(ErrorForm, CloseButtonEnterAndEscapeCloseIt) {
   }
 }
 
+// Sized to its text and placed over the window it belongs to, never off the screen:
+// one line gives a small window, a long list one as large as the screen allows.
+TEST(ErrorForm, FitsItsTextOverItsOwnerWithinTheScreen) {
+  const QRect screen(0, 0, 1600, 1000);
+  const QString oneLine = "Door #2 Error: Door width of \"12a\" is not a real number.\r\n\r\n";
+  QString longList;
+  for (int door = 1; door <= 200; ++door)
+    longList += QString("Door #%1 Error: Missing basic door type. \"A style with a very long "
+                        "name indeed, longer than any screen is wide when it is repeated %2\" "
+                        "needs to be designed and saved to be used.\r\n\r\n")
+                    .arg(door)
+                    .arg(QString("again and ").repeated(20));
+  struct TCase {
+    const char *Name;
+    QString Text;
+    QRect Owner;
+    bool Small;
+  } cases[] = {
+      {"one line over a window in the middle", oneLine, QRect(400, 200, 769, 579), true},
+      {"one line over a window half off the screen", oneLine, QRect(1300, 800, 769, 579), true},
+      {"two hundred long lines", longList, QRect(50, 50, 1500, 940), false},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    TErrorForm form(c.Owner.width() - 40, c.Owner.height() - 40, c.Text);
+    form.FitTextOver(c.Owner, screen);
+    const QRect placed(form.pos(), form.size());
+    EXPECT_TRUE(screen.contains(placed)) << placed.x() << "," << placed.y() << " "
+                                         << placed.width() << "x" << placed.height();
+    const QFontMetrics metrics(form.ErrorMemo->font());
+    if (c.Small) {
+      EXPECT_LT(form.height(), 200);
+      EXPECT_GT(form.ErrorMemo->width(),
+                metrics.horizontalAdvance(c.Text.section("\r\n", 0, 0)));
+      if (c.Owner.right() < screen.right()) {
+        EXPECT_LE((placed.center() - c.Owner.center()).manhattanLength(), 2);
+      }
+    } else {
+      EXPECT_GE(form.width(), screen.width() - 20);
+      EXPECT_GE(form.height(), screen.height() - 20);
+    }
+  }
+}
+
 // ---- about box ----
 
 TEST(AboutDialog, TextsLinkAndLayout) {

@@ -1,5 +1,6 @@
 #include "app/UDoorPreview.h"
 #include "app/UDoorStyleEditorPage.h"
+#include "app/UErrorForm.h"
 #include "app/UFractionForm.h"
 #include "app/UQtGrid.h"
 #include "app/UShopListsTab.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -461,6 +463,77 @@ TEST_F(MainWindowTest, FailingDoorsAreListedTogetherAndTheOthersComputed) {
             "Door #4 Error: Missing basic door type. \"Gone\" needs to be designed and saved to "
             "be used.\r\n\r\n");
   EXPECT_NE(form->CutListGrid.Cell(4, 1), "");
+}
+
+// A finish that is not in the finish list fails its door with a price that is no number:
+// the window names the finish in a note under the errors.
+TEST_F(MainWindowTest, AFinishMissingFromTheFinishListIsNotedUnderTheErrors) {
+  auto form = Start();
+  TypeDoor(*form, 1, "12", "20", "5 Piece Shaker");
+  form->DoorListGrid.SetCell(4, 1, "Walnut Oil");
+  TypeDoor(*form, 2, "12", "20", "5 Piece Shaker");
+  form->DoorListGrid.SetCell(4, 2, "Lacquer (per inch\xC2\xB2)");
+  form->DoorListGrid.SetCell(4, 3, "Walnut Oil"); // no door on this line
+  TypeDoor(*form, 4, "12", "20", "Gone");
+  form->PageControl->setCurrentWidget(form->DoorCutListTab);
+  ASSERT_EQ(form->ErrorLists.size(), 1u);
+  EXPECT_EQ(form->ErrorLists[0],
+            "Door #1 Error: Finish price of \"\" is not a real number.\r\n\r\n"
+            "Door #4 Error: Missing basic door type. \"Gone\" needs to be designed and saved to "
+            "be used.\r\n\r\n"
+            "Door #1: the finish \"Walnut Oil\" is not in the finish list.\r\n");
+  EXPECT_NE(form->CutListGrid.Cell(4, 2), "");
+}
+
+// The real Error List: beside the window, not blocking it, sized to its text over the
+// window; once closed it comes back only when the errors change.
+TEST_F(MainWindowTest, TheErrorListComesBackOnlyWhenTheErrorsChange) {
+  class TPlainForm : public TForm1 {
+  public:
+    using TForm1::TForm1;
+    bool AskTermsAccepted() override { return true; }
+  };
+  TPlainForm form(DataFolder, Dialogs);
+  form.show();
+  form.FormActivate();
+  auto showCutList = [&] {
+    form.PageControl->setCurrentWidget(form.DoorListTab);
+    form.PageControl->setCurrentWidget(form.DoorCutListTab);
+    QCoreApplication::processEvents();
+  };
+  auto shown = [&] { return form.ErrorListForm != nullptr && form.ErrorListForm->isVisible(); };
+  TypeDoor(form, 2, "12a", "20", "5 Piece Shaker");
+  showCutList();
+  ASSERT_TRUE(shown());
+  TErrorForm &list = *form.ErrorListForm;
+  EXPECT_FALSE(list.isModal());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_EQ(list.ErrorMemo->toPlainText().trimmed(),
+            "Door #2 Error: Door width of \"12a\" is not a real number.");
+  EXPECT_LT(list.height(), form.height() / 2);
+  EXPECT_TRUE(form.geometry().contains(list.geometry().center()));
+
+  QTest::mouseClick(list.CloseBtn, Qt::LeftButton);
+  EXPECT_FALSE(shown());
+  showCutList();
+  EXPECT_FALSE(shown()) << "the same errors, already read";
+
+  TypeDoor(form, 5, "12", "20", "Gone");
+  showCutList();
+  ASSERT_TRUE(shown()) << "the errors changed";
+  EXPECT_TRUE(list.ErrorMemo->toPlainText().contains("Door #5"));
+  QTest::mouseClick(list.CloseBtn, Qt::LeftButton);
+
+  // Mended, then the first mistake again: that is news.
+  form.DoorListGrid.SetCell(1, 2, "12");
+  form.DoorListGrid.SetCell(3, 5, "5 Piece Shaker");
+  showCutList();
+  EXPECT_FALSE(shown());
+  form.DoorListGrid.SetCell(1, 2, "12a");
+  form.DoorListGrid.SetCell(3, 5, "");
+  showCutList();
+  EXPECT_TRUE(shown());
+  form.DoorListSave->MarkUnmodified();
 }
 
 TEST_F(MainWindowTest, UnitsAndSmallestFractionRebuildTheLists) {
