@@ -312,8 +312,10 @@ TStringGridView::TStringGridView(TStringGrid &grid, QWidget *parent)
   // width from then on, so a later repaint of the grid keeps it.
   connect(horizontalHeader(), &QHeaderView::sectionResized, this,
           [this](int section, int, int newSize) {
-            if (!FSyncing && FModel->HasGrid() && section < Grid().ColCount())
-              Grid().Column(section).Width = newSize;
+            if (FSyncing || !FModel->HasGrid() || section >= Grid().ColCount())
+              return;
+            Grid().Column(section).Width = newSize;
+            std::erase(FStretchColumns, section);
           });
 
   connect(this, &QAbstractItemView::clicked, this, &TStringGridView::ClickedIndex);
@@ -330,10 +332,38 @@ TStringGridView::~TStringGridView() = default;
 void TStringGridView::ApplyShape() {
   if (!FModel->HasGrid())
     return;
+  const TStringGrid &grid = Grid();
+  std::vector<int> widths(static_cast<size_t>(grid.ColCount()));
+  int total = 0;
+  for (int c = 0; c < grid.ColCount(); ++c)
+    total += widths[static_cast<size_t>(c)] = grid.Column(c).Width;
+  // The room beyond the widths, shared alike by the stretching columns.
+  std::vector<int> stretching;
+  for (int c : FStretchColumns)
+    if (c >= 0 && c < grid.ColCount())
+      stretching.push_back(c);
+  const int room = viewport()->width() - total;
+  if (room > 0 && !stretching.empty()) {
+    const int count = static_cast<int>(stretching.size());
+    for (int i = 0; i < count; ++i)
+      widths[static_cast<size_t>(stretching[static_cast<size_t>(i)])] +=
+          room / count + (i < room % count ? 1 : 0);
+  }
   FSyncing = true;
-  for (int c = 0; c < Grid().ColCount(); ++c)
-    setColumnWidth(c, Grid().Column(c).Width);
+  for (int c = 0; c < grid.ColCount(); ++c)
+    setColumnWidth(c, widths[static_cast<size_t>(c)]);
   FSyncing = false;
+}
+
+void TStringGridView::SetStretchColumns(std::vector<int> columns) {
+  FStretchColumns = std::move(columns);
+  ApplyShape();
+}
+
+void TStringGridView::resizeEvent(QResizeEvent *event) {
+  QTableView::resizeEvent(event);
+  if (!FStretchColumns.empty())
+    ApplyShape();
 }
 
 void TStringGridView::ShowGridCurrent() {

@@ -191,6 +191,7 @@ void TForm1::BuildDoorListTab() {
   DoorListSplitter->addWidget(DoorListGridView);
   DoorListSplitter->addWidget(PaintBox1);
   DoorListGridView->KeyFilter = [this](int, int, QChar key) { return GridKeyPress(key); };
+  DoorListGridView->SetStretchColumns({DoorListDoorTypeCol, DoorListFinishCol});
   connect(DoorListGridView, &TStringGridView::cellEdited, this,
           [this](int, int) { Guard([this] { DoorListEdited(); }); });
   connect(DoorListGridView, &TStringGridView::cellClicked, this,
@@ -233,18 +234,19 @@ void TForm1::BuildDoorListTab() {
   // Designed in a window 769 wide: the buttons stand at x 660 and the pane takes the
   // 652 pixels left of them, both following the right edge. Measured from the window,
   // since the page's own width depends on the tab control's frame.
-  // The divider starts 300 pixels from the top; from then on the list and the sketch
-  // area share what the window gains or loses.
-  DoorListSplitter->setStretchFactor(0, 1);
+  // The divider stands 300 pixels from the top in a window of the design height; the list
+  // takes three quarters of what a taller window gains, the sketch the rest. Once the user
+  // drags the divider, the split is the user's, and a resize shares out in the same ratio.
+  DoorListSplitter->setStretchFactor(0, 3);
   DoorListSplitter->setStretchFactor(1, 1);
-  page->OnResize = [this, placed, dividerPlaced = false](int, int height) mutable {
+  connect(DoorListSplitter, &QSplitter::splitterMoved, this, [this] { FDividerMoved = true; });
+  page->OnResize = [this, placed](int, int height) {
     const int buttonsLeft = 660 + WindowGrowth();
     DoorListSplitter->setGeometry(0, 0, std::max(100, buttonsLeft - 8), height);
-    // Until the start-up has given the window its saved size, the divider stays at 300.
-    if ((!dividerPlaced || !FSetUp) && height > 300) {
+    if (!FDividerMoved && height > 300) {
+      const int list = std::min(height - 50, 300 + std::max(0, this->height() - 579) * 3 / 4);
       DoorListSplitter->setSizes(
-          {300, std::max(0, height - 300 - DoorListSplitter->handleWidth())});
-      dividerPlaced = true;
+          {list, std::max(0, height - list - DoorListSplitter->handleWidth())});
     }
     for (const auto &[button, top] : placed)
       button->move(buttonsLeft, top);
@@ -258,6 +260,7 @@ void TForm1::BuildCutListTab() {
   DoorCutListTab->setObjectName("DoorCutListTab");
   CutListGridView = new TStringGridView(CutListGrid, page);
   CutListGridView->setObjectName("CutListGrid");
+  CutListGridView->SetStretchColumns({1, 2, 3, 4, 5, 6});
   PrintCutListBtn = MakeButton(page, "Print List");
   PrintCutListBtn->setObjectName("PrintCutListBtn");
   PrintCutListBtn->resize(96, 30);
@@ -285,6 +288,8 @@ void TForm1::BuildPriceTab() {
   PriceListGridView->setObjectName("PriceListGrid");
   FinishListGridView = new TStringGridView(FinishListGrid, page);
   FinishListGridView->setObjectName("FinishListGrid");
+  PriceListGridView->SetStretchColumns({1, 2, 3, 4});
+  FinishListGridView->SetStretchColumns({0});
 
   PrintPriceListBtn = MakeButton(page, "Print List");
   PrintPriceListBtn->setObjectName("PrintPriceListBtn");

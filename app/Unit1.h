@@ -261,6 +261,7 @@ private:
 
   TDialogs &FDialogs;
   bool FSetUp = false;
+  bool FDividerMoved = false; // the user has placed the door list's divider
   std::string FShownErrorList;  // the text the Error List shows
   std::string FClosedErrorList; // the text it showed when the user closed it
   int FCurrentTab = 0;

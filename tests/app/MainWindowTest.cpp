@@ -16,6 +16,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -880,14 +882,21 @@ TEST_F(MainWindowTest, AtTheSmallestWindowEveryControlIsReachable) {
   }
 }
 
-// In a larger window the lists grow: the door list and the sketch share the height,
-// the price and finish lists the width; the buttons follow the right edge.
+// In a larger window the lists grow: the door list takes most of the height and the
+// sketch the rest, the price and finish lists share the width, the text columns take the
+// room beside them; the buttons follow the right edge and the style editor spreads.
 TEST_F(MainWindowTest, InALargeWindowTheListsGrow) {
   auto form = Start();
   form->resize(769, 579);
   QCoreApplication::processEvents();
   const int listHeight = form->DoorListGridView->height();
   const int sketchHeight = form->PaintBox1->height();
+  EXPECT_EQ(listHeight, 300);
+  EXPECT_EQ(form->DoorListGridView->columnWidth(1), 63);
+  EXPECT_GE(form->DoorListGridView->columnWidth(3), 163);
+  form->PageControl->setCurrentWidget(form->DoorStyleEditorTab);
+  QCoreApplication::processEvents();
+  const int railsWidth = form->DoorStyleEditor->RailsGroupBox->width();
   form->PageControl->setCurrentWidget(form->PriceTab);
   QCoreApplication::processEvents();
   EXPECT_EQ(form->PriceListGridView->width(), 424);
@@ -904,10 +913,47 @@ TEST_F(MainWindowTest, InALargeWindowTheListsGrow) {
 
   form->PageControl->setCurrentWidget(form->DoorListTab);
   QCoreApplication::processEvents();
-  EXPECT_GT(form->DoorListGridView->height(), listHeight + 150);
-  EXPECT_GT(form->PaintBox1->height(), sketchHeight + 150);
+  const int heightGrowth = 1000 - 579;
+  EXPECT_GE(form->DoorListGridView->height(), listHeight + heightGrowth * 3 / 4 - 2);
+  EXPECT_GT(form->PaintBox1->height(), sketchHeight + heightGrowth / 5);
   EXPECT_EQ(form->MoveUpBtn->x(), 660 + growth);
   EXPECT_EQ(form->DoorListSplitter->width(), 652 + growth);
+  // The room goes to "Door Type" and "Finish Type"; the short columns keep their widths.
+  TStringGridView &list = *form->DoorListGridView;
+  EXPECT_EQ(list.columnWidth(1), 63);
+  EXPECT_EQ(list.columnWidth(5), 41);
+  EXPECT_GT(list.columnWidth(3), 163 + growth / 3);
+  EXPECT_GT(list.columnWidth(4), 135 + growth / 3);
+  int columns = 0;
+  for (int c = 0; c < 8; ++c)
+    columns += list.columnWidth(c);
+  EXPECT_LE(columns, list.viewport()->width());
+  EXPECT_GE(columns, list.viewport()->width() - 8);
+  form->PageControl->setCurrentWidget(form->DoorCutListTab);
+  QCoreApplication::processEvents();
+  for (int c = 1; c <= 6; ++c)
+    EXPECT_GT(form->CutListGridView->columnWidth(c), 117 + growth / 8) << c;
+  form->PageControl->setCurrentWidget(form->DoorStyleEditorTab);
+  QCoreApplication::processEvents();
+  EXPECT_GT(form->DoorStyleEditor->RailsGroupBox->width(), railsWidth + growth / 4);
+
+  // A column the user sizes, and a divider the user drags, stay as the user left them.
+  form->PageControl->setCurrentWidget(form->DoorListTab);
+  QCoreApplication::processEvents();
+  list.horizontalHeader()->resizeSection(4, 150);
+  const QList<int> split = form->DoorListSplitter->sizes();
+  form->DoorListSplitter->setSizes({200, split[0] + split[1] - 200});
+  emit form->DoorListSplitter->splitterMoved(200, 1);
+  const int sketchDragged = form->PaintBox1->height();
+  form->resize(1500, 940);
+  QCoreApplication::processEvents();
+  form->PageControl->setCurrentWidget(form->PriceTab);
+  form->PageControl->setCurrentWidget(form->DoorListTab);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(list.columnWidth(4), 150);
+  EXPECT_LT(form->DoorListGridView->height(), 200);
+  EXPECT_LT(form->PaintBox1->height(), sketchDragged);
+  EXPECT_GT(form->PaintBox1->height(), sketchDragged - 60);
 }
 
 // The sketch is drawn anew at the area's new size; a line that cannot be drawn clears
