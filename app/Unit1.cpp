@@ -417,12 +417,13 @@ void TForm1::BuildMenu() {
       item(MenuFilePrint, "Print All Lists...", "Print both the cut list and door list.");
   MenuPrintAllLists->setShortcut(QKeySequence("Ctrl+P"));
   guarded(MenuPrintAllLists, &TForm1::MenuPrintAllListsClick);
-  MenuPrintShopLists = item(MenuFilePrint, "Shop Lists");
+  // Our own items read as the designed ones do: "Print ...", and "..." for a dialog.
+  MenuPrintShopLists = item(MenuFilePrint, "Print Shop Lists...", "Print Shop Lists.");
   guarded(MenuPrintShopLists, &TForm1::MenuPrintShopListsClick);
-  MenuPrintPartLabels =
-      item(MenuFilePrint, "Part Labels", "Print a label for every part to cut on a label sheet.");
+  MenuPrintPartLabels = item(MenuFilePrint, "Print Part Labels...",
+                             "Print a label for every part to cut on a label sheet.");
   guarded(MenuPrintPartLabels, &TForm1::MenuPrintPartLabelsClick);
-  MenuPrintCutPlans = item(MenuFilePrint, "Cutting Plans");
+  MenuPrintCutPlans = item(MenuFilePrint, "Print Cutting Plans...", "Print Cutting Plans.");
   guarded(MenuPrintCutPlans, &TForm1::MenuPrintCutPlansClick);
   MenuPrintSetup = submenu(MenuFilePrint, "Print Settings...", "Print settings.");
   const std::string widthHint =

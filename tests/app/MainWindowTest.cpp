@@ -141,6 +141,18 @@ TEST_F(MainWindowTest, DecliningTheTermsClosesTheWindowAndCreatesNothing) {
   EXPECT_TRUE(Dialogs.Calls().empty());
 }
 
+// The Print menu: the designed items as designed, ours in their manner.
+TEST_F(MainWindowTest, ThePrintMenuItemsReadAlike) {
+  auto form = Start();
+  std::vector<std::string> captions;
+  for (QAction *action : form->MenuFilePrint->actions())
+    captions.push_back(action->text().toStdString());
+  EXPECT_EQ(captions, (std::vector<std::string>{"Print Door List...", "Print Cut List...",
+                                                "Price List...", "Print All Lists...",
+                                                "Print Shop Lists...", "Print Part Labels...",
+                                                "Print Cutting Plans...", "Print Settings..."}));
+}
+
 TEST_F(MainWindowTest, FirstStartSetsUpAndClosingRemembersTheConsent) {
   auto form = Start(true);
   ASSERT_EQ(form->TermsShown, 1);
