@@ -605,7 +605,7 @@ bool TForm1::UserAgrees() {
 }
 
 bool TForm1::AskTermsAccepted() {
-  TUserTermsForm form(this);
+  TUserTermsForm form(Q(DataFolder), this);
   return form.exec() == QDialog::Accepted;
 }
 
@@ -1175,6 +1175,8 @@ void TForm1::MenuAboutClick() {
 void TForm1::ShowAbout(const std::string &title, const std::string &text,
                        const std::string &address) {
   TAboutDialog dialog(Q(title), Q(text), Q(address), this);
+  // Where the program keeps its files, so the user can find them.
+  dialog.ShowDataFolder(ShownFolder(Q(DataFolder)));
   dialog.exec();
 }
 

@@ -52,7 +52,7 @@ QString WithLineFeeds(QString text) { return text.replace(QStringLiteral("\r\n")
 // ---- terms of use ----
 
 TEST(UserTermsForm, TextIsTheEightLinesEachEndingInCrLf) {
-  const QString text = UserTermsText();
+  const QString text = UserTermsText("/home/ann/.local/share/Corvanta/");
   ASSERT_TRUE(text.endsWith("\r\n"));
   const QStringList lines = text.left(text.size() - 2).split("\r\n");
   ASSERT_EQ(lines.size(), 8);
@@ -69,19 +69,37 @@ TEST(UserTermsForm, TextIsTheEightLinesEachEndingInCrLf) {
                       "software program.");
   EXPECT_EQ(lines[6],
             "You may not copy or reproduce and distibute any part of this software program.");
-  EXPECT_EQ(lines[7], "Once \"Agree\" is selected a folder/directory named \"\" contaning a number "
+  EXPECT_EQ(lines[7], "Once \"Agree\" is selected a folder/directory named "
+                      "\"/home/ann/.local/share/Corvanta\" contaning a number "
                       "of files used by this software program will be placed in this "
                       "folder/directory.");
   EXPECT_FALSE(text.contains('\n' + QString("\n"))) << "no stray empty line";
 }
 
+// The folder is named as it is, whatever characters its path holds.
+TEST(UserTermsForm, TheFolderIsNamedByItsFullPath) {
+  const std::pair<QString, QString> cases[] = {
+      {"/home/ann/.local/share/Corvanta/", "/home/ann/.local/share/Corvanta"},
+      {"/tmp/50% %1 off/Corvanta", "/tmp/50% %1 off/Corvanta"},
+      {"/home/zoë/Corvanta//", "/home/zoë/Corvanta"},
+  };
+  for (const auto &[folder, shown] : cases) {
+    SCOPED_TRACE(folder.toStdString());
+    const QString text = UserTermsText(folder);
+    EXPECT_TRUE(text.contains("named \"" + shown + "\" contaning")) << text.toStdString();
+    EXPECT_EQ(text.count("\r\n"), 8);
+    TUserTermsForm form(folder);
+    EXPECT_EQ(form.TermsMemo->toPlainText(), WithLineFeeds(text));
+  }
+}
+
 TEST(UserTermsForm, LayoutAndAnchoring) {
-  TUserTermsForm form;
+  TUserTermsForm form("/tmp/Corvanta/");
   EXPECT_EQ(form.windowTitle(), "User Terms and Conditions");
   EXPECT_EQ(form.size(), QSize(300, 400));
   ExpectCentredOnScreen(form);
   EXPECT_TRUE(form.TermsMemo->isReadOnly());
-  EXPECT_EQ(form.TermsMemo->toPlainText(), WithLineFeeds(UserTermsText()));
+  EXPECT_EQ(form.TermsMemo->toPlainText(), WithLineFeeds(UserTermsText("/tmp/Corvanta/")));
   EXPECT_EQ(form.TermsMemo->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
   EXPECT_EQ(form.TermsMemo->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
   EXPECT_EQ(form.AgreeBtn->text(), "Agree");
@@ -123,7 +141,7 @@ TEST(UserTermsForm, OnlyAgreeAccepts) {
        QDialog::Rejected},
   };
   for (const TCase &c : cases) {
-    TUserTermsForm form;
+    TUserTermsForm form("/tmp/Corvanta/");
     EXPECT_EQ(ExecWhile(form, [&] { c.Close(form); }), c.Expected) << c.Name;
   }
 }
@@ -497,6 +515,23 @@ TEST(AboutDialog, TextsLinkAndLayout) {
   EXPECT_EQ(dialog.LinkLabel->y(), dialog.AboutLabel->geometry().bottom() + 1 + 10);
   EXPECT_EQ(dialog.OkBtn->y(), dialog.LinkLabel->geometry().bottom() + 1 + 20);
   EXPECT_EQ(dialog.height(), dialog.OkBtn->geometry().bottom() + 1 + 10);
+}
+
+// The data folder, when shown, stands between the address and "OK", whole and centred.
+TEST(AboutDialog, ShowsTheDataFolderUnderTheAddress) {
+  TAboutDialog dialog("Corvanta", CorvantaAboutText(), CorvantaWebAddress());
+  EXPECT_TRUE(dialog.DataFolderLabel->isHidden());
+  const QString folder = "/home/ann/.local/share/a rather long folder name/Corvanta";
+  dialog.ShowDataFolder(folder);
+  dialog.show();
+  EXPECT_EQ(dialog.DataFolderLabel->text(), "Data folder: " + folder);
+  EXPECT_TRUE(dialog.DataFolderLabel->isVisible());
+  EXPECT_EQ(dialog.DataFolderLabel->size(), dialog.DataFolderLabel->sizeHint());
+  EXPECT_EQ(dialog.DataFolderLabel->x(), (dialog.width() - dialog.DataFolderLabel->width()) / 2);
+  EXPECT_GE(dialog.width(), dialog.DataFolderLabel->width() + 100);
+  EXPECT_EQ(dialog.DataFolderLabel->y(), dialog.LinkLabel->geometry().bottom() + 1 + 10);
+  EXPECT_EQ(dialog.OkBtn->y(), dialog.DataFolderLabel->geometry().bottom() + 1 + 20);
+  EXPECT_TRUE(dialog.DataFolderLabel->textInteractionFlags() & Qt::TextSelectableByMouse);
 }
 
 TEST(AboutDialog, LinkClickOpensTheAddressAndOkCloses) {
