@@ -75,14 +75,16 @@ void TAnchoredPage::resizeEvent(QResizeEvent *event) {
 }
 
 TForm1::TForm1(const std::string &dataFolder, TDialogs &dialogs, QWidget *parent)
-    : QMainWindow(parent), FDialogs(dialogs) {
+    : QMainWindow(parent), FWorkDialogs(dialogs, DefaultWorkFolder()), FDialogs(FWorkDialogs) {
   // FormCreate: only the paths; no file is touched before the terms are accepted.
   FirstActivation = true;
   DataFolder = IncludeTrailingPathDelimiter(dataFolder);
   DoorStyleFolder = ::DoorStyleFolder(DataFolder);
   SettingsFileName = ::SettingsFileName(DataFolder);
   FinishListFileName = ::FinishListFileName(DataFolder);
-  StartFolder = CurrentFolder();
+  // Not the folder the program was started from, which is seldom where a shop keeps its
+  // jobs: the user's documents folder.
+  StartFolder = WorkFolder();
   setWindowTitle("Corvanta");
 
   SetUpGrids();
@@ -948,6 +950,7 @@ void TForm1::MenuFileSaveAsClick() {
 
 void TForm1::SaveDoorList() {
   SaveDoorListFile(DoorListGrid, DoorListSave->FileName());
+  FWorkDialogs.NoteFile(DoorListSave->FileName());
   NoteRecentDoorList(DoorListSave->FileName());
 }
 
@@ -958,6 +961,7 @@ void TForm1::LoadDoorList() {
     ~TFreshHistory() { History.Reset(); }
   } fresh{DoorListHistory};
   if (::LoadDoorList(DoorListGrid, DoorListSave->FileName(), FDialogs)) {
+    FWorkDialogs.NoteFile(DoorListSave->FileName()); // also when opened from Recent
     NoteRecentDoorList(DoorListSave->FileName());
     CalculateDoorCutList();
   }
@@ -966,7 +970,7 @@ void TForm1::LoadDoorList() {
 void TForm1::MenuFileImportDoorListClick() {
   TFileDialogOptions options;
   options.Title = "Import Door List";
-  options.InitialDir = StartFolder;
+  options.InitialDir = WorkFolder();
   options.Filter = "Door Order (.csv)|*.csv|All Files|*";
   options.DefaultExt = ".csv";
   const std::optional<std::string> fileName = FDialogs.OpenFileName(options);
@@ -1010,19 +1014,19 @@ void TForm1::ClearDoorList() {
 void TForm1::MenuFileExportDoorListClick() {
   CalculateDoorCutList();
   TotalPriceList();
-  ExportGridFlow(DoorListGrid, StartFolder, DoorListExportName, FDialogs);
+  ExportGridFlow(DoorListGrid, WorkFolder(), DoorListExportName, FDialogs);
 }
 
 void TForm1::MenuFileExportCutListClick() {
   CalculateDoorCutList();
   TotalPriceList();
-  ExportGridFlow(CutListGrid, StartFolder, CutListExportName, FDialogs);
+  ExportGridFlow(CutListGrid, WorkFolder(), CutListExportName, FDialogs);
 }
 
 void TForm1::MenuFileExportPriceListClick() {
   CalculateDoorCutList();
   TotalPriceList();
-  ExportGridFlow(PriceListGrid, StartFolder, PriceListExportName, FDialogs);
+  ExportGridFlow(PriceListGrid, WorkFolder(), PriceListExportName, FDialogs);
 }
 
 void TForm1::MenuFileExportAllListsClick() {
@@ -1037,11 +1041,13 @@ TPrintFit FitOf(const TForm1 &form) {
                             form.MenuPrintFitHeight->isChecked());
 }
 
-// The open document's name, its PDFs proposed beside it (in the start folder while it
-// has no file), and today's date for the page footers.
+// The open document's name, its PDFs proposed beside it (in the folder last worked in
+// while it has no file), the paper, and today's date for the page footers.
 TPrintedList PrintedListOf(const TForm1 &form) {
   TPrintedList list;
-  list.Folder = form.StartFolder;
+  list.Folder = form.WorkFolder();
+  // Fractions are of an inch: such a shop prints on Letter, as the batch tool does.
+  list.LetterPaper = form.MenuUnitsFractions->isChecked();
   if (form.DoorListSave && !form.DoorListSave->FileName().empty()) {
     list.DocumentName = form.DoorListSave->DocumentName();
     const std::string &file = form.DoorListSave->FileName();

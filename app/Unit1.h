@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/UWorkFolder.h"
 #include "door/UDoorCalc.h"
 #include "output/UPrintGrid.h"
 #include "doorlist/UUndoHistory.h"
@@ -155,7 +156,9 @@ public:
   std::string DoorStyleFolder;
   std::string SettingsFileName;
   std::string FinishListFileName;
-  std::string StartFolder;
+  std::string StartFolder; // where the file dialogs start before any file is chosen
+  // Where the next file dialog starts: the folder of the last file chosen, opened or saved.
+  const std::string &WorkFolder() const { return FWorkDialogs.WorkFolder(); }
   std::unique_ptr<TSave> DoorListSave;
   std::unique_ptr<TSettings> Settings;
   bool IgnoreNextGridClick = false;
@@ -259,6 +262,9 @@ private:
   // No failing door any more: the list closes, and the same errors later are news.
   void ErrorListCleared();
 
+  // Every dialog of the window goes through here, so file dialogs start where the user
+  // last worked.
+  TWorkFolderDialogs FWorkDialogs;
   TDialogs &FDialogs;
   bool FSetUp = false;
   bool FDividerMoved = false; // the user has placed the door list's divider
