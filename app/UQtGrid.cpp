@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <algorithm>
@@ -628,6 +629,9 @@ QWidget *TStringGridDelegate::createEditor(QWidget *parent, const QStyleOptionVi
     combo->setInsertPolicy(QComboBox::NoInsert);
     for (const std::string &choice : column.PickList)
       combo->addItem(QString::fromStdString(choice));
+    // The open list as wide as its longest name, also from a narrow column.
+    combo->view()->setMinimumWidth(combo->view()->sizeHintForColumn(0) +
+                                   combo->view()->verticalScrollBar()->sizeHint().width() + 8);
     // Type-ahead: the first entry that begins with what was typed, whatever its case.
     combo->completer()->setCompletionMode(QCompleter::InlineCompletion);
     combo->completer()->setCaseSensitivity(Qt::CaseInsensitive);

@@ -1203,6 +1203,9 @@ void TForm1::ShowErrorList(int width, int height, const std::string &text) {
                              screen ? screen->availableGeometry() : frameGeometry());
   ErrorListForm->show();
   ErrorListForm->raise();
+  // In front and active, so Enter or Escape closes it at once, as before; a click on the
+  // main window goes on working there.
+  ErrorListForm->activateWindow();
 }
 
 void TForm1::ErrorListCleared() {
