@@ -81,8 +81,8 @@ void TErrorForm::FitTextOver(const QRect &owner, const QRect &screen) {
   for (const QString &line : lines)
     textWidth = std::max(textWidth, metrics.horizontalAdvance(line));
   // The box's frame and margins, room for a scroll bar, and the window's own edges.
-  const int frame = 2 * (ErrorMemo->frameWidth() +
-                         static_cast<int>(ErrorMemo->document()->documentMargin()) + 2);
+  const int frame =
+      2 * (ErrorMemo->frameWidth() + static_cast<int>(ErrorMemo->document()->documentMargin()) + 2);
   const int bar = ErrorMemo->verticalScrollBar()->sizeHint().width();
   const int wanted = textWidth + frame + bar + 10;
   const int wantedHeight =
@@ -110,8 +110,8 @@ std::string UnknownFinishNote(const TStringGrid &doorListGrid,
     if (finish.empty() || !DoorRowComplete(doorListGrid, row) ||
         std::find(finishNames.begin(), finishNames.end(), finish) != finishNames.end())
       continue;
-    note += "Door #" + IntToStr(row) + ": the finish \"" + finish +
-            "\" is not in the finish list.\r\n";
+    note +=
+        "Door #" + IntToStr(row) + ": the finish \"" + finish + "\" is not in the finish list.\r\n";
   }
   return note;
 }

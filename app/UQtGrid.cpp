@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
-#include <QLineEdit>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>

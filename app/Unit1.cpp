@@ -1225,9 +1225,8 @@ void TForm1::CalculateDoorCutList() {
     RebuildShopLists();
     return;
   }
-  std::string errors =
-      ::CalculateDoorCutList(DoorListGrid, CutListGrid, PriceListGrid, DoorStyleFolder,
-                             FinishListFileName, UnitsOf(*this));
+  std::string errors = ::CalculateDoorCutList(DoorListGrid, CutListGrid, PriceListGrid,
+                                              DoorStyleFolder, FinishListFileName, UnitsOf(*this));
   // A finish missing from the finish list shows in its door's error only as an empty
   // price; the note names it.
   const std::string note = UnknownFinishNote(DoorListGrid, FinishNames(FinishListFileName));

@@ -267,7 +267,7 @@ private:
   TWorkFolderDialogs FWorkDialogs;
   TDialogs &FDialogs;
   bool FSetUp = false;
-  bool FDividerMoved = false; // the user has placed the door list's divider
+  bool FDividerMoved = false;   // the user has placed the door list's divider
   std::string FShownErrorList;  // the text the Error List shows
   std::string FClosedErrorList; // the text it showed when the user closed it
   int FCurrentTab = 0;

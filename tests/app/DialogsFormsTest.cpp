@@ -463,13 +463,12 @@ TEST(ErrorForm, FitsItsTextOverItsOwnerWithinTheScreen) {
     TErrorForm form(c.Owner.width() - 40, c.Owner.height() - 40, c.Text);
     form.FitTextOver(c.Owner, screen);
     const QRect placed(form.pos(), form.size());
-    EXPECT_TRUE(screen.contains(placed)) << placed.x() << "," << placed.y() << " "
-                                         << placed.width() << "x" << placed.height();
+    EXPECT_TRUE(screen.contains(placed))
+        << placed.x() << "," << placed.y() << " " << placed.width() << "x" << placed.height();
     const QFontMetrics metrics(form.ErrorMemo->font());
     if (c.Small) {
       EXPECT_LT(form.height(), 200);
-      EXPECT_GT(form.ErrorMemo->width(),
-                metrics.horizontalAdvance(c.Text.section("\r\n", 0, 0)));
+      EXPECT_GT(form.ErrorMemo->width(), metrics.horizontalAdvance(c.Text.section("\r\n", 0, 0)));
       if (c.Owner.right() < screen.right()) {
         EXPECT_LE((placed.center() - c.Owner.center()).manhattanLength(), 2);
       }
