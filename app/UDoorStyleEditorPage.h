@@ -47,8 +47,9 @@ public:
   void DeleteButtonClick();
   void StyleNameComboBoxSelect();
   void BasicDoorTypeComboBoxSelect();
-  // The user leaves the page: asks to save unsaved changes. The page may always be left.
-  void DoorStyleEditorTabExit();
+  // The user leaves the page: asks to save unsaved changes. False when the user chose
+  // to stay on the page with the edit.
+  bool DoorStyleEditorTabExit();
   void FractionEdit(QLineEdit *box);
 
   bool DoorStyleSaved() const { return Editor.DoorStyleSaved; }

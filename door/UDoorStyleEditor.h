@@ -100,8 +100,9 @@ public:
   void StyleNameComboBoxSelect(int index);
   // A basic type chosen (one of BasicDoorTypeItems(), or "" for none).
   void BasicDoorTypeComboBoxSelect(const std::string &basicType);
-  // The user leaves the page; asks to save unsaved changes of a chosen style.
-  void DoorStyleEditorTabExit();
+  // The user leaves the page; asks to save unsaved changes of a chosen style. Yes saves,
+  // No shows the saved style again. False for Cancel: the user stays with the edit.
+  bool DoorStyleEditorTabExit();
   // A mouse button pressed on a radio button that is or is not checked yet.
   void RadioMouseDown(bool alreadyChecked);
   // A key pressed down in a box; "Panel Relief:" has no key-down handling.
