@@ -1128,10 +1128,14 @@ void TForm1::MenuPrintPartLabelsClick() {
 void TForm1::ShopListsTabShow() { CalculateDoorCutList(); }
 
 void TForm1::RebuildShopLists() {
-  const std::string errors =
+  std::string errors =
       ShopListsTab->Rebuild(DoorListGrid, CutListGrid, PriceListGrid, DoorStyleFolder,
                             FinishListFileName, StockFileName(DataFolder), UnitsOf(*this));
-  if (!errors.empty())
+  // The same list, with the same note, as the cut list's rebuild shows.
+  errors += UnknownFinishNote(DoorListGrid, FinishNames(FinishListFileName));
+  if (errors.empty())
+    ErrorListCleared();
+  else
     ShowErrorList(width() - 40, height() - 40, errors);
 }
 

@@ -497,6 +497,10 @@ TEST_F(MainWindowTest, AFinishMissingFromTheFinishListIsNotedUnderTheErrors) {
             "be used.\r\n\r\n"
             "Door #1: the finish \"Walnut Oil\" is not in the finish list.\r\n");
   EXPECT_NE(form->CutListGrid.Cell(4, 2), "");
+  // The Shop Lists tab lists the same, note included.
+  form->PageControl->setCurrentWidget(form->ShopListsTab);
+  ASSERT_EQ(form->ErrorLists.size(), 2u);
+  EXPECT_EQ(form->ErrorLists[1], form->ErrorLists[0]);
 }
 
 // The real Error List: beside the window, not blocking it, sized to its text over the
