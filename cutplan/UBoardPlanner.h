@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 // The one-dimensional problem under the board plans: items of given lengths and counts,
@@ -25,12 +27,21 @@ struct TBoardPattern {
 // The total length a board's items take, kerfs between them included.
 double BoardPatternUse(const TBoardProblem &problem, const std::vector<int> &items);
 
-// First-fit decreasing on the longest board, each board then cut back to the shortest
-// stock length that still holds its items.
+// A quick greedy plan: board after board on the longest stock, each taking the longest
+// items left that fit, as many copies as fit; a board is repeated while its items last,
+// so the work grows with the different boards, not the copies. Each board is then cut
+// back to the shortest stock length that still holds its items.
 std::vector<TBoardPattern> PlanBoardsFirstFit(const TBoardProblem &problem);
 
-// The best plan found: least total board length. Deterministic.
+// The best plan found: least total board length. Exact when the job is small (the
+// search ends within a fixed amount of work); else the best of the greedy plans and of
+// a column generation, within a fixed amount of work. Deterministic.
 std::vector<TBoardPattern> PlanBoards(const TBoardProblem &problem);
+
+// The least total length by an exhaustive search, or nothing when it needs more than
+// maxNodes steps. Each board holds the longest item left and as many more as it can.
+std::optional<std::vector<TBoardPattern>> PlanBoardsExactly(const TBoardProblem &problem,
+                                                            int64_t maxNodes);
 
 // The total length of the boards of a plan.
 double BoardPlanLength(const TBoardProblem &problem, const std::vector<TBoardPattern> &plan);
