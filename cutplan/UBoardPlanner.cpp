@@ -714,7 +714,7 @@ std::vector<TBoardPattern> SolveOverColumns(const TBoardProblem &problem,
 std::vector<TBoardPattern> PlanBoards(const TBoardProblem &problem) {
   std::vector<TBoardPattern> best = PlanBoardsFirstFit(problem);
   ShortenBoards(problem, best);
-  if (best.size() <= 1)
+  if (best.empty())
     return best;
   int64_t pieces = 0;
   for (const int count : problem.ItemCounts)
@@ -722,7 +722,7 @@ std::vector<TBoardPattern> PlanBoards(const TBoardProblem &problem) {
   if (pieces <= ExactPieces)
     if (const auto exact = PlanBoardsExactly(problem, ExactNodes))
       return *exact;
-  if (pieces > LargePieces || problem.ItemLengths.size() > LargeItems)
+  if (pieces > LargePieces || problem.ItemLengths.size() > LargeItems || best.size() == 1)
     return best;
   const TGrid grid = MakeGrid(problem);
   const double quickBound = QuickLowerBound(problem, grid);
