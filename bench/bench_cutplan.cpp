@@ -10,7 +10,7 @@
 //   lower bound ceil(sum / capacity).
 // - SheetsCutFromWhole: 48 x 96 sheets cut into panels by random guillotine cuts with
 //   kerf and trim, grain kept; the optimum is the number of sheets cut.
-// - Scale: 2,000 and 10,000 frame parts of random lengths, 1,000 random panels, and
+// - Scale: 2,000 and 10,000 frame parts of random lengths (10,000 also of fewer lengths), 1,000 random panels, and
 //   2147483647 of one stile or panel: the time and the peak memory (peak_rss_mb, of the
 //   whole process: run one at a time with --benchmark_filter for its own figure).
 // Counters: instances, at_optimum (boards or sheets equal to the optimum or bound),
@@ -272,12 +272,14 @@ void BM_Job200Doors(benchmark::State &state) {
 BENCHMARK(BM_Job200Doors)->Unit(benchmark::kMillisecond);
 
 // Frame parts of random lengths in three widths, merged by size as the part list is.
-std::vector<TShopPart> RandomFrameParts(int pieces, unsigned seed) {
+// Lengths on a grid of 1/steps.
+std::vector<TShopPart> RandomFrameParts(int pieces, unsigned seed, int steps = 16) {
   std::mt19937 random(seed);
   std::map<std::pair<double, double>, int> counts;
   const double widths[] = {2.25, 2.5, 3};
   for (int i = 0; i < pieces; ++i)
-    ++counts[{widths[random() % 3], 8 + static_cast<double>(random() % (80 * 16)) / 16}];
+    ++counts[{widths[random() % 3],
+              8 + static_cast<double>(random() % static_cast<unsigned>(80 * steps)) / steps}];
   std::vector<TShopPart> parts;
   for (const auto &[size, count] : counts)
     parts.push_back({TShopPartKind::Stile, size.first, size.second, count, {1}});
@@ -335,6 +337,12 @@ void BM_Scale10000FrameParts(benchmark::State &state) {
   RunScale(state, RandomFrameParts(10000, 5));
 }
 BENCHMARK(BM_Scale10000FrameParts)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Lengths on a 1/4 grid: about 320 of each width, planned by column generation.
+void BM_Scale10000FramePartsFewLengths(benchmark::State &state) {
+  RunScale(state, RandomFrameParts(10000, 5, 4));
+}
+BENCHMARK(BM_Scale10000FramePartsFewLengths)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_Scale1000Panels(benchmark::State &state) { RunScale(state, RandomPanels(1000, 7)); }
 BENCHMARK(BM_Scale1000Panels)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -285,6 +285,10 @@ constexpr size_t LargeItems = 1000;
 // The knapsack cells one width's plan may fill before the search settles for what it
 // has: a fixed amount of work, so a large job plans in well under a second.
 constexpr int64_t WorkBudget = 120000000;
+// For more than 150 lengths, whose rounds cost far more besides the knapsack.
+constexpr int64_t LargeWorkBudget = 30000000;
+// The same for the fill heuristic, which solves a knapsack for every board.
+constexpr int64_t FillBudget = 30000000;
 
 bool OnGrid(double value, double scale) {
   const double scaled = value * scale;
@@ -443,9 +447,7 @@ public:
   }
 
   void AddColumn(const TColumn &column) {
-    if (std::find_if(FColumns.begin(), FColumns.end(), [&](const TColumn &c) {
-          return c.Board == column.Board && c.Counts == column.Counts;
-        }) != FColumns.end())
+    if (!FKnown.insert({column.Board, column.Counts}).second)
       return;
     std::vector<int> rows;
     std::vector<double> elements;
@@ -476,7 +478,7 @@ public:
     // used for that round.
     std::vector<double> center;
     double centerBound = -1;
-    for (int round = 0; round < maxRounds && FKnapsack.Work < WorkBudget; ++round) {
+    for (int round = 0; round < maxRounds && FKnapsack.Work < FBudget; ++round) {
       FModel.primal();
       if (FModel.status() != 0)
         return false;
@@ -536,6 +538,9 @@ public:
 
   double Objective() const { return FModel.objectiveValue() * FLongest; }
   int64_t Work() const { return FKnapsack.Work; }
+  // The knapsack cells it may fill, in all its solves.
+  int64_t Budget() const { return FBudget; }
+  void SetBudget(int64_t budget) { FBudget = budget; }
   // Stop when the bound is this close to the objective, as a part of the shortest board.
   void SetStopGap(double part) { FStopGap = part * FShortest / FLongest; }
   // A lower bound on the total length of any plan for the last demand solved.
@@ -550,6 +555,8 @@ private:
   double FLongest = 0;
   ClpSimplex FModel;
   std::vector<TColumn> FColumns;
+  std::set<std::pair<int, std::vector<int>>> FKnown; // the columns, to add each once
+  int64_t FBudget = WorkBudget;
   double FBound = 0;
   double FStopGap = 0;
   double FShortest = 0;
@@ -597,7 +604,8 @@ double LowerBound(const TBoardProblem &problem, double lpObjective) {
 // and with it the parts left that fill the board best (a knapsack whose values are the
 // lengths themselves), on the stock length it wastes least of. Finds boards filled
 // exactly wherever the parts allow them.
-std::vector<TBoardPattern> PlanBoardsByFill(const TBoardProblem &problem, const TGrid &grid) {
+std::vector<TBoardPattern> PlanBoardsByFill(const TBoardProblem &problem, const TGrid &grid,
+                                            int64_t workBudget) {
   TKnapsack knapsack(grid);
   std::vector<int> demand = problem.ItemCounts;
   std::vector<double> values;
@@ -613,6 +621,14 @@ std::vector<TBoardPattern> PlanBoardsByFill(const TBoardProblem &problem, const 
         first = static_cast<int>(i);
     if (first < 0)
       break;
+    if (knapsack.Work >= workBudget) {
+      // Out of work: the rest as the greedy plan has it.
+      TBoardProblem rest = problem;
+      rest.ItemCounts = demand;
+      for (TBoardPattern &pattern : PlanBoardsFirstFit(rest))
+        plan.push_back(std::move(pattern));
+      break;
+    }
     --demand[first];
     knapsack.Solve(values, demand, patterns, fills);
     int bestBoard = -1;
@@ -719,8 +735,12 @@ std::vector<TBoardPattern> PlanBoards(const TBoardProblem &problem) {
   int64_t pieces = 0;
   for (const int count : problem.ItemCounts)
     pieces += count;
+  const double share = std::clamp(problem.WorkShare, 0.0, 1.0);
+  auto budget = [&](int64_t whole, int64_t least) {
+    return std::max(least, static_cast<int64_t>(static_cast<double>(whole) * share));
+  };
   if (pieces <= ExactPieces)
-    if (const auto exact = PlanBoardsExactly(problem, ExactNodes))
+    if (const auto exact = PlanBoardsExactly(problem, budget(ExactNodes, 2000)))
       return *exact;
   if (pieces > LargePieces || problem.ItemLengths.size() > LargeItems || best.size() == 1)
     return best;
@@ -729,7 +749,8 @@ std::vector<TBoardPattern> PlanBoards(const TBoardProblem &problem) {
   if (BoardPlanLength(problem, best) <= quickBound + 1e-6)
     return best;
   {
-    std::vector<TBoardPattern> plan = PlanBoardsByFill(problem, grid);
+    std::vector<TBoardPattern> plan =
+        PlanBoardsByFill(problem, grid, budget(FillBudget, 100000));
     ShortenBoards(problem, plan);
     if (!plan.empty() && BoardPlanLength(problem, plan) < BoardPlanLength(problem, best) - 1e-6)
       best = std::move(plan);
@@ -757,6 +778,7 @@ std::vector<TBoardPattern> PlanBoards(const TBoardProblem &problem) {
   const bool small = problem.ItemLengths.size() <= 150;
   if (small)
     generation.SetStopGap(1e-4);
+  generation.SetBudget(budget(small ? WorkBudget : LargeWorkBudget, 100000));
   std::vector<int> demand = problem.ItemCounts;
   if (!generation.Solve(demand, small ? 400 : 80))
     return best;
@@ -820,7 +842,7 @@ std::vector<TBoardPattern> PlanBoards(const TBoardProblem &problem) {
       }
       if (std::all_of(demand.begin(), demand.end(), [](int n) { return n <= 0; }))
         break;
-      if (plan.size() == before || generation.Work() >= WorkBudget ||
+      if (plan.size() == before || generation.Work() >= generation.Budget() ||
           !generation.Solve(demand, small ? 40 : 5)) {
         // Finish what is left by first fit.
         TBoardProblem rest = problem;
@@ -865,7 +887,7 @@ std::vector<TBoardPattern> PlanBoards(const TBoardProblem &problem) {
           best = std::move(plan);
         return BoardPlanLength(problem, best) <= goal + 1e-6;
       }
-      if (++steps > maxSteps || generation.Work() >= WorkBudget ||
+      if (++steps > maxSteps || generation.Work() >= generation.Budget() ||
           !generation.Solve(demand, small ? 40 : 10))
         return false;
       const double restBound = LowerBound(problem, generation.Bound());
@@ -909,7 +931,7 @@ std::vector<TBoardPattern> PlanBoards(const TBoardProblem &problem) {
         taken.resize(before);
         if (done)
           return true;
-        if (steps > maxSteps || generation.Work() >= WorkBudget)
+        if (steps > maxSteps || generation.Work() >= generation.Budget())
           return false;
       }
       return false;
@@ -922,7 +944,7 @@ std::vector<TBoardPattern> PlanBoards(const TBoardProblem &problem) {
 
   // Short of the bound, and small enough to search: the best whole combination of every
   // pattern generated so far.
-  if (generation.Columns().size() > 1500 || problem.ItemLengths.size() > 150)
+  if (generation.Columns().size() > 1500 || problem.ItemLengths.size() > 150 || share < 0.25)
     return best;
   std::vector<TBoardPattern> plan = SolveOverColumns(problem, generation.Columns(), BoardPlanLength(problem, best));
   ShortenBoards(problem, plan);

@@ -15,6 +15,9 @@ struct TBoardProblem {
   std::vector<double> BoardLengths; // as on sale, untrimmed
   double Trim = 0;
   double Kerf = 0;
+  // The part of the planner's fixed amount of work this problem may take (0 to 1): a
+  // plan of many widths shares it out, so the whole plan stays within it.
+  double WorkShare = 1;
 };
 
 // One board: which stock length, and the items on it (indices into ItemLengths, longest

@@ -102,11 +102,15 @@ void PlanBoardsOf(TCutPlan &plan, const TStock &stock, bool stockSound) {
   std::vector<double> lengths = stock.BoardLengths;
   std::sort(lengths.begin(), lengths.end());
   lengths.erase(std::unique(lengths.begin(), lengths.end()), lengths.end());
+  long long total = 0;
+  for (const int part : selected)
+    total += plan.Parts[part].Count;
   for (const auto &[width, items] : byWidth) {
     TBoardProblem problem;
     problem.BoardLengths = lengths;
     problem.Trim = stock.BoardEndTrim;
     problem.Kerf = stock.Kerf;
+    problem.WorkShare = 0; // each width by its part of the pieces
     // Which parts each item's copies go to, in the part list's order.
     std::vector<std::vector<std::pair<int, int>>> owners;
     for (const auto &[length, parts] : items) {
@@ -118,6 +122,7 @@ void PlanBoardsOf(TCutPlan &plan, const TStock &stock, bool stockSound) {
       }
       problem.ItemLengths.push_back(length);
       problem.ItemCounts.push_back(static_cast<int>(count)); // within MaxPlannedFrameParts
+      problem.WorkShare += static_cast<double>(count) / static_cast<double>(total);
     }
     std::vector<TBoardPattern> patterns = PlanBoards(problem);
     // Every board must hold its parts; a planner fault must not reach the saw.
