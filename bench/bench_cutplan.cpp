@@ -10,7 +10,8 @@
 //   lower bound ceil(sum / capacity).
 // - SheetsCutFromWhole: 48 x 96 sheets cut into panels by random guillotine cuts with
 //   kerf and trim, grain kept; the optimum is the number of sheets cut.
-// - Scale: 2,000 and 10,000 frame parts of random lengths (10,000 also of fewer lengths), 1,000 random panels, and
+// - Scale: 2,000 and 10,000 frame parts of random lengths (10,000 also of fewer lengths),
+//   1,000 and 10,000 random panels, and
 //   2147483647 of one stile or panel: the time and the peak memory (peak_rss_mb, of the
 //   whole process: run one at a time with --benchmark_filter for its own figure).
 // Counters: instances, at_optimum (boards or sheets equal to the optimum or bound),
@@ -346,6 +347,10 @@ BENCHMARK(BM_Scale10000FramePartsFewLengths)->Unit(benchmark::kMillisecond)->Ite
 
 void BM_Scale1000Panels(benchmark::State &state) { RunScale(state, RandomPanels(1000, 7)); }
 BENCHMARK(BM_Scale1000Panels)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// As many random panels as one plan takes: the fewest heuristics fill the sheets.
+void BM_Scale10000Panels(benchmark::State &state) { RunScale(state, RandomPanels(10000, 9)); }
+BENCHMARK(BM_Scale10000Panels)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_ScaleMostOfOneStile(benchmark::State &state) {
   RunScale(state, {{TShopPartKind::Stile, 2.25, 30, 2147483647, {1}}});
