@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cutplan/UPlanControl.h"
 #include "shop/UShopParts.h"
 #include "shop/UStock.h"
 #include "shop/UTakeOff.h"
@@ -109,6 +110,8 @@ struct TCutPlan {
   // Why a whole kind of parts was not planned: the limit it passed, or the stock it
   // could not be planned on ("The frame parts were not planned: ...").
   std::vector<std::string> Refusals;
+  // Stopped on request before it was made: no boards, sheets or needs, not to be shown.
+  bool Stopped = false;
 };
 
 // What the plan buys, from its Needs, for the take-off's "Plan Buys".
@@ -122,8 +125,10 @@ std::vector<TBoughtStock> PlanBoughtStock(const TCutPlan &plan);
 // planned once with their count; every plan ends after a bounded amount of work, and a
 // kind of parts beyond MaxPlannedFrameParts or MaxPlannedPanels, or stock beyond the
 // stock file's limits, is refused as a whole (listed unplaced, with a message in
-// Refusals).
-TCutPlan MakeCutPlan(const std::vector<TShopPart> &parts, const TStock &stock);
+// Refusals). A stop request through control ends the planners early and gives a plan
+// marked Stopped with nothing in it; control's progress runs from 0 to 1 meanwhile.
+TCutPlan MakeCutPlan(const std::vector<TShopPart> &parts, const TStock &stock,
+                     const TPlanControl &control = {});
 
 // The refusals, then one line per unplaced part, in the units of the part list ("Stile
 // 2 1/4 x 130: no board long enough", "Panel 50 x 20: no sheet large enough"). At most

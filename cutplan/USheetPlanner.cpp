@@ -272,7 +272,8 @@ std::vector<int> ItemKinds(const TSheetProblem &problem) {
 // Sheet after sheet, the one filling of a single sheet, among the heuristics, that uses
 // the most of it (the two-dimensional minimum bin slack). A sheet is then repeated while
 // the panels on it last, so the work grows with the different sheets, not the copies.
-std::vector<TSheetPlan> PlanSheetBySheet(const TSheetProblem &problem, bool manyHeuristics) {
+std::vector<TSheetPlan> PlanSheetBySheet(const TSheetProblem &problem, bool manyHeuristics,
+                                         const TPlanControl &control) {
   std::vector<bool> done(problem.Items.size(), false);
   const std::vector<int> kindOf = ItemKinds(problem);
   std::vector<int64_t> kindLeft;
@@ -298,6 +299,9 @@ std::vector<TSheetPlan> PlanSheetBySheet(const TSheetProblem &problem, bool many
     sorted[order] = SortedItems(problem, order);
   size_t left = problem.Items.size();
   while (left > 0) {
+    if (control.Stopped())
+      return {};
+    control.Report(1 - static_cast<double>(left) / static_cast<double>(problem.Items.size()));
     double bestArea = -1;
     std::vector<TSheetTree> bestTree;
     std::vector<int> bestPlaced;
@@ -369,15 +373,18 @@ double LargestOffcut(const std::vector<TSheetPlan> &plan) {
   return largest;
 }
 
-std::vector<TSheetPlan> PlanSheets(const TSheetProblem &problem) {
+std::vector<TSheetPlan> PlanSheets(const TSheetProblem &problem, const TPlanControl &control) {
   // The work of a heuristic grows with the panels times the sheets: a large job is
   // filled sheet by sheet alone, and a very large one by fewer heuristics.
   const size_t panels = problem.Items.size();
-  std::vector<TSheetPlan> best = PlanSheetBySheet(problem, panels <= ManyHeuristicsPanels);
-  if (panels > AllHeuristicsPanels)
+  std::vector<TSheetPlan> best =
+      PlanSheetBySheet(problem, panels <= ManyHeuristicsPanels, control.Part(0, 0.5));
+  if (panels > AllHeuristicsPanels || control.Stopped())
     return best;
   double bestOffcut = LargestOffcut(best);
   bool have = !best.empty() || problem.Items.empty();
+  int tried = 0;
+  const int heuristics = 2 * 6 * 4 * 5;
   for (const bool firstSheetFirst : {false, true})
     for (const TPanelOrder order : {TPanelOrder::Area, TPanelOrder::LongSide, TPanelOrder::ShortSide,
                                     TPanelOrder::Perimeter, TPanelOrder::Length, TPanelOrder::Width})
@@ -386,6 +393,9 @@ std::vector<TSheetPlan> PlanSheets(const TSheetProblem &problem) {
         for (const TPanelSplit split :
              {TPanelSplit::ShorterLeftover, TPanelSplit::LongerLeftover, TPanelSplit::LargestPiece,
               TPanelSplit::AlongFirst, TPanelSplit::AcrossFirst}) {
+          if (control.Stopped())
+            return best;
+          control.Report(0.5 + 0.5 * tried++ / heuristics);
           std::vector<TSheetPlan> plan =
               PlanSheetsWith(problem, {order, fit, split, firstSheetFirst});
           const double offcut = LargestOffcut(plan);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cutplan/UCutPlan.h"
+#include "cutplan/UPlanControl.h"
 
 #include <vector>
 
@@ -40,7 +41,8 @@ struct TSheetHeuristic {
 std::vector<TSheetPlan> PlanSheetsWith(const TSheetProblem &problem, const TSheetHeuristic &how);
 
 // The best of many heuristics: fewest sheets, then the largest single offcut. Deterministic.
-std::vector<TSheetPlan> PlanSheets(const TSheetProblem &problem);
+// A stop request ends it at its next heuristic or sheet with a plan not to be used.
+std::vector<TSheetPlan> PlanSheets(const TSheetProblem &problem, const TPlanControl &control = {});
 
 // The area of the largest offcut of a plan.
 double LargestOffcut(const std::vector<TSheetPlan> &plan);
