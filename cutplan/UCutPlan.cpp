@@ -2,6 +2,7 @@
 
 #include "cutplan/UBoardPlanner.h"
 #include "cutplan/USheetPlanner.h"
+#include "cutplan/UStripPlanner.h"
 
 #include <algorithm>
 #include <cmath>
@@ -184,7 +185,8 @@ void PlanSheetsOf(TCutPlan &plan, const TStock &stock, bool stockSound,
       problem.Items.push_back({i, part.Width, part.Length, !stock.SheetGrainAlongLength});
   }
   if (!problem.Items.empty())
-    plan.Sheets = PlanSheets(problem, control);
+    plan.Sheets = stock.SheetCuts == TSheetCuts::Strips ? PlanSheetStrips(problem, control)
+                                                        : PlanSheets(problem, control);
 }
 
 void AddNeeds(TCutPlan &plan) {
