@@ -1,3 +1,4 @@
+#include "cutplan/UPlanDrawing.h"
 #include "tests/cutplan/CutPlanFixture.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +57,40 @@ TEST(StripPlan, AHandCheckedSheet) {
   EXPECT_EQ(std::tuple(sheet.Offcuts[1].X, sheet.Offcuts[1].Y, sheet.Offcuts[1].Width,
                        sheet.Offcuts[1].Length),
             std::tuple(20.375, 70.5, 15.0, 25.25));
+
+  // The saw's settings: each fence the piece on the fence's side, the kerf not in it.
+  std::vector<std::tuple<bool, double, double>> steps;
+  for (const TCutStep &step : SheetCutSteps(sheet, stock.Kerf))
+    steps.push_back({step.Rip, step.Fence, step.Length});
+  using S = std::tuple<bool, double, double>;
+  EXPECT_EQ(steps, (std::vector<S>{{true, 20, 95.5},
+                                   {true, 15, 95.5},
+                                   {true, 10, 95.5},
+                                   {false, 30, 20},
+                                   {false, 30, 20},
+                                   {false, 30, 20},
+                                   {false, 30, 15},
+                                   {false, 40, 15},
+                                   {true, 10, 40},
+                                   {false, 40, 10}}));
+  TPlanItem drawn;
+  drawn.Sheet = true;
+  const auto lines = CutTableLines(plan, drawn, stock.Kerf, Units::Fractions);
+  ASSERT_EQ(lines.size(), 11u);
+  EXPECT_EQ(lines[1], (std::vector<std::string>{"2", "Rip", "15", "95 1/2"}));
+  EXPECT_EQ(lines[8], (std::vector<std::string>{"9", "Rip", "10", "40"}));
+  EXPECT_EQ(lines[10], (std::vector<std::string>{"", "10 cuts", "", "426 1/2"}));
+}
+
+// A board's crosscuts: the near end trimmed, then one at the end of each part but the
+// part that ends the board; the stop at each part's length.
+TEST(StripPlan, BoardCutsAreCountedAndSet) {
+  const TBoardPlan board{2.25, 96, {{0, 0.5, 30}, {1, 30.625, 20}, {2, 50.75, 45.25}}};
+  std::vector<std::tuple<bool, double, double>> steps;
+  for (const TCutStep &step : BoardCutSteps(board))
+    steps.push_back({step.Rip, step.Fence, step.Length});
+  using S = std::tuple<bool, double, double>;
+  EXPECT_EQ(steps, (std::vector<S>{{false, 0, 2.25}, {false, 30, 2.25}, {false, 20, 2.25}}));
 }
 
 // Strip plans of kitchen jobs (30 to 80 panels of a few sizes, 8 to 30 wide, 10 to 40
