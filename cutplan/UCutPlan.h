@@ -121,7 +121,8 @@ std::vector<TBoughtStock> PlanBoughtStock(const TCutPlan &plan);
 // parts and stock always give the same plan. Parts no stock can hold are left out and
 // listed in Unplaced; the rest is planned. The boards: the least total length over the
 // mix of lengths on sale (exact for small jobs, within a fixed amount of work for large
-// ones). The sheets: the fewest sheets, then the largest offcut. Identical parts are
+// ones). The sheets: the fewest sheets, then the largest offcut; with "SheetCuts=Strips"
+// in strips a table saw can cut (ripped, crosscut, trimmed). Identical parts are
 // planned once with their count; every plan ends after a bounded amount of work, and a
 // kind of parts beyond MaxPlannedFrameParts or MaxPlannedPanels, or stock beyond the
 // stock file's limits, is refused as a whole (listed unplaced, with a message in
@@ -139,6 +140,7 @@ std::vector<std::string> UnplacedPartMessages(const TCutPlan &plan, std::optiona
 // Checks a plan against its parts and stock: every part placed exactly as often as its
 // count (less the unplaced), each placement inside the trimmed stock, nothing closer to
 // another part than a kerf, grain kept, a board's parts of its width, and every sheet's
-// parts separable by its saw cuts in order, each cut edge to edge. One message per fault
-// found; none for a sound plan.
+// parts separable by its saw cuts in order, each cut edge to edge, and with Strips no
+// more than three stages of them (the trimmed sheet counting as ripped). One message per
+// fault found; none for a sound plan.
 std::vector<std::string> ValidateCutPlan(const TCutPlan &plan, const TStock &stock);
