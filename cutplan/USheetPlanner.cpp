@@ -654,6 +654,7 @@ std::vector<TSheetPlan> PlanJoined(const TSheetProblem &problem, size_t than,
   for (int round = 0; idle < 60 && work < budget && !left.Items.empty(); ++round) {
     if (control.Stopped())
       return {};
+    control.Report(static_cast<double>(work) / static_cast<double>(budget));
     std::vector<TJoined> joined;
     const double noise = round == 0 ? 0 : 0.3 + 0.3 * (round % 5);
     const std::vector<int> pool = JoinPanels(left, joined, noise, random, work);
@@ -724,6 +725,7 @@ void EmptySheets(const TSheetProblem &problem, std::vector<TSheetPlan> &plan, lo
     for (const std::vector<size_t> &group : groups) {
       if (control.Stopped() || work >= budget)
         return;
+      control.Report(static_cast<double>(work) / static_cast<double>(budget));
       const TSheetProblem sub = PanelsOf(problem, plan, group, mayTurn);
       std::vector<TSheetPlan> fewer = Repack(sub, group.size() - 1, random, work);
       if (fewer.empty())
@@ -777,7 +779,7 @@ std::vector<TSheetPlan> PlanSheets(const TSheetProblem &problem, const TPlanCont
               TPanelSplit::AlongFirst, TPanelSplit::AcrossFirst}) {
           if (control.Stopped())
             return best;
-          control.Report(0.5 + 0.5 * tried++ / heuristics);
+          control.Report(0.5 + 0.2 * tried++ / heuristics);
           std::vector<TSheetPlan> plan =
               PlanSheetsWith(problem, {order, fit, split, firstSheetFirst});
           const double offcut = LargestOffcut(plan);
@@ -797,10 +799,10 @@ std::vector<TSheetPlan> PlanSheets(const TSheetProblem &problem, const TPlanCont
                        std::any_of(problem.Items.begin(), problem.Items.end(),
                                    [](const TPanelItem &item) { return item.MayTurn; })});
   if (static_cast<long long>(best.size()) > bound && panels <= JoinedPanels) {
-    std::vector<TSheetPlan> joined = PlanJoined(problem, best.size(), control);
+    std::vector<TSheetPlan> joined = PlanJoined(problem, best.size(), control.Part(0.7, 0.9));
     if (!joined.empty())
       best = std::move(joined);
   }
-  EmptySheets(problem, best, bound, control);
+  EmptySheets(problem, best, bound, control.Part(0.9, 1));
   return best;
 }
