@@ -415,7 +415,7 @@ std::vector<TSheetPlan> Repack(const TSheetProblem &sub, size_t sheets, TRandom 
           if (plan.size() <= sheets)
             return plan;
         }
-  for (int shake = 0; shake < 40; ++shake) {
+  for (int shake = 0; shake < 120; ++shake) {
     std::vector<std::pair<double, int>> keyed;
     for (size_t i = 0; i < n; ++i) {
       const TPanelItem &item = sub.Items[i];
@@ -701,7 +701,7 @@ void EmptySheets(const TSheetProblem &problem, std::vector<TSheetPlan> &plan, lo
     mayTurn[item.Part] = item.MayTurn;
   TRandom random{problem.Items.size() * 7919 + 17};
   int64_t work = 0;
-  const int64_t budget = 40000000;
+  const int64_t budget = 25000000;
   bool improved = true;
   while (improved && static_cast<long long>(plan.size()) > bound && work < budget) {
     improved = false;
@@ -715,8 +715,8 @@ void EmptySheets(const TSheetProblem &problem, std::vector<TSheetPlan> &plan, lo
     std::vector<std::vector<size_t>> groups;
     if (plan.size() <= 8)
       groups.push_back(byFill);
-    for (size_t k = 1; k <= 3 && k < plan.size(); ++k)
-      for (size_t first = 1; first + k <= plan.size() && groups.size() < 40; ++first) {
+    for (size_t k = 1; k <= 4 && k < plan.size(); ++k)
+      for (size_t first = 1; first + k <= plan.size() && groups.size() < 60; ++first) {
         std::vector<size_t> group{byFill[0]};
         for (size_t j = 0; j < k; ++j)
           group.push_back(byFill[(first + j - 1) % (plan.size() - 1) + 1]);
