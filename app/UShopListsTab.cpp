@@ -49,7 +49,7 @@ TShopListsTab::TShopListsTab(TDialogs &dialogs, QWidget *parent)
   PlanningLabel->hide();
   PlanningBar = new QProgressBar(CutPlanPanel);
   PlanningBar->setObjectName("PlanningBar");
-  PlanningBar->setRange(0, 0); // busy: the planners do not tell how far they are
+  PlanningBar->setRange(0, 100); // the planners tell how far they are
   PlanningBar->setMaximumHeight(12);
   PlanningBar->setTextVisible(false);
   PlanningBar->hide();
@@ -130,7 +130,9 @@ std::string TShopListsTab::Rebuild(const TStringGrid &doorListGrid, TStringGrid 
   FillShopPartList(ShopPartListGrid, list.Parts, units);
   FillTakeOff(TakeOffGrid, FTakeOff, stock, units);
 
-  if (const std::shared_ptr<const TCutPlan> kept = FPlans.Ask({list.Parts, stock})) {
+  const std::shared_ptr<const TCutPlan> kept = FPlans.Ask({list.Parts, stock});
+  StopUnwantedWork();
+  if (kept) {
     ShowPlan(kept);
   } else {
     ShowPlanning(true);
@@ -160,6 +162,11 @@ void TShopListsTab::ReportStock(const std::string &fileName,
   FDialogs.ShowMessage(text);
 }
 
+void TShopListsTab::StopUnwantedWork() {
+  if (FWorking && !FPlans.Wanted(FWorkingNumber))
+    FWorker.request_stop();
+}
+
 void TShopListsTab::StartWork() {
   if (FWorking)
     return; // the running plan reports first; then the wanted one starts
@@ -169,15 +176,32 @@ void TShopListsTab::StartWork() {
   if (FWorker.joinable())
     FWorker.join(); // finished: it reported before FWorking was cleared
   FWorking = true;
-  FWorker = std::jthread([this, work = std::move(*work)] {
+  FWorkingNumber = work->Number;
+  PlanningBar->setValue(0);
+  FWorker = std::jthread([this, work = std::move(*work)](std::stop_token stop) {
     auto plan = std::make_shared<TCutPlan>();
     std::string error;
+    const std::uint64_t number = work.Number;
+    // Each whole percent once: the window's thread is not flooded.
+    int shown = 0;
+    TPlanControl control{stop, [this, number, &shown](double done) {
+                           const int percent = static_cast<int>(done * 100);
+                           if (percent <= shown)
+                             return;
+                           shown = percent;
+                           QMetaObject::invokeMethod(
+                               this,
+                               [this, number, percent] {
+                                 if (FWorking && FWorkingNumber == number)
+                                   PlanningBar->setValue(percent);
+                               },
+                               Qt::QueuedConnection);
+                         }};
     try {
-      *plan = MakeCutPlan(work.Inputs.Parts, work.Inputs.Stock);
+      *plan = MakeCutPlan(work.Inputs.Parts, work.Inputs.Stock, control);
     } catch (const std::exception &failure) {
       error = failure.what();
     }
-    const std::uint64_t number = work.Number;
     QMetaObject::invokeMethod(
         this, [this, number, plan, error] { WorkDone(number, plan, error); }, Qt::QueuedConnection);
   });
@@ -244,6 +268,7 @@ void TShopListsTab::Clear() {
   ShopPartListGrid.SetRowCount(1);
   TakeOffGrid.SetRowCount(1);
   FPlans.Clear();
+  StopUnwantedWork();
   FTakeOff = TTakeOff{};
   ShowPlanning(false);
   ShowPlan(std::make_shared<const TCutPlan>());

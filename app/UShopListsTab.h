@@ -86,7 +86,7 @@ public:
   QPushButton *ExportShopListsBtn = nullptr;
   QPushButton *PrintCutPlansBtn = nullptr;
   QWidget *CutPlanPanel = nullptr;
-  // "Planning…" and its busy bar, shown while the plan is being made.
+  // "Planning…" and its bar of how far the planners are, shown while the plan is made.
   QLabel *PlanningLabel = nullptr;
   QProgressBar *PlanningBar = nullptr;
   // Names the parts that no stock holds; hidden when every part is planned.
@@ -99,6 +99,8 @@ signals:
 
 private:
   void StartWork();
+  // Asks the running worker to stop when its plan is no longer wanted.
+  void StopUnwantedWork();
   void WorkDone(std::uint64_t number, std::shared_ptr<TCutPlan> plan, std::string error);
   void ShowPlan(const std::shared_ptr<const TCutPlan> &plan);
   void ShowPlanning(bool planning);
@@ -108,6 +110,7 @@ private:
   TPlanCache FPlans;
   std::jthread FWorker;
   bool FWorking = false;
+  std::uint64_t FWorkingNumber = 0;
   // What the lists and the plan are shown with.
   TTakeOff FTakeOff;
   TStock FStock;

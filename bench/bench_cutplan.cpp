@@ -21,6 +21,7 @@
 #include "doorlist/UDoorListGrid.h"
 #include "measure/UMeasure.h"
 #include "shop/UShopParts.h"
+#include "shop/UTakeOff.h"
 #include "store/UDoorStyleFiles.h"
 #include "store/UFinishList.h"
 
@@ -32,6 +33,8 @@
 #include <functional>
 #include <map>
 #include <random>
+
+#include <time.h>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -231,6 +234,119 @@ void BM_SheetsCutFromWhole(benchmark::State &state) {
   RunFamily(state, instances, true);
 }
 BENCHMARK(BM_SheetsCutFromWhole)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The sheet families, each in Free and in Strips:
+// - CutWhole2to6 / CutWhole8to15: 48 x 96 sheets cut whole into panels (as
+//   SheetsCutFromWhole), 2..6 or 8..15 sheets, grain kept or free; the optimum is the
+//   number of sheets cut.
+// - Kitchen: 30..80 panels of a few repeated sizes, widths 8..30, lengths 10..40;
+//   measured against the take-off's bound ("Buy at Least"), at_optimum meaning the plan
+//   is proven the fewest.
+// Extra counters: sheets and bound (summed over the family), proven (plans that are the
+// fewest possible), max_cpu_ms (the slowest instance's CPU time).
+std::vector<TInstance> CutWhole(int fewest, int most, bool grain, unsigned seed, int count) {
+  std::vector<TInstance> instances;
+  std::mt19937 random(seed);
+  for (int i = 0; i < count; ++i) {
+    TStock stock;
+    stock.SheetGrainAlongLength = grain;
+    const int sheets = fewest + i % (most - fewest + 1);
+    std::vector<TShopPart> parts;
+    for (int s = 0; s < sheets; ++s)
+      CutPiece(stock.UsableSheetWidth(), stock.UsableSheetLength(), stock.Kerf, random, parts);
+    instances.push_back({parts, stock, sheets});
+  }
+  return instances;
+}
+
+std::vector<TInstance> Kitchen(bool grain, unsigned seed, int count) {
+  std::vector<TInstance> instances;
+  std::mt19937 random(seed);
+  for (int i = 0; i < count; ++i) {
+    TStock stock;
+    stock.SheetGrainAlongLength = grain;
+    const int panels = 30 + static_cast<int>(random() % 51);
+    std::vector<TShopPart> parts;
+    int made = 0;
+    while (made < panels) {
+      const double w = 8 + static_cast<double>(random() % (22 * 16 + 1)) / 16;
+      const double l = 10 + static_cast<double>(random() % (30 * 16 + 1)) / 16;
+      const int n = std::min(panels - made, 1 + static_cast<int>(random() % 8));
+      parts.push_back({TShopPartKind::Panel, w, l, n, {1}});
+      made += n;
+    }
+    instances.push_back({parts, stock, -1});
+  }
+  return instances;
+}
+
+double CpuMilliseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1000 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+void RunSheetFamily(benchmark::State &state, std::vector<TInstance> instances, TSheetCuts cuts) {
+  int atOptimum = 0, oneOver = 0, moreOver = 0, proven = 0;
+  long long sheets = 0, bounds = 0;
+  double bought = 0, used = 0, slowest = 0;
+  for (TInstance &instance : instances)
+    instance.Stock.SheetCuts = cuts;
+  for (auto _ : state) {
+    atOptimum = oneOver = moreOver = proven = 0;
+    sheets = bounds = 0;
+    bought = used = slowest = 0;
+    for (const TInstance &instance : instances) {
+      const double start = CpuMilliseconds();
+      const TCutPlan plan = MakeCutPlan(instance.Parts, instance.Stock);
+      slowest = std::max(slowest, CpuMilliseconds() - start);
+      const std::vector<std::string> faults = ValidateCutPlan(plan, instance.Stock);
+      if (!faults.empty() || !plan.Unplaced.empty()) {
+        state.SkipWithError(faults.empty() ? "a part left out" : faults.front().c_str());
+        return;
+      }
+      const long long bound = MakeTakeOff(instance.Parts, instance.Stock, 0).Sheets.value_or(0);
+      const long long goal = instance.Optimum >= 0 ? instance.Optimum : bound;
+      const long long count = static_cast<long long>(plan.Sheets.size());
+      const long long over = count - goal;
+      atOptimum += over <= 0;
+      oneOver += over == 1;
+      moreOver += over > 1;
+      proven += plan.FewestPossible;
+      sheets += count;
+      bounds += bound;
+      for (const TStockNeed &need : plan.Needs) {
+        const double stock = need.Count * need.Width * need.Length;
+        bought += stock;
+        used += stock * (1 - need.WastePercent / 100);
+      }
+    }
+  }
+  state.counters["instances"] = static_cast<double>(instances.size());
+  state.counters["at_optimum"] = atOptimum;
+  state.counters["one_over"] = oneOver;
+  state.counters["more_over"] = moreOver;
+  state.counters["proven"] = proven;
+  state.counters["sheets"] = static_cast<double>(sheets);
+  state.counters["bound"] = static_cast<double>(bounds);
+  state.counters["waste_pct"] = bought > 0 ? 100 * (bought - used) / bought : 0;
+  state.counters["max_cpu_ms"] = slowest;
+}
+
+#define SHEET_FAMILY(name, make)                                                                   \
+  void BM_##name##Free(benchmark::State &state) { RunSheetFamily(state, make, TSheetCuts::Free); } \
+  BENCHMARK(BM_##name##Free)->Unit(benchmark::kMillisecond)->Iterations(1);                       \
+  void BM_##name##Strips(benchmark::State &state) {                                                \
+    RunSheetFamily(state, make, TSheetCuts::Strips);                                               \
+  }                                                                                                \
+  BENCHMARK(BM_##name##Strips)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+SHEET_FAMILY(CutWhole2to6Grain, CutWhole(2, 6, true, 21, 15))
+SHEET_FAMILY(CutWhole2to6NoGrain, CutWhole(2, 6, false, 22, 15))
+SHEET_FAMILY(CutWhole8to15Grain, CutWhole(8, 15, true, 23, 5))
+SHEET_FAMILY(CutWhole8to15NoGrain, CutWhole(8, 15, false, 24, 5))
+SHEET_FAMILY(KitchenGrain, Kitchen(true, 25, 10))
+SHEET_FAMILY(KitchenNoGrain, Kitchen(false, 26, 10))
 
 // The 200-door job of bench/data/job200.doorlist (the default styles; the file
 // "corvanta-cli --list boards" is timed on): its combined part list, then the plan.

@@ -478,7 +478,7 @@ public:
     // used for that round.
     std::vector<double> center;
     double centerBound = -1;
-    for (int round = 0; round < maxRounds && FKnapsack.Work < FBudget; ++round) {
+    for (int round = 0; round < maxRounds && Work() < FBudget; ++round) {
       FModel.primal();
       if (FModel.status() != 0)
         return false;
@@ -537,10 +537,12 @@ public:
   }
 
   double Objective() const { return FModel.objectiveValue() * FLongest; }
-  int64_t Work() const { return FKnapsack.Work; }
+  // A stop request spends the whole budget: every loop bounded by it ends.
+  int64_t Work() const { return FControl.Stopped() ? FBudget : FKnapsack.Work; }
   // The knapsack cells it may fill, in all its solves.
   int64_t Budget() const { return FBudget; }
   void SetBudget(int64_t budget) { FBudget = budget; }
+  void SetControl(const TPlanControl &control) { FControl.Stop = control.Stop; }
   // Stop when the bound is this close to the objective, as a part of the shortest board.
   void SetStopGap(double part) { FStopGap = part * FShortest / FLongest; }
   // A lower bound on the total length of any plan for the last demand solved.
@@ -557,6 +559,7 @@ private:
   std::vector<TColumn> FColumns;
   std::set<std::pair<int, std::vector<int>>> FKnown; // the columns, to add each once
   int64_t FBudget = WorkBudget;
+  TPlanControl FControl;
   double FBound = 0;
   double FStopGap = 0;
   double FShortest = 0;
@@ -727,10 +730,10 @@ std::vector<TBoardPattern> SolveOverColumns(const TBoardProblem &problem,
 
 } // namespace
 
-std::vector<TBoardPattern> PlanBoards(const TBoardProblem &problem) {
+std::vector<TBoardPattern> PlanBoards(const TBoardProblem &problem, const TPlanControl &control) {
   std::vector<TBoardPattern> best = PlanBoardsFirstFit(problem);
   ShortenBoards(problem, best);
-  if (best.empty())
+  if (best.empty() || control.Stopped())
     return best;
   int64_t pieces = 0;
   for (const int count : problem.ItemCounts)
@@ -748,6 +751,7 @@ std::vector<TBoardPattern> PlanBoards(const TBoardProblem &problem) {
   const double quickBound = QuickLowerBound(problem, grid);
   if (BoardPlanLength(problem, best) <= quickBound + 1e-6)
     return best;
+  control.Report(0.2);
   {
     std::vector<TBoardPattern> plan =
         PlanBoardsByFill(problem, grid, budget(FillBudget, 100000));
@@ -757,7 +761,11 @@ std::vector<TBoardPattern> PlanBoards(const TBoardProblem &problem) {
     if (BoardPlanLength(problem, best) <= quickBound + 1e-6)
       return best;
   }
+  if (control.Stopped())
+    return best;
+  control.Report(0.4);
   TColumnGeneration generation(problem, grid);
+  generation.SetControl(control);
   for (const TBoardPattern &pattern : best) {
     TColumn column{pattern.Board, std::vector<int>(problem.ItemLengths.size(), 0)};
     for (const int item : pattern.Items)
@@ -855,6 +863,7 @@ std::vector<TBoardPattern> PlanBoards(const TBoardProblem &problem) {
     ShortenBoards(problem, plan);
     return plan;
   };
+  control.Report(0.6);
   for (const bool leastWaste : {false, true}) {
     if (leastWaste && !small)
       break;
@@ -944,7 +953,8 @@ std::vector<TBoardPattern> PlanBoards(const TBoardProblem &problem) {
 
   // Short of the bound, and small enough to search: the best whole combination of every
   // pattern generated so far.
-  if (generation.Columns().size() > 1500 || problem.ItemLengths.size() > 150 || share < 0.25)
+  control.Report(0.9);
+  if (control.Stopped() || generation.Columns().size() > 1500 || problem.ItemLengths.size() > 150 || share < 0.25)
     return best;
   std::vector<TBoardPattern> plan = SolveOverColumns(problem, generation.Columns(), BoardPlanLength(problem, best));
   ShortenBoards(problem, plan);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cutplan/UPlanControl.h"
+
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -38,8 +40,11 @@ std::vector<TBoardPattern> PlanBoardsFirstFit(const TBoardProblem &problem);
 
 // The best plan found: least total board length. Exact when the job is small (the
 // search ends within a fixed amount of work); else the best of the greedy plans and of
-// a column generation, within a fixed amount of work. Deterministic.
-std::vector<TBoardPattern> PlanBoards(const TBoardProblem &problem);
+// a column generation, within a fixed amount of work. Deterministic. A stop request
+// ends it at its next work-limit point with the best plan so far (the greedy one at
+// least), not to be used.
+std::vector<TBoardPattern> PlanBoards(const TBoardProblem &problem,
+                                      const TPlanControl &control = {});
 
 // The least total length by an exhaustive search, or nothing when it needs more than
 // maxNodes steps. Each board holds the longest item left and as many more as it can.

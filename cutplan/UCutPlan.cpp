@@ -2,6 +2,7 @@
 
 #include "cutplan/UBoardPlanner.h"
 #include "cutplan/USheetPlanner.h"
+#include "cutplan/UStripPlanner.h"
 
 #include <algorithm>
 #include <cmath>
@@ -91,7 +92,8 @@ bool SelectParts(TCutPlan &plan, bool frames, bool stockSound, const TStock &sto
   return false;
 }
 
-void PlanBoardsOf(TCutPlan &plan, const TStock &stock, bool stockSound) {
+void PlanBoardsOf(TCutPlan &plan, const TStock &stock, bool stockSound,
+                  const TPlanControl &control) {
   std::vector<int> selected;
   if (!SelectParts(plan, true, stockSound, stock, selected))
     return;
@@ -105,7 +107,10 @@ void PlanBoardsOf(TCutPlan &plan, const TStock &stock, bool stockSound) {
   long long total = 0;
   for (const int part : selected)
     total += plan.Parts[part].Count;
+  double done = 0;
   for (const auto &[width, items] : byWidth) {
+    if (control.Stopped())
+      return;
     TBoardProblem problem;
     problem.BoardLengths = lengths;
     problem.Trim = stock.BoardEndTrim;
@@ -124,7 +129,9 @@ void PlanBoardsOf(TCutPlan &plan, const TStock &stock, bool stockSound) {
       problem.ItemCounts.push_back(static_cast<int>(count)); // within MaxPlannedFrameParts
       problem.WorkShare += static_cast<double>(count) / static_cast<double>(total);
     }
-    std::vector<TBoardPattern> patterns = PlanBoards(problem);
+    std::vector<TBoardPattern> patterns =
+        PlanBoards(problem, control.Part(done, done + problem.WorkShare));
+    done += problem.WorkShare;
     // Every board must hold its parts; a planner fault must not reach the saw.
     const bool sound = std::all_of(patterns.begin(), patterns.end(), [&](const TBoardPattern &p) {
       return BoardPatternUse(problem, p.Items) <=
@@ -162,7 +169,8 @@ void PlanBoardsOf(TCutPlan &plan, const TStock &stock, bool stockSound) {
   }
 }
 
-void PlanSheetsOf(TCutPlan &plan, const TStock &stock, bool stockSound) {
+void PlanSheetsOf(TCutPlan &plan, const TStock &stock, bool stockSound,
+                  const TPlanControl &control) {
   std::vector<int> selected;
   if (!SelectParts(plan, false, stockSound, stock, selected))
     return;
@@ -177,7 +185,8 @@ void PlanSheetsOf(TCutPlan &plan, const TStock &stock, bool stockSound) {
       problem.Items.push_back({i, part.Width, part.Length, !stock.SheetGrainAlongLength});
   }
   if (!problem.Items.empty())
-    plan.Sheets = PlanSheets(problem);
+    plan.Sheets = stock.SheetCuts == TSheetCuts::Strips ? PlanSheetStrips(problem, control)
+                                                        : PlanSheets(problem, control);
 }
 
 void AddNeeds(TCutPlan &plan) {
@@ -211,12 +220,32 @@ void AddNeeds(TCutPlan &plan) {
 
 } // namespace
 
-TCutPlan MakeCutPlan(const std::vector<TShopPart> &parts, const TStock &stock) {
+TCutPlan MakeCutPlan(const std::vector<TShopPart> &parts, const TStock &stock,
+                     const TPlanControl &control) {
   TCutPlan plan;
   plan.Parts = parts;
   const bool stockSound = StockWithinLimits(stock);
-  PlanBoardsOf(plan, stock, stockSound);
-  PlanSheetsOf(plan, stock, stockSound);
+  // The progress shared by the pieces each planner has.
+  long long frames = 0, panels = 0;
+  for (const TShopPart &part : parts) {
+    if (part.Count <= 0)
+      continue;
+    if (IsFramePart(part.Kind))
+      frames += part.Count;
+    else if (part.Kind == TShopPartKind::Panel)
+      panels += part.Count;
+  }
+  const double boardShare =
+      frames + panels > 0 ? static_cast<double>(frames) / static_cast<double>(frames + panels) : 0;
+  PlanBoardsOf(plan, stock, stockSound, control.Part(0, boardShare));
+  PlanSheetsOf(plan, stock, stockSound, control.Part(boardShare, 1));
+  if (control.Stopped()) {
+    TCutPlan stopped;
+    stopped.Parts = parts;
+    stopped.Stopped = true;
+    return stopped;
+  }
+  control.Report(1);
   std::stable_sort(plan.Unplaced.begin(), plan.Unplaced.end(),
                    [](const TUnplacedPart &a, const TUnplacedPart &b) { return a.Part < b.Part; });
   AddNeeds(plan);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cutplan/UPlanControl.h"
 #include "shop/UShopParts.h"
 #include "shop/UStock.h"
 #include "shop/UTakeOff.h"
@@ -110,6 +111,8 @@ struct TCutPlan {
   // Why a whole kind of parts was not planned: the limit it passed, or the stock it
   // could not be planned on ("The frame parts were not planned: ...").
   std::vector<std::string> Refusals;
+  // Stopped on request before it was made: no boards, sheets or needs, not to be shown.
+  bool Stopped = false;
 };
 
 // What the plan buys, from its Needs, for the take-off's "Plan Buys".
@@ -119,12 +122,15 @@ std::vector<TBoughtStock> PlanBoughtStock(const TCutPlan &plan);
 // parts and stock always give the same plan. Parts no stock can hold are left out and
 // listed in Unplaced; the rest is planned. The boards: the least total length over the
 // mix of lengths on sale (exact for small jobs, within a fixed amount of work for large
-// ones). The sheets: the fewest sheets, then the largest offcut. Identical parts are
+// ones). The sheets: the fewest sheets, then the largest offcut; with "SheetCuts=Strips"
+// in strips a table saw can cut (ripped, crosscut, trimmed). Identical parts are
 // planned once with their count; every plan ends after a bounded amount of work, and a
 // kind of parts beyond MaxPlannedFrameParts or MaxPlannedPanels, or stock beyond the
 // stock file's limits, is refused as a whole (listed unplaced, with a message in
-// Refusals).
-TCutPlan MakeCutPlan(const std::vector<TShopPart> &parts, const TStock &stock);
+// Refusals). A stop request through control ends the planners early and gives a plan
+// marked Stopped with nothing in it; control's progress runs from 0 to 1 meanwhile.
+TCutPlan MakeCutPlan(const std::vector<TShopPart> &parts, const TStock &stock,
+                     const TPlanControl &control = {});
 
 // The refusals, then one line per unplaced part, in the units of the part list ("Stile
 // 2 1/4 x 130: no board long enough", "Panel 50 x 20: no sheet large enough"). At most
@@ -138,6 +144,7 @@ std::vector<std::string> UnplacedPartMessages(const TCutPlan &plan, std::optiona
 // Checks a plan against its parts and stock: every part placed exactly as often as its
 // count (less the unplaced), each placement inside the trimmed stock, nothing closer to
 // another part than a kerf, grain kept, a board's parts of its width, and every sheet's
-// parts separable by its saw cuts in order, each cut edge to edge. One message per fault
-// found; none for a sound plan.
+// parts separable by its saw cuts in order, each cut edge to edge, and with Strips no
+// more than three stages of them (the trimmed sheet counting as ripped). One message per
+// fault found; none for a sound plan.
 std::vector<std::string> ValidateCutPlan(const TCutPlan &plan, const TStock &stock);

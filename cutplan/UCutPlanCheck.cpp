@@ -80,10 +80,20 @@ bool SameRect(const TSheetRect &a, const TSheetRect &b) {
 }
 
 // Makes the saw cuts in order on the trimmed sheet: each must divide one piece from edge
-// to edge. Then every part must be a piece of its own.
+// to edge. Then every part must be a piece of its own. A strip plan's cuts also keep to
+// the stages of a table saw: the sheet ripped along its length, the strips crosscut, the
+// pieces trimmed along, and no more. A cut's stage is its piece's, when the piece was
+// made by a cut the same way; else one more. The trimmed sheet counts as ripped (by its
+// edge trims): one strip of its whole width, which may be crosscut at once.
 void CheckGuillotine(const TSheetPlan &sheet, const TSheetRect &usable, const TStock &stock,
                      const std::string &name, std::vector<std::string> &faults) {
   std::vector<TSheetRect> pieces{usable};
+  struct TMadeBy {
+    int Stage;
+    bool Across;
+  };
+  std::vector<TMadeBy> madeBy{{1, false}}; // one per piece
+  const bool strips = stock.SheetCuts == TSheetCuts::Strips;
   for (size_t k = 0; k < sheet.SawCuts.size(); ++k) {
     const TSawCut &cut = sheet.SawCuts[k];
     auto divides = [&](const TSheetRect &p) {
@@ -108,6 +118,13 @@ void CheckGuillotine(const TSheetPlan &sheet, const TSheetRect &usable, const TS
                        " does not run from edge to edge of a piece");
       continue;
     }
+    const size_t at = static_cast<size_t>(piece - pieces.begin());
+    const TMadeBy was = madeBy[at];
+    const int stage = was.Across == cut.Across ? was.Stage : was.Stage + 1;
+    if (strips && stage > 3)
+      faults.push_back(name + ": saw cut " + std::to_string(k + 1) + " at " + Num(cut.Position) +
+                       " is a fourth stage of cuts, beyond rip, crosscut and trim");
+    madeBy[at] = {stage, cut.Across};
     TSheetRect nearPiece = *piece;
     TSheetRect farPiece = *piece;
     if (cut.Across) {
@@ -119,9 +136,11 @@ void CheckGuillotine(const TSheetPlan &sheet, const TSheetRect &usable, const TS
       farPiece.X = cut.Position + stock.Kerf;
       farPiece.Width = piece->X + piece->Width - farPiece.X;
     }
-    *piece = nearPiece;
-    if (farPiece.Width > Eps && farPiece.Length > Eps)
+    pieces[at] = nearPiece;
+    if (farPiece.Width > Eps && farPiece.Length > Eps) {
       pieces.push_back(farPiece);
+      madeBy.push_back({stage, cut.Across});
+    }
   }
   for (const TSheetCut &cut : sheet.Cuts)
     if (std::none_of(pieces.begin(), pieces.end(),

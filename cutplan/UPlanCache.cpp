@@ -10,7 +10,8 @@ bool SameParts(const TShopPart &a, const TShopPart &b) {
 bool SameStock(const TStock &a, const TStock &b) {
   return a.Kerf == b.Kerf && a.BoardLengths == b.BoardLengths && a.BoardEndTrim == b.BoardEndTrim &&
          a.SheetWidth == b.SheetWidth && a.SheetLength == b.SheetLength &&
-         a.SheetEdgeTrim == b.SheetEdgeTrim && a.SheetGrainAlongLength == b.SheetGrainAlongLength;
+         a.SheetEdgeTrim == b.SheetEdgeTrim && a.SheetGrainAlongLength == b.SheetGrainAlongLength &&
+         a.SheetCuts == b.SheetCuts;
 }
 
 } // namespace

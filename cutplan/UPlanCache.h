@@ -45,6 +45,9 @@ public:
   // A worker's plan of the work numbered number: kept and true when it is the wanted
   // inputs' plan; false (dropped) when the inputs have changed since.
   bool Done(std::uint64_t number, TCutPlan plan);
+  // True when the work numbered number is for the wanted inputs: a worker on any other
+  // may be stopped.
+  bool Wanted(std::uint64_t number) const { return FWanted && number == FWantedNumber; }
   // Forgets the kept plan and the wanted inputs (a new door list).
   void Clear();
 

@@ -172,17 +172,28 @@ void DrawShadedPiece(TCanvas &canvas, TColor color, int x1, int y1, int x2, int 
 }
 
 // The piece tables' columns: number, part, size, doors; each as wide as its widest text.
-std::vector<int> TableColumns(TCanvas &canvas, const std::vector<std::vector<std::string>> &lines) {
+std::vector<int> TableColumns(TCanvas &canvas, const std::vector<std::vector<std::string>> &lines,
+                              const std::vector<std::string> &titles = PieceTableTitles) {
   canvas.SetFontSize(PlanCaptionFontSize);
   const int gap = canvas.TextWidth("MM");
   std::vector<int> x{0};
-  for (size_t c = 0; c + 1 < PieceTableTitles.size(); ++c) {
-    int widest = canvas.TextWidth(PieceTableTitles[c]);
+  for (size_t c = 0; c + 1 < titles.size(); ++c) {
+    int widest = canvas.TextWidth(titles[c]);
     for (const std::vector<std::string> &line : lines)
       widest = std::max(widest, canvas.TextWidth(line[c]));
     x.push_back(x.back() + widest + gap);
   }
   return x;
+}
+
+// The width a table takes: its columns and the widest text of the last.
+int TableWidth(TCanvas &canvas, const std::vector<std::vector<std::string>> &lines,
+               const std::vector<std::string> &titles) {
+  const std::vector<int> columns = TableColumns(canvas, lines, titles);
+  int widest = canvas.TextWidth(titles.back());
+  for (const std::vector<std::string> &line : lines)
+    widest = std::max(widest, canvas.TextWidth(line.back()));
+  return columns.back() + widest;
 }
 
 // The heading: its height, and drawn when draw is set.
@@ -277,6 +288,74 @@ std::vector<std::vector<std::string>> PieceTableLines(const TCutPlan &plan, cons
     for (size_t p = 0; p < b.Cuts.size(); ++p)
       add(static_cast<int>(p), b.Cuts[p].Part);
   }
+  return lines;
+}
+
+std::vector<TCutStep> SheetCutSteps(const TSheetPlan &sheet, double kerf) {
+  std::vector<TCutStep> steps;
+  if (sheet.SawCuts.empty())
+    return steps;
+  // The first cut spans the trimmed sheet: it tells the trim.
+  const double trim = sheet.SawCuts.front().Start;
+  std::vector<TSheetRect> pieces{{trim, trim, sheet.Width - 2 * trim, sheet.Length - 2 * trim}};
+  for (const TSawCut &cut : sheet.SawCuts) {
+    const auto piece = std::find_if(pieces.begin(), pieces.end(), [&](const TSheetRect &p) {
+      const double tol = CutPlanTolerance;
+      return cut.Across ? cut.Position > p.Y + tol && cut.Position < p.Y + p.Length - tol &&
+                              Same(cut.Start, p.X) && Same(cut.End, p.X + p.Width)
+                        : cut.Position > p.X + tol && cut.Position < p.X + p.Width - tol &&
+                              Same(cut.Start, p.Y) && Same(cut.End, p.Y + p.Length);
+    });
+    steps.push_back({!cut.Across, 0, cut.End - cut.Start});
+    if (piece == pieces.end())
+      continue; // not a plan the validator passes; its fence stays unknown
+    TSheetRect nearPiece = *piece, farPiece = *piece;
+    if (cut.Across) {
+      steps.back().Fence = cut.Position - piece->Y;
+      nearPiece.Length = cut.Position - piece->Y;
+      farPiece.Y = cut.Position + kerf;
+      farPiece.Length = piece->Y + piece->Length - farPiece.Y;
+    } else {
+      steps.back().Fence = cut.Position - piece->X;
+      nearPiece.Width = cut.Position - piece->X;
+      farPiece.X = cut.Position + kerf;
+      farPiece.Width = piece->X + piece->Width - farPiece.X;
+    }
+    *piece = nearPiece;
+    if (farPiece.Width > CutPlanTolerance && farPiece.Length > CutPlanTolerance)
+      pieces.push_back(farPiece);
+  }
+  return steps;
+}
+
+std::vector<TCutStep> BoardCutSteps(const TBoardPlan &board) {
+  std::vector<TCutStep> steps;
+  if (board.Cuts.empty())
+    return steps;
+  if (board.Cuts.front().Position > CutPlanTolerance)
+    steps.push_back({false, 0, board.Width});
+  for (const TBoardCut &cut : board.Cuts)
+    if (cut.Position + cut.Length < board.Length - CutPlanTolerance)
+      steps.push_back({false, cut.Length, board.Width});
+  return steps;
+}
+
+std::vector<std::vector<std::string>> CutTableLines(const TCutPlan &plan, const TPlanItem &item,
+                                                    double kerf, std::optional<Units> units) {
+  const std::vector<TCutStep> steps =
+      item.Sheet ? SheetCutSteps(plan.Sheets.at(static_cast<size_t>(item.Index)), kerf)
+                 : BoardCutSteps(plan.Boards.at(static_cast<size_t>(item.Index)));
+  std::vector<std::vector<std::string>> lines;
+  double total = 0;
+  for (size_t k = 0; k < steps.size(); ++k) {
+    const TCutStep &step = steps[k];
+    lines.push_back({std::to_string(k + 1), step.Rip ? "Rip" : "Crosscut",
+                     Size(step.Fence, units), Size(step.Length, units)});
+    total += step.Length;
+  }
+  if (!lines.empty())
+    lines.push_back({"", std::to_string(steps.size()) + (steps.size() == 1 ? " cut" : " cuts"), "",
+                     Size(total, units)});
   return lines;
 }
 
@@ -492,11 +571,12 @@ TPlanLayout LayOutCutPlan(const TCutPlan &plan, TCanvas &canvas, int width, int 
   // The drawings leave room on their page for the tallest piece table.
   canvas.SetFontSize(PlanCaptionFontSize);
   const int tableLine = canvas.TextHeight("I");
+  // The cut table stands beside the piece table (a line more: its sum) where it can.
   size_t mostPieces = 0;
   for (const TBoardPlan &b : plan.Boards)
-    mostPieces = std::max(mostPieces, b.Cuts.size());
+    mostPieces = std::max({mostPieces, b.Cuts.size(), BoardCutSteps(b).size() + 1});
   for (const TSheetPlan &s : plan.Sheets)
-    mostPieces = std::max(mostPieces, s.Cuts.size());
+    mostPieces = std::max({mostPieces, s.Cuts.size(), s.SawCuts.size() + 1});
   const int tallestTable = static_cast<int>(mostPieces + 2) * tableLine;
   const int drawingRoom = pageRoom > 0 ? std::max(pageRoom / 3, pageRoom - tallestTable) : 0;
   auto scaleFor = [&](double length, double breadth) {
@@ -539,8 +619,27 @@ TPlanLayout LayOutCutPlan(const TCutPlan &plan, TCanvas &canvas, int width, int 
     item.Drawing.Width = std::max(1, std::min(room, Round(length * scale)));
     item.Drawing.Height = height;
     // The table of its pieces below the drawing: a title line and a line a piece.
-    item.TableRows = static_cast<int>(PieceTableLines(plan, item, units).size());
-    const int table = item.TableRows > 0 ? (item.TableRows + 1) * tableLine + tableLine / 2 : 0;
+    const auto pieceLines = PieceTableLines(plan, item, units);
+    // Its rows do not depend on the kerf, which only sets the fences.
+    const auto cutLines = CutTableLines(plan, item, 0, units);
+    item.TableRows = static_cast<int>(pieceLines.size());
+    item.CutTableRows = static_cast<int>(cutLines.size());
+    const int pieceTable =
+        item.TableRows > 0 ? (item.TableRows + 1) * tableLine + tableLine / 2 : 0;
+    const int cutTable =
+        item.CutTableRows > 0 ? (item.CutTableRows + 1) * tableLine + tableLine / 2 : 0;
+    // Beside the piece table when the width holds both; else below it.
+    bool beside = false;
+    if (item.TableRows > 0 && item.CutTableRows > 0) {
+      canvas.SetFontSize(PlanCaptionFontSize);
+      const int pieceWidth = TableWidth(canvas, pieceLines, PieceTableTitles);
+      const int besideX = pieceWidth + canvas.TextWidth("MMMM");
+      if (besideX + TableWidth(canvas, cutLines, CutTableTitles) <= room) {
+        beside = true;
+        item.CutTableX = besideX;
+      }
+    }
+    const int table = beside ? std::max(pieceTable, cutTable) : pieceTable + cutTable;
     // A page that holds nothing yet takes the item whatever its height (the scale keeps
     // it within a page); below the heading it may have to wait for the next page.
     if (pageHeight > 0 && y > 0 && y + caption + height + table > pageHeight) {
@@ -553,6 +652,7 @@ TPlanLayout LayOutCutPlan(const TCutPlan &plan, TCanvas &canvas, int width, int 
     item.Drawing.X = 1;
     item.Drawing.Y = y + caption;
     item.TableY = item.Drawing.Bottom() + tableLine / 2;
+    item.CutTableY = beside ? item.TableY : item.TableY + pieceTable;
     y += caption + height + table + gap;
     layout.Items.push_back(item);
   };
@@ -591,21 +691,26 @@ void DrawCutPlanPage(TCanvas &canvas, const TCutPlan &plan, const TStock &stock,
       DrawSheet(canvas, plan, item.Index, stock, item.Drawing, units, item.Count);
     else
       DrawBoard(canvas, plan, item.Index, stock, item.Drawing, units, item.Count);
-    if (item.TableRows > 0) {
-      const std::vector<std::vector<std::string>> lines = PieceTableLines(plan, item, units);
-      const std::vector<int> columns = TableColumns(canvas, lines);
+    auto table = [&](int left, int top, const std::vector<std::string> &titles,
+                     const std::vector<std::vector<std::string>> &lines) {
+      const std::vector<int> columns = TableColumns(canvas, lines, titles);
       canvas.SetFontSize(PlanCaptionFontSize);
       canvas.SetFontColor(clBlack);
       const int line = canvas.TextHeight("I");
-      int y = item.TableY;
-      for (size_t c = 0; c < PieceTableTitles.size(); ++c)
-        canvas.TextOut(item.Drawing.X + columns[c], y, PieceTableTitles[c]);
+      int y = top;
+      for (size_t c = 0; c < titles.size(); ++c)
+        canvas.TextOut(left + columns[c], y, titles[c]);
       for (const std::vector<std::string> &texts : lines) {
         y += line;
         for (size_t c = 0; c < texts.size(); ++c)
-          canvas.TextOut(item.Drawing.X + columns[c], y, texts[c]);
+          canvas.TextOut(left + columns[c], y, texts[c]);
       }
-    }
+    };
+    if (item.TableRows > 0)
+      table(item.Drawing.X, item.TableY, PieceTableTitles, PieceTableLines(plan, item, units));
+    if (item.CutTableRows > 0)
+      table(item.Drawing.X + item.CutTableX, item.CutTableY, CutTableTitles,
+            CutTableLines(plan, item, stock.Kerf, units));
   }
 }
 

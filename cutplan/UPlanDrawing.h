@@ -102,6 +102,9 @@ struct TPlanItem {
   TPlanBox Drawing;
   int TableY = 0;    // the top of the table of its pieces, below the drawing
   int TableRows = 0; // its pieces; the table has a title line above them
+  int CutTableX = 0;    // the table of its cuts: from the drawing's left, beside the
+  int CutTableY = 0;    // table of its pieces where the width holds both, else below it
+  int CutTableRows = 0; // its cuts and their sum; with a title line above
 };
 
 // The titles of a piece table: "Piece", "Part", "Size", "Doors".
@@ -110,6 +113,30 @@ inline const std::vector<std::string> PieceTableTitles{"Piece", "Part", "Size", 
 // ("2 1/4 x 11 5/8") and its doors ("#1, 3, 12").
 std::vector<std::vector<std::string>> PieceTableLines(const TCutPlan &plan, const TPlanItem &item,
                                                       std::optional<Units> units);
+
+// One saw cut as the saw is set for it: a rip (along a sheet's length) or a crosscut, the
+// fence (or stop) that far from the blade, which is the piece cut off on the fence's side,
+// and the length of the cut.
+struct TCutStep {
+  bool Rip;
+  double Fence;
+  double Length;
+};
+// A sheet's saw cuts in order. The fence of each is the width (a rip) or length (a
+// crosscut) of the near piece of the piece it divides; kerf tells where far pieces begin.
+std::vector<TCutStep> SheetCutSteps(const TSheetPlan &sheet, double kerf);
+// A board's crosscuts in order: its near end trimmed (a fence of 0) when its first part
+// does not start at the end, then one at the far end of each part not at the board's
+// end, the stop at the part's length; each cut the board's width.
+std::vector<TCutStep> BoardCutSteps(const TBoardPlan &board);
+
+// The titles of a cut table: "Cut", "Saw", "Fence", "Length".
+inline const std::vector<std::string> CutTableTitles{"Cut", "Saw", "Fence", "Length"};
+// The cut table's lines of one drawn item: its cuts ("3", "Rip", "20 1/4", "95 1/2"), then
+// the count and the total length of the cuts ("", "10 cuts", "", "426 1/2"). None for an
+// item without cuts.
+std::vector<std::vector<std::string>> CutTableLines(const TCutPlan &plan, const TPlanItem &item,
+                                                    double kerf, std::optional<Units> units);
 
 struct TPlanLayout {
   bool Heading = false;  // the first page begins with the heading
@@ -125,7 +152,8 @@ struct TPlanLayout {
 // width and each fits on a page below its caption; with dotsPerInch (above 0) that scale
 // is rounded down to a whole ratio 1:ScaleRatio, written in the heading. A board is
 // drawn at least one label line high, so its parts can be named. Below each drawing the
-// table of its pieces. With heading, the first page begins with "Cutting Plan", the buy
+// table of its pieces, and beside it (or below, when the width is short) the table of its
+// cuts. With heading, the first page begins with "Cutting Plan", the buy
 // lines, FewestPossibleText when the plan is, the scale, and one line per part that could
 // not be planned.
 TPlanLayout LayOutCutPlan(const TCutPlan &plan, TCanvas &canvas, int width, int pageHeight,

@@ -1,6 +1,9 @@
 #include "cutplan/USheetPlanner.h"
 
+#include "shop/USheetBound.h"
+
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <map>
 #include <numeric>
@@ -14,6 +17,8 @@ constexpr double Eps = CutPlanTolerance;
 // heuristic fills each sheet; beyond, a few do.
 constexpr size_t AllHeuristicsPanels = 300;
 constexpr size_t ManyHeuristicsPanels = 1000;
+// Up to this many panels, joining panels that share a side is tried.
+constexpr size_t JoinedPanels = 300;
 
 // A piece of a sheet in the guillotine tree: a free piece (a leaf without a part), a
 // part (a leaf with one), or a piece divided by one cut into a near and a far piece.
@@ -272,7 +277,8 @@ std::vector<int> ItemKinds(const TSheetProblem &problem) {
 // Sheet after sheet, the one filling of a single sheet, among the heuristics, that uses
 // the most of it (the two-dimensional minimum bin slack). A sheet is then repeated while
 // the panels on it last, so the work grows with the different sheets, not the copies.
-std::vector<TSheetPlan> PlanSheetBySheet(const TSheetProblem &problem, bool manyHeuristics) {
+std::vector<TSheetPlan> PlanSheetBySheet(const TSheetProblem &problem, bool manyHeuristics,
+                                         const TPlanControl &control) {
   std::vector<bool> done(problem.Items.size(), false);
   const std::vector<int> kindOf = ItemKinds(problem);
   std::vector<int64_t> kindLeft;
@@ -298,6 +304,9 @@ std::vector<TSheetPlan> PlanSheetBySheet(const TSheetProblem &problem, bool many
     sorted[order] = SortedItems(problem, order);
   size_t left = problem.Items.size();
   while (left > 0) {
+    if (control.Stopped())
+      return {};
+    control.Report(1 - static_cast<double>(left) / static_cast<double>(problem.Items.size()));
     double bestArea = -1;
     std::vector<TSheetTree> bestTree;
     std::vector<int> bestPlaced;
@@ -355,6 +364,385 @@ std::vector<TSheetPlan> PlanSheetBySheet(const TSheetProblem &problem, bool many
   return plan;
 }
 
+// The panels of some sheets of a plan, as a problem of their own.
+TSheetProblem PanelsOf(const TSheetProblem &problem, const std::vector<TSheetPlan> &plan,
+                       const std::vector<size_t> &sheets, const std::map<int, bool> &mayTurn) {
+  TSheetProblem sub = problem;
+  sub.Items.clear();
+  for (const size_t s : sheets)
+    for (const TSheetCut &cut : plan[s].Cuts)
+      sub.Items.push_back({cut.Part, cut.Turned ? cut.Place.Length : cut.Place.Width,
+                           cut.Turned ? cut.Place.Width : cut.Place.Length,
+                           mayTurn.at(cut.Part)});
+  return sub;
+}
+
+double UsedArea(const TSheetPlan &sheet) {
+  double area = 0;
+  for (const TSheetCut &cut : sheet.Cuts)
+    area += cut.Place.Width * cut.Place.Length;
+  return area;
+}
+
+// A small deterministic generator: the same plan on every machine and library.
+struct TRandom {
+  uint64_t State;
+  uint64_t Next() {
+    State = State * 6364136223846793005ULL + 1442695040888963407ULL;
+    return State >> 33;
+  }
+  double Unit() { return static_cast<double>(Next() % 1000000) / 1000000; }
+};
+
+// Tries to cut sub's panels from at most `sheets` sheets: the heuristics, then orders
+// near the largest-first one, shaken at random. Counts its work in panels placed times
+// the pieces looked at.
+std::vector<TSheetPlan> Repack(const TSheetProblem &sub, size_t sheets, TRandom &random,
+                               int64_t &work) {
+  const size_t n = sub.Items.size();
+  std::vector<TSheetPlan> plan = PlanSheetBySheet(sub, n <= ManyHeuristicsPanels, {});
+  // A filling costs about the panels times the free pieces it looks at.
+  const auto fillCost = static_cast<int64_t>(n * n);
+  work += 120 * fillCost;
+  if (plan.size() <= sheets)
+    return plan;
+  for (const bool firstSheetFirst : {false, true})
+    for (const TPanelOrder order : AllOrders)
+      for (const TPanelFit fit : AllFits)
+        for (const TPanelSplit split : AllSplits) {
+          plan = PlanSheetsWith(sub, {order, fit, split, firstSheetFirst});
+          work += fillCost;
+          if (plan.size() <= sheets)
+            return plan;
+        }
+  for (int shake = 0; shake < 120; ++shake) {
+    std::vector<std::pair<double, int>> keyed;
+    for (size_t i = 0; i < n; ++i) {
+      const TPanelItem &item = sub.Items[i];
+      keyed.push_back({-item.Width * item.Length * (1 + 0.5 * random.Unit()), static_cast<int>(i)});
+    }
+    std::sort(keyed.begin(), keyed.end());
+    std::vector<int> order;
+    for (const auto &[key, i] : keyed)
+      order.push_back(i);
+    const TPanelFit fit = AllFits[random.Next() % 3];
+    const TPanelSplit split = AllSplits[random.Next() % 5];
+    plan = ToPlan(Fill(sub, {TPanelOrder::Area, fit, split, random.Next() % 2 == 0}, order, false,
+                       nullptr),
+                  sub);
+    work += fillCost;
+    if (plan.size() <= sheets)
+      return plan;
+  }
+  return {};
+}
+
+// Panels joined edge to edge where they share a side exactly: two of one width one
+// behind the other, or two of one length side by side, a kerf between. A job whose
+// panels were cut from whole sheets joins back into whole sheets; any job gains larger
+// pieces with no waste in them, which the heuristics place as one.
+struct TJoined {
+  double W = 0, L = 0;
+  int Item = -1;       // a panel: its item; else two joined pieces
+  bool Turned = false; // a panel turned to join
+  bool Across = false; // joined one behind the other (a cut across between them)
+  int A = -1, B = -1;  // near and far piece
+};
+
+// Joins pieces of the pool one pair at a time, the likeliest undoing of a cut first, with
+// some noise after the first round. Panels that may turn may join turned.
+std::vector<int> JoinPanels(const TSheetProblem &problem, std::vector<TJoined> &joined,
+                            double noise, TRandom &random, int64_t &work) {
+  const double usableW = problem.SheetWidth - 2 * problem.Trim;
+  const double usableL = problem.SheetLength - 2 * problem.Trim;
+  const double kerf = problem.Kerf;
+  std::vector<int> pool;
+  for (size_t i = 0; i < problem.Items.size(); ++i) {
+    joined.push_back({problem.Items[i].Width, problem.Items[i].Length, static_cast<int>(i)});
+    pool.push_back(static_cast<int>(joined.size()) - 1);
+  }
+  auto mayTurn = [&](int j) {
+    return joined[j].Item >= 0 && problem.Items[joined[j].Item].MayTurn;
+  };
+  // The sides of the pool's pieces, to tell a join that makes a side another piece has.
+  auto key = [](double side) { return static_cast<long long>(std::llround(side * 1e4)); };
+  std::map<long long, int> widths, lengths;
+  for (const int j : pool) {
+    ++widths[key(joined[j].W)];
+    ++lengths[key(joined[j].L)];
+    if (mayTurn(j)) {
+      ++widths[key(joined[j].L)];
+      ++lengths[key(joined[j].W)];
+    }
+  }
+  auto has = [&](const std::map<long long, int> &sides, double side) {
+    const auto it = sides.find(key(side));
+    return it != sides.end() && it->second > 0;
+  };
+  while (pool.size() > 1) {
+    double bestArea = std::numeric_limits<double>::max();
+    double bestScore = -1;
+    TJoined best;
+    size_t bestA = 0, bestB = 0;
+    // Pieces by their widths and by their lengths (each way a panel may lie): a join
+    // needs two of one bucket.
+    std::map<long long, std::vector<std::pair<size_t, int>>> byWidth, byLength;
+    for (size_t a = 0; a < pool.size(); ++a)
+      for (int t = 0; t < (mayTurn(pool[a]) ? 2 : 1); ++t) {
+        const TJoined &pa = joined[pool[a]];
+        byWidth[key(t ? pa.L : pa.W)].push_back({a, t});
+        byLength[key(t ? pa.W : pa.L)].push_back({a, t});
+      }
+    for (const bool across : {true, false})
+      for (const auto &[side, bucket] : across ? byWidth : byLength) {
+        work += static_cast<int64_t>(bucket.size() * bucket.size());
+        for (size_t x = 0; x < bucket.size(); ++x)
+          for (size_t y = x + 1; y < bucket.size(); ++y) {
+            const auto [a, ta] = bucket[x];
+            const auto [b, tb] = bucket[y];
+            if (a == b)
+              continue;
+            const TJoined &pa = joined[pool[a]];
+            const TJoined &pb = joined[pool[b]];
+            const double wa = ta ? pa.L : pa.W, la = ta ? pa.W : pa.L;
+            const double wb = tb ? pb.L : pb.W, lb = tb ? pb.W : pb.L;
+            double w, l;
+            if (across) {
+              if (std::abs(wa - wb) > Eps)
+                continue;
+              w = wa;
+              l = la + kerf + lb;
+            } else {
+              if (std::abs(la - lb) > Eps)
+                continue;
+              w = wa + kerf + wb;
+              l = la;
+            }
+            if (w > usableW + Eps || l > usableL + Eps)
+              continue;
+            // A join that makes a whole side of the sheet, or a side another piece has,
+            // most likely undoes a cut; then the smaller first.
+            const double made = across ? l : w;
+            const double whole = across ? usableL : usableW;
+            double score = std::abs(made - whole) <= Eps ? 3
+                           : has(across ? lengths : widths, made) ? 2
+                                                                 : 1;
+            score += noise * random.Unit();
+            const double area = w * l;
+            if (score > bestScore + 1e-12 ||
+                (std::abs(score - bestScore) <= 1e-12 && area < bestArea - Eps)) {
+              bestScore = score;
+              bestArea = area;
+              best = {w, l, -1, false, across, ta, tb};
+              bestA = std::min(a, b);
+              bestB = std::max(a, b);
+              if (a > b)
+                std::swap(best.A, best.B);
+            }
+          }
+      }
+    work += static_cast<int64_t>(pool.size());
+    if (bestScore < 0)
+      break;
+    // The turns chosen go to the panels joined.
+    const int ia = pool[bestA], ib = pool[bestB];
+    for (const auto &[index, turn] : {std::pair(ia, best.A), std::pair(ib, best.B)})
+      if (turn) {
+        std::swap(joined[index].W, joined[index].L);
+        joined[index].Turned = !joined[index].Turned;
+      }
+    best.A = ia;
+    best.B = ib;
+    for (const int j : {ia, ib}) {
+      --widths[key(joined[j].W)];
+      --lengths[key(joined[j].L)];
+      if (joined[j].Item >= 0 && mayTurn(j)) {
+        --widths[key(joined[j].L)];
+        --lengths[key(joined[j].W)];
+      }
+    }
+    ++widths[key(best.W)];
+    ++lengths[key(best.L)];
+    joined.push_back(best);
+    pool.erase(pool.begin() + static_cast<long>(bestB));
+    pool[bestA] = static_cast<int>(joined.size()) - 1;
+  }
+  return pool;
+}
+
+// A joined piece placed at (x, y), as cut: the cut between its two pieces first.
+void Unjoin(const TSheetProblem &problem, const std::vector<TJoined> &joined, int j, double x,
+            double y, bool turned, TSheetPlan &sheet) {
+  const TJoined &piece = joined[j];
+  if (piece.Item >= 0) {
+    const bool t = piece.Turned != turned;
+    const TPanelItem &item = problem.Items[piece.Item];
+    sheet.Cuts.push_back({item.Part, {x, y, t ? item.Length : item.Width,
+                                      t ? item.Width : item.Length}, t});
+    return;
+  }
+  const TJoined &a = joined[piece.A];
+  if (piece.Across) {
+    sheet.SawCuts.push_back({true, y + a.L, x, x + piece.W});
+    Unjoin(problem, joined, piece.A, x, y, false, sheet);
+    Unjoin(problem, joined, piece.B, x, y + a.L + problem.Kerf, false, sheet);
+  } else {
+    sheet.SawCuts.push_back({false, x + a.W, y, y + piece.L});
+    Unjoin(problem, joined, piece.A, x, y, false, sheet);
+    Unjoin(problem, joined, piece.B, x + a.W + problem.Kerf, y, false, sheet);
+  }
+}
+
+// The panels inside a joined piece.
+void JoinedItems(const std::vector<TJoined> &joined, int j, std::vector<int> &items) {
+  if (joined[j].Item >= 0) {
+    items.push_back(joined[j].Item);
+    return;
+  }
+  JoinedItems(joined, joined[j].A, items);
+  JoinedItems(joined, joined[j].B, items);
+}
+
+// The heuristics on problem's panels as they are and as one joining leaves them: the plan
+// of fewest sheets.
+std::vector<TSheetPlan> PlanRest(const TSheetProblem &problem, TRandom &random, int64_t &work) {
+  std::vector<TSheetPlan> best = PlanSheetBySheet(problem, true, {});
+  work += static_cast<int64_t>(120 * problem.Items.size() * problem.Items.size());
+  std::vector<TJoined> joined;
+  const std::vector<int> pool = JoinPanels(problem, joined, 0, random, work);
+  TSheetProblem sub = problem;
+  sub.Items.clear();
+  for (const int j : pool)
+    sub.Items.push_back(
+        {j, joined[j].W, joined[j].L, joined[j].Item >= 0 && problem.Items[joined[j].Item].MayTurn});
+  std::vector<TSheetPlan> plan = PlanSheetBySheet(sub, true, {});
+  work += static_cast<int64_t>(120 * sub.Items.size() * sub.Items.size());
+  for (const TPanelOrder order : AllOrders)
+    for (const TPanelFit fit : AllFits)
+      for (const TPanelSplit split : {TPanelSplit::ShorterLeftover, TPanelSplit::LargestPiece}) {
+        std::vector<TSheetPlan> other = PlanSheetsWith(sub, {order, fit, split, false});
+        work += static_cast<int64_t>(sub.Items.size() * sub.Items.size());
+        if (other.size() < plan.size())
+          plan = std::move(other);
+      }
+  if (plan.size() >= best.size())
+    return best;
+  // Each joined piece cut apart where it lies.
+  for (TSheetPlan &sheet : plan) {
+    std::vector<TSheetCut> placed = std::move(sheet.Cuts);
+    sheet.Cuts.clear();
+    for (const TSheetCut &cut : placed)
+      Unjoin(problem, joined, cut.Part, cut.Place.X, cut.Place.Y, cut.Turned, sheet);
+  }
+  return plan;
+}
+
+// Plans by joining panels: each joining that makes whole sheets keeps them, and the
+// panels left are joined again, with some noise, until a few joinings in a row make no
+// whole sheet; the panels left then go by the heuristics. The plan, or nothing when it
+// has no fewer sheets than `than`.
+std::vector<TSheetPlan> PlanJoined(const TSheetProblem &problem, size_t than,
+                                   const TPlanControl &control) {
+  const double usableW = problem.SheetWidth - 2 * problem.Trim;
+  const double usableL = problem.SheetLength - 2 * problem.Trim;
+  TRandom random{problem.Items.size() * 104729 + 3};
+  int64_t work = 0;
+  const int64_t budget = 60000000;
+  std::vector<TSheetPlan> whole;
+  TSheetProblem left = problem;
+  int idle = 0;
+  for (int round = 0; idle < 60 && work < budget && !left.Items.empty(); ++round) {
+    if (control.Stopped())
+      return {};
+    control.Report(static_cast<double>(work) / static_cast<double>(budget));
+    std::vector<TJoined> joined;
+    const double noise = round == 0 ? 0 : 0.3 + 0.3 * (round % 5);
+    const std::vector<int> pool = JoinPanels(left, joined, noise, random, work);
+    std::vector<bool> used(left.Items.size(), false);
+    bool found = false;
+    for (const int j : pool)
+      if (std::abs(joined[j].W - usableW) <= Eps && std::abs(joined[j].L - usableL) <= Eps) {
+        TSheetPlan sheet{problem.SheetWidth, problem.SheetLength, {}, {}, {}};
+        Unjoin(left, joined, j, problem.Trim, problem.Trim, false, sheet);
+        whole.push_back(std::move(sheet));
+        std::vector<int> items;
+        JoinedItems(joined, j, items);
+        for (const int i : items)
+          used[i] = true;
+        found = true;
+      }
+    idle = found ? 0 : idle + 1;
+    if (found) {
+      std::vector<TPanelItem> rest;
+      for (size_t i = 0; i < left.Items.size(); ++i)
+        if (!used[i])
+          rest.push_back(left.Items[i]);
+      left.Items = std::move(rest);
+    }
+  }
+  if (whole.empty() || control.Stopped())
+    return {};
+  std::vector<TSheetPlan> plan = std::move(whole);
+  if (!left.Items.empty())
+    for (TSheetPlan &sheet : PlanRest(left, random, work))
+      plan.push_back(std::move(sheet));
+  if (plan.size() >= than)
+    return {};
+  return plan;
+}
+
+// Local search that empties sheets: the least filled sheet and one to three others are
+// cut again, all at once, from one sheet fewer; on success the plan is a sheet shorter
+// and the search goes on, until the plan meets the bound or the work runs out.
+void EmptySheets(const TSheetProblem &problem, std::vector<TSheetPlan> &plan, long long bound,
+                 const TPlanControl &control) {
+  std::map<int, bool> mayTurn;
+  for (const TPanelItem &item : problem.Items)
+    mayTurn[item.Part] = item.MayTurn;
+  TRandom random{problem.Items.size() * 7919 + 17};
+  int64_t work = 0;
+  const int64_t budget = 25000000;
+  bool improved = true;
+  while (improved && static_cast<long long>(plan.size()) > bound && work < budget) {
+    improved = false;
+    // Least filled first.
+    std::vector<size_t> byFill(plan.size());
+    std::iota(byFill.begin(), byFill.end(), 0);
+    std::stable_sort(byFill.begin(), byFill.end(), [&](size_t a, size_t b) {
+      return UsedArea(plan[a]) < UsedArea(plan[b]) - Eps;
+    });
+    // The whole job again when it is small, then groups around the least filled sheet.
+    std::vector<std::vector<size_t>> groups;
+    if (plan.size() <= 8)
+      groups.push_back(byFill);
+    for (size_t k = 1; k <= 4 && k < plan.size(); ++k)
+      for (size_t first = 1; first + k <= plan.size() && groups.size() < 60; ++first) {
+        std::vector<size_t> group{byFill[0]};
+        for (size_t j = 0; j < k; ++j)
+          group.push_back(byFill[(first + j - 1) % (plan.size() - 1) + 1]);
+        groups.push_back(group);
+      }
+    for (const std::vector<size_t> &group : groups) {
+      if (control.Stopped() || work >= budget)
+        return;
+      control.Report(static_cast<double>(work) / static_cast<double>(budget));
+      const TSheetProblem sub = PanelsOf(problem, plan, group, mayTurn);
+      std::vector<TSheetPlan> fewer = Repack(sub, group.size() - 1, random, work);
+      if (fewer.empty())
+        continue;
+      std::vector<TSheetPlan> next;
+      for (size_t s = 0; s < plan.size(); ++s)
+        if (std::find(group.begin(), group.end(), s) == group.end())
+          next.push_back(std::move(plan[s]));
+      for (TSheetPlan &sheet : fewer)
+        next.push_back(std::move(sheet));
+      plan = std::move(next);
+      improved = true;
+      break;
+    }
+  }
+}
+
 } // namespace
 
 std::vector<TSheetPlan> PlanSheetsWith(const TSheetProblem &problem, const TSheetHeuristic &how) {
@@ -369,15 +757,18 @@ double LargestOffcut(const std::vector<TSheetPlan> &plan) {
   return largest;
 }
 
-std::vector<TSheetPlan> PlanSheets(const TSheetProblem &problem) {
+std::vector<TSheetPlan> PlanSheets(const TSheetProblem &problem, const TPlanControl &control) {
   // The work of a heuristic grows with the panels times the sheets: a large job is
   // filled sheet by sheet alone, and a very large one by fewer heuristics.
   const size_t panels = problem.Items.size();
-  std::vector<TSheetPlan> best = PlanSheetBySheet(problem, panels <= ManyHeuristicsPanels);
-  if (panels > AllHeuristicsPanels)
+  std::vector<TSheetPlan> best =
+      PlanSheetBySheet(problem, panels <= ManyHeuristicsPanels, control.Part(0, 0.5));
+  if (panels > AllHeuristicsPanels || control.Stopped())
     return best;
   double bestOffcut = LargestOffcut(best);
   bool have = !best.empty() || problem.Items.empty();
+  int tried = 0;
+  const int heuristics = 2 * 6 * 4 * 5;
   for (const bool firstSheetFirst : {false, true})
     for (const TPanelOrder order : {TPanelOrder::Area, TPanelOrder::LongSide, TPanelOrder::ShortSide,
                                     TPanelOrder::Perimeter, TPanelOrder::Length, TPanelOrder::Width})
@@ -386,6 +777,9 @@ std::vector<TSheetPlan> PlanSheets(const TSheetProblem &problem) {
         for (const TPanelSplit split :
              {TPanelSplit::ShorterLeftover, TPanelSplit::LongerLeftover, TPanelSplit::LargestPiece,
               TPanelSplit::AlongFirst, TPanelSplit::AcrossFirst}) {
+          if (control.Stopped())
+            return best;
+          control.Report(0.5 + 0.2 * tried++ / heuristics);
           std::vector<TSheetPlan> plan =
               PlanSheetsWith(problem, {order, fit, split, firstSheetFirst});
           const double offcut = LargestOffcut(plan);
@@ -396,5 +790,19 @@ std::vector<TSheetPlan> PlanSheets(const TSheetProblem &problem) {
             have = true;
           }
         }
+  std::vector<TBoundPanel> panelsForBound;
+  for (const TPanelItem &item : problem.Items)
+    panelsForBound.push_back({item.Width, item.Length, 1});
+  const long long bound = SheetLowerBound(
+      panelsForBound, {problem.SheetWidth - 2 * problem.Trim, problem.SheetLength - 2 * problem.Trim,
+                       problem.Kerf,
+                       std::any_of(problem.Items.begin(), problem.Items.end(),
+                                   [](const TPanelItem &item) { return item.MayTurn; })});
+  if (static_cast<long long>(best.size()) > bound && panels <= JoinedPanels) {
+    std::vector<TSheetPlan> joined = PlanJoined(problem, best.size(), control.Part(0.7, 0.9));
+    if (!joined.empty())
+      best = std::move(joined);
+  }
+  EmptySheets(problem, best, bound, control.Part(0.9, 1));
   return best;
 }

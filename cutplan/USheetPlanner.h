@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cutplan/UCutPlan.h"
+#include "cutplan/UPlanControl.h"
 
 #include <vector>
 
@@ -39,8 +40,12 @@ struct TSheetHeuristic {
 
 std::vector<TSheetPlan> PlanSheetsWith(const TSheetProblem &problem, const TSheetHeuristic &how);
 
-// The best of many heuristics: fewest sheets, then the largest single offcut. Deterministic.
-std::vector<TSheetPlan> PlanSheets(const TSheetProblem &problem);
+// The best of many heuristics: fewest sheets, then the largest single offcut. While the
+// plan is above the lower bound (SheetLowerBound) and the job is not large, panels that
+// share a side exactly are joined back into whole sheets, and the least filled sheets are
+// cut again from one sheet fewer. Deterministic: every search counts its work.
+// A stop request ends it at its next heuristic or sheet with a plan not to be used.
+std::vector<TSheetPlan> PlanSheets(const TSheetProblem &problem, const TPlanControl &control = {});
 
 // The area of the largest offcut of a plan.
 double LargestOffcut(const std::vector<TSheetPlan> &plan);

@@ -29,6 +29,9 @@ std::optional<double> Measurement(const std::string &text) {
   return MeasurementToFloat(text);
 }
 
+// A later key: files without it are read silently with its default.
+const TStockKey SheetCutsKey{"SheetCuts", "Free"};
+
 } // namespace
 
 std::string StockFileName(const std::string &dataFolder) {
@@ -39,6 +42,7 @@ std::string DefaultStockText() {
   std::string text;
   for (const auto &key : StockKeys)
     text += std::string(key.Key) + "=" + key.Default + "\r\n";
+  text += std::string(SheetCutsKey.Key) + "=" + SheetCutsKey.Default + "\r\n";
   return text;
 }
 
@@ -146,5 +150,11 @@ TStock ParseStockText(const std::string &text, const std::string &fileName,
                          (i == 1 ? "100 lengths of at most 100000" : "100000") +
                          ". The default " + Quoted(key.Default) + " is used.");
   }
+  if (const std::string cuts = TrimBlanks(list.Value(SheetCutsKey.Key)); cuts == "Strips")
+    stock.SheetCuts = TSheetCuts::Strips;
+  else if (!cuts.empty() && cuts != "Free")
+    messages.push_back("Stock file " + Quoted(fileName) + ": the value " + Quoted(cuts) + " of " +
+                       Quoted(SheetCutsKey.Key) + " is not \"Free\" or \"Strips\". The default " +
+                       Quoted(SheetCutsKey.Default) + " is used.");
   return stock;
 }

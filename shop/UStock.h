@@ -14,6 +14,11 @@
 constexpr double MaxStockMeasurement = 100000;
 constexpr size_t MaxBoardLengths = 100;
 
+// How sheets are cut: Free, any guillotine plan (a panel saw); Strips, ripped along their
+// length into strips first, the strips crosscut, the pieces trimmed to width: at most
+// three stages, as a table saw or a track saw cuts them.
+enum class TSheetCuts { Free, Strips };
+
 struct TStock {
   double Kerf = 0.125;                       // the saw's cut, lost at every cut
   std::vector<double> BoardLengths{96, 120}; // the board lengths on sale, as listed
@@ -22,6 +27,7 @@ struct TStock {
   double SheetLength = 96;
   double SheetEdgeTrim = 0.25;       // cut off each edge of a sheet before use
   bool SheetGrainAlongLength = true; // "SheetGrain=Length"; false for "None"
+  TSheetCuts SheetCuts = TSheetCuts::Free; // "SheetCuts=Free" or "Strips"
 
   // What is left of a board of the given length, and of a sheet, once trimmed; 0 or less
   // when the trims take it all.
@@ -35,7 +41,7 @@ std::string StockFileName(const std::string &dataFolder);
 
 // The default file's text, every line followed by CR LF:
 // Kerf=1/8, BoardLengths=96,120, BoardEndTrim=1/2, SheetWidth=48, SheetLength=96,
-// SheetEdgeTrim=1/4, SheetGrain=Length.
+// SheetEdgeTrim=1/4, SheetGrain=Length, SheetCuts=Free.
 std::string DefaultStockText();
 
 // Writes the default file, replacing one that is there. Throws EFileError naming the
@@ -48,7 +54,9 @@ bool CreateStockFileIfMissing(const std::string &fileName);
 // message naming the file and the key, and that key keeps its default; a missing file
 // adds one message and gives every default. Lengths, widths and BoardLengths' items
 // must be above 0, the kerf and the trims 0 or more, none above MaxStockMeasurement, and
-// BoardLengths at most MaxBoardLengths items; SheetGrain is "Length" or "None".
+// BoardLengths at most MaxBoardLengths items; SheetGrain is "Length" or "None";
+// SheetCuts is "Free" or "Strips", and only a damaged value of it has a message: files
+// written before it was a key lack it and plan as before.
 // Throws EFileError only when the file is there but cannot be read.
 TStock LoadStockFile(const std::string &fileName, std::vector<std::string> &messages);
 // The same for the file's text, split into lines as the file is; fileName names the

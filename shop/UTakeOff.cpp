@@ -1,5 +1,7 @@
 #include "shop/UTakeOff.h"
 
+#include "shop/USheetBound.h"
+
 #include "measure/UMeasure.h"
 #include "platform/UErrors.h"
 #include "platform/UNumbers.h"
@@ -61,14 +63,14 @@ TTakeOff MakeTakeOff(const std::vector<TShopPart> &parts, const TStock &stock, i
   TTakeOff takeOff;
   takeOff.DoorsLeftOut = doorsLeftOut;
   bool panelsFit = stock.UsableSheetWidth() > 0 && stock.UsableSheetLength() > 0;
-  double panelAreaWithKerf = 0;
+  std::vector<TBoundPanel> panels;
   for (const TShopPart &part : parts) {
     const double count = part.Count;
     const double area = count * part.Width * part.Length;
     if (part.Kind == TShopPartKind::Panel) {
       takeOff.Panels += part.Count;
       takeOff.PanelArea += area;
-      panelAreaWithKerf += count * (part.Width + stock.Kerf) * (part.Length + stock.Kerf);
+      panels.push_back({part.Width, part.Length, part.Count});
       panelsFit = panelsFit && FitsSheet(part, stock);
     } else if (part.Kind == TShopPartKind::Glass) {
       takeOff.GlassPanes += part.Count;
@@ -100,8 +102,8 @@ TTakeOff MakeTakeOff(const std::vector<TShopPart> &parts, const TStock &stock, i
   if (!panelsFit && takeOff.Panels > 0)
     takeOff.Sheets = std::nullopt;
   else
-    takeOff.Sheets = AtLeast(panelAreaWithKerf, (stock.UsableSheetWidth() + stock.Kerf) *
-                                                    (stock.UsableSheetLength() + stock.Kerf));
+    takeOff.Sheets = SheetLowerBound(panels, {stock.UsableSheetWidth(), stock.UsableSheetLength(),
+                                              stock.Kerf, !stock.SheetGrainAlongLength});
   return takeOff;
 }
 

@@ -36,10 +36,11 @@ struct TTakeOff {
   std::vector<TFrameStock> Frames; // widths descending
   long long Panels = 0;
   double PanelArea = 0;
-  // Sheets at least, by the same reasoning as boards: each panel with a kerf along two
-  // sides, (width + kerf) x (length + kerf), summed, over (usable width + kerf) x (usable
-  // length + kerf), rounded up. No count when a panel does not fit the trimmed sheet
-  // (along its grain when the sheet has one).
+  // Sheets at least: the area bound (each panel with a kerf along two sides, (width +
+  // kerf) x (length + kerf), summed, over (usable width + kerf) x (usable length + kerf),
+  // rounded up) or the stronger SheetLowerBound, which also counts the panels that cannot
+  // stand beside each other. No count when a panel does not fit the trimmed sheet (along
+  // its grain when the sheet has one).
   std::optional<long long> Sheets = 0;
   long long GlassPanes = 0;
   double GlassArea = 0;

@@ -1,7 +1,8 @@
 // The cutting planners, fed a stock file and a part list. The input is the stock text, a
 // NUL, then the part list as "corvanta-cli --parts" reads it. A stock text that begins
 // with "raw" is instead numbers read as they are, past the stock file's limits (kerf,
-// end trim, sheet width, sheet length, edge trim, grain 0 or 1, then the board lengths),
+// end trim, sheet width, sheet length, edge trim, then 0 or 1 for no grain or grain along,
+// 2 or 3 for the same cut in strips, then the board lengths),
 // so the planners' own guards are fuzzed too. Properties: no crash, hang or undefined
 // behaviour; every plan passes the validator, which also counts every part placed or
 // left out; a refusal leaves every part of its kind out; the messages are bounded.
@@ -30,8 +31,11 @@ TStock RawStock(const std::string &text) {
                             &stock.SheetLength, &stock.SheetEdgeTrim};
   for (size_t i = 0; i < 5 && i < values.size(); ++i)
     *fields[i] = values[i];
-  if (values.size() > 5)
-    stock.SheetGrainAlongLength = values[5] != 0;
+  if (values.size() > 5) {
+    stock.SheetGrainAlongLength = values[5] != 0 && values[5] != 2;
+    if (values[5] == 2 || values[5] == 3)
+      stock.SheetCuts = TSheetCuts::Strips;
+  }
   if (values.size() > 6)
     stock.BoardLengths.assign(values.begin() + 6, values.end());
   return stock;

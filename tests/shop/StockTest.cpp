@@ -18,6 +18,7 @@ void ExpectDefaults(const TStock &stock) {
   EXPECT_EQ(stock.SheetLength, 96);
   EXPECT_EQ(stock.SheetEdgeTrim, 0.25);
   EXPECT_TRUE(stock.SheetGrainAlongLength);
+  EXPECT_EQ(stock.SheetCuts, TSheetCuts::Free);
 }
 
 } // namespace
@@ -28,7 +29,7 @@ TEST_F(StockFileTest, DefaultFileIsWrittenOnlyWhenMissingAndReadsAsTheDefaults) 
   EXPECT_TRUE(CreateStockFileIfMissing(file));
   EXPECT_EQ(ReadWholeFile(file), "Kerf=1/8\r\nBoardLengths=96,120\r\nBoardEndTrim=1/2\r\n"
                                  "SheetWidth=48\r\nSheetLength=96\r\nSheetEdgeTrim=1/4\r\n"
-                                 "SheetGrain=Length\r\n");
+                                 "SheetGrain=Length\r\nSheetCuts=Free\r\n");
   std::vector<std::string> messages;
   ExpectDefaults(LoadStockFile(file, messages));
   EXPECT_TRUE(messages.empty());
@@ -42,7 +43,7 @@ TEST_F(StockFileTest, ValuesOfTheUserAreReadInAnyMeasurementForm) {
   const std::string file = Path("Stock.txt");
   WriteFileAtomic(file, "kerf=3/32\rBoardLengths=72, 144 1/2,96.25\rBoardEndTrim=0\r"
                         "SheetWidth=49 1/4\rSheetLength=97.5\rSheetEdgeTrim= 1/2 \r"
-                        "SheetGrain=None\rNotes=kept\r");
+                        "SheetGrain=None\rNotes=kept\rSheetCuts= Strips\r");
   std::vector<std::string> messages;
   const TStock stock = LoadStockFile(file, messages);
   EXPECT_TRUE(messages.empty()) << messages.front();
@@ -53,6 +54,7 @@ TEST_F(StockFileTest, ValuesOfTheUserAreReadInAnyMeasurementForm) {
   EXPECT_EQ(stock.SheetLength, 97.5);
   EXPECT_EQ(stock.SheetEdgeTrim, 0.5);
   EXPECT_FALSE(stock.SheetGrainAlongLength);
+  EXPECT_EQ(stock.SheetCuts, TSheetCuts::Strips);
   EXPECT_EQ(stock.UsableBoardLength(72), 72);
   EXPECT_EQ(stock.UsableSheetWidth(), 48.25);
 }
@@ -60,7 +62,8 @@ TEST_F(StockFileTest, ValuesOfTheUserAreReadInAnyMeasurementForm) {
 TEST_F(StockFileTest, EachDamagedOrMissingValueIsNamedAndKeepsItsDefault) {
   const std::string file = Path("Stock.txt");
   WriteFileAtomic(file, "Kerf=-1/8\r\nBoardLengths=96,,120\r\nBoardEndTrim=1/2\r\n"
-                        "SheetWidth=0\r\nSheetEdgeTrim=wide\r\nSheetGrain=length\r\n");
+                        "SheetWidth=0\r\nSheetEdgeTrim=wide\r\nSheetGrain=length\r\n"
+                        "SheetCuts=Rips\r\n");
   std::vector<std::string> messages;
   const TStock stock = LoadStockFile(file, messages);
   ExpectDefaults(stock);
@@ -78,6 +81,8 @@ TEST_F(StockFileTest, EachDamagedOrMissingValueIsNamedAndKeepsItsDefault) {
                         "more. The default \"1/4\" is used.",
                 named + "the value \"length\" of \"SheetGrain\" is not \"Length\" or \"None\". "
                         "The default \"Length\" is used.",
+                named + "the value \"Rips\" of \"SheetCuts\" is not \"Free\" or \"Strips\". "
+                        "The default \"Free\" is used.",
             }));
 }
 

@@ -1,0 +1,249 @@
+#include "cutplan/UStripPlanner.h"
+
+#include "cutplan/UBoardPlanner.h"
+
+#include <algorithm>
+#include <map>
+#include <numeric>
+
+namespace {
+
+constexpr double Eps = CutPlanTolerance;
+
+struct TOriented {
+  int Item;
+  double W, L; // as cut: W across the sheet, L along it
+  bool Turned;
+};
+
+// Panels of one length side by side across a strip.
+struct TSegment {
+  double Length;
+  double UsedWidth; // kerfs between panels included
+  std::vector<TOriented> Panels;
+};
+
+struct TStrip {
+  double Width;
+  double UsedLength; // kerfs between segments included
+  std::vector<TSegment> Segments;
+};
+
+// How each panel that may turn is turned: as given, its longer side along the sheet, or
+// its shorter side along.
+enum class TTurn { AsGiven, LongAlong, ShortAlong };
+
+std::vector<TOriented> Orient(const TSheetProblem &problem, TTurn turn) {
+  const double usableW = problem.SheetWidth - 2 * problem.Trim;
+  const double usableL = problem.SheetLength - 2 * problem.Trim;
+  std::vector<TOriented> oriented;
+  for (size_t i = 0; i < problem.Items.size(); ++i) {
+    const TPanelItem &item = problem.Items[i];
+    const bool straightFits = item.Width <= usableW + Eps && item.Length <= usableL + Eps;
+    const bool turnedFits =
+        item.MayTurn && item.Length <= usableW + Eps && item.Width <= usableL + Eps;
+    bool turned = !straightFits;
+    if (straightFits && turnedFits) {
+      if (turn == TTurn::LongAlong)
+        turned = item.Width > item.Length;
+      else if (turn == TTurn::ShortAlong)
+        turned = item.Length > item.Width;
+    }
+    oriented.push_back({static_cast<int>(i), turned ? item.Length : item.Width,
+                        turned ? item.Width : item.Length, turned});
+  }
+  return oriented;
+}
+
+// Fills strips panel by panel in the given order: each goes beside panels of its length
+// where a segment has room, else at the end of the first strip wide and long enough (or
+// the narrowest such, for best fit), else it opens a strip of its width.
+std::vector<TStrip> FillStrips(const std::vector<TOriented> &panels, double usableL, double kerf,
+                               bool bestFit) {
+  std::vector<TStrip> strips;
+  std::vector<size_t> order; // the strips tried, in turn
+  for (const TOriented &p : panels) {
+    bool placed = false;
+    order.resize(strips.size());
+    std::iota(order.begin(), order.end(), 0);
+    // Best fit: the narrowest strip that takes it first, so less is trimmed off.
+    if (bestFit)
+      std::stable_sort(order.begin(), order.end(),
+                       [&](size_t a, size_t b) { return strips[a].Width < strips[b].Width - Eps; });
+    for (const size_t s : order) {
+      TStrip &strip = strips[s];
+      if (p.W > strip.Width + Eps)
+        continue;
+      for (TSegment &segment : strip.Segments)
+        if (std::abs(segment.Length - p.L) <= Eps &&
+            segment.UsedWidth + kerf + p.W <= strip.Width + Eps) {
+          segment.UsedWidth += kerf + p.W;
+          segment.Panels.push_back(p);
+          placed = true;
+          break;
+        }
+      if (!placed && strip.UsedLength + kerf + p.L <= usableL + Eps) {
+        strip.UsedLength += kerf + p.L;
+        strip.Segments.push_back({p.L, p.W, {p}});
+        placed = true;
+      }
+      if (placed)
+        break;
+    }
+    if (!placed)
+      strips.push_back({p.W, p.L, {{p.L, p.W, {p}}}});
+  }
+  return strips;
+}
+
+void AddOffcut(TSheetPlan &plan, const TSheetRect &rect, double kerf) {
+  const double minSide = std::max(2 * kerf, Eps);
+  if (rect.Width >= minSide && rect.Length >= minSide)
+    plan.Offcuts.push_back(rect);
+}
+
+// One sheet of strips, laid out and cut: the rips, then strip by strip its crosscuts and
+// then its trims.
+TSheetPlan LayOut(const TSheetProblem &problem, const std::vector<const TStrip *> &strips) {
+  const double kerf = problem.Kerf;
+  const double x0 = problem.Trim, y0 = problem.Trim;
+  const double right = problem.SheetWidth - problem.Trim;
+  const double far = problem.SheetLength - problem.Trim;
+  TSheetPlan plan{problem.SheetWidth, problem.SheetLength, {}, {}, {}};
+  double x = x0;
+  std::vector<double> stripX;
+  for (const TStrip *strip : strips) {
+    stripX.push_back(x);
+    const double edge = x + strip->Width;
+    if (edge < right - Eps)
+      plan.SawCuts.push_back({false, edge, y0, far});
+    x = edge + kerf;
+  }
+  if (x < right)
+    AddOffcut(plan, {x, y0, right - x, far - y0}, kerf);
+  for (size_t s = 0; s < strips.size(); ++s) {
+    const TStrip &strip = *strips[s];
+    const double sx = stripX[s];
+    double y = y0;
+    std::vector<double> segmentY;
+    for (const TSegment &segment : strip.Segments) {
+      segmentY.push_back(y);
+      const double edge = y + segment.Length;
+      if (edge < far - Eps)
+        plan.SawCuts.push_back({true, edge, sx, sx + strip.Width});
+      y = edge + kerf;
+    }
+    if (y < far)
+      AddOffcut(plan, {sx, y, strip.Width, far - y}, kerf);
+    for (size_t g = 0; g < strip.Segments.size(); ++g) {
+      const TSegment &segment = strip.Segments[g];
+      const double sy = segmentY[g];
+      double px = sx;
+      for (const TOriented &p : segment.Panels) {
+        plan.Cuts.push_back({problem.Items[p.Item].Part, {px, sy, p.W, p.L}, p.Turned});
+        const double edge = px + p.W;
+        if (edge < sx + strip.Width - Eps)
+          plan.SawCuts.push_back({false, edge, sy, sy + segment.Length});
+        px = edge + kerf;
+      }
+      if (px < sx + strip.Width)
+        AddOffcut(plan, {px, sy, sx + strip.Width - px, segment.Length}, kerf);
+    }
+  }
+  std::stable_sort(plan.Offcuts.begin(), plan.Offcuts.end(),
+                   [](const TSheetRect &a, const TSheetRect &b) {
+                     return a.Width * a.Length > b.Width * b.Length + Eps;
+                   });
+  return plan;
+}
+
+// The strips packed across sheets: one-dimensional, a strip's width as an item's length
+// and the sheet's width as the one board's.
+std::vector<TSheetPlan> PackStrips(const TSheetProblem &problem, const std::vector<TStrip> &strips,
+                                   const TPlanControl &control) {
+  std::map<double, std::vector<int>> byWidth; // strips of one width, interchangeable
+  for (size_t s = 0; s < strips.size(); ++s)
+    byWidth[strips[s].Width].push_back(static_cast<int>(s));
+  TBoardProblem board;
+  board.BoardLengths = {problem.SheetWidth};
+  board.Trim = problem.Trim;
+  board.Kerf = problem.Kerf;
+  std::vector<std::vector<int>> owners;
+  for (const auto &[width, which] : byWidth) {
+    board.ItemLengths.push_back(width);
+    board.ItemCounts.push_back(static_cast<int>(which.size()));
+    owners.push_back(which);
+  }
+  const std::vector<TBoardPattern> patterns = PlanBoards(board, control);
+  std::vector<size_t> next(owners.size(), 0);
+  std::vector<TSheetPlan> plan;
+  for (const TBoardPattern &pattern : patterns) {
+    std::vector<const TStrip *> onSheet;
+    for (const int item : pattern.Items)
+      if (next[item] < owners[item].size())
+        onSheet.push_back(&strips[owners[item][next[item]++]]);
+    std::stable_sort(onSheet.begin(), onSheet.end(),
+                     [](const TStrip *a, const TStrip *b) { return a->Width > b->Width; });
+    plan.push_back(LayOut(problem, onSheet));
+  }
+  // A planner fault must not lose panels: any strip left over gets a sheet of its own.
+  for (size_t i = 0; i < owners.size(); ++i)
+    while (next[i] < owners[i].size())
+      plan.push_back(LayOut(problem, {&strips[owners[i][next[i]++]]}));
+  return plan;
+}
+
+} // namespace
+
+std::vector<TSheetPlan> PlanSheetStrips(const TSheetProblem &problem, const TPlanControl &control) {
+  std::vector<TSheetPlan> best;
+  if (problem.Items.empty())
+    return best;
+  const double usableL = problem.SheetLength - 2 * problem.Trim;
+  double bestOffcut = 0;
+  const bool mayTurn = std::any_of(problem.Items.begin(), problem.Items.end(),
+                                   [](const TPanelItem &item) { return item.MayTurn; });
+  std::vector<TTurn> turns{TTurn::AsGiven};
+  if (mayTurn)
+    turns = {TTurn::AsGiven, TTurn::LongAlong, TTurn::ShortAlong};
+  const int variants = static_cast<int>(turns.size()) * 6;
+  int tried = 0;
+  for (const TTurn turn : turns) {
+    const std::vector<TOriented> oriented = Orient(problem, turn);
+    for (int variant = 0; variant < 6; ++variant) {
+      const int order = variant % 3;
+      const bool bestFit = variant >= 3;
+      if (control.Stopped())
+        return best;
+      std::vector<TOriented> sorted = oriented;
+      // Widest first, so a strip's first panel sets its width; among equal widths the
+      // longest first, or the most area, or the shortest (which fills a strip's end).
+      std::stable_sort(sorted.begin(), sorted.end(), [&](const TOriented &a, const TOriented &b) {
+        if (std::abs(a.W - b.W) > Eps)
+          return a.W > b.W;
+        if (order == 2)
+          return a.L < b.L - Eps;
+        return a.L > b.L + Eps;
+      });
+      if (order == 1)
+        std::stable_sort(sorted.begin(), sorted.end(), [](const TOriented &a, const TOriented &b) {
+          return a.W * a.L > b.W * b.L + Eps;
+        });
+      const std::vector<TStrip> strips = FillStrips(sorted, usableL, problem.Kerf, bestFit);
+      std::vector<TSheetPlan> plan =
+          PackStrips(problem, strips,
+                     control.Part(static_cast<double>(tried) / variants,
+                                  static_cast<double>(tried + 1) / variants));
+      ++tried;
+      if (control.Stopped())
+        return best;
+      const double offcut = LargestOffcut(plan);
+      if (best.empty() || plan.size() < best.size() ||
+          (plan.size() == best.size() && offcut > bestOffcut + Eps)) {
+        best = std::move(plan);
+        bestOffcut = offcut;
+      }
+    }
+  }
+  return best;
+}

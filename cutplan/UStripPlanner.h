@@ -1,0 +1,17 @@
+#pragma once
+
+#include "cutplan/UPlanControl.h"
+#include "cutplan/USheetPlanner.h"
+
+#include <vector>
+
+// Sheets cut the way a table saw or a track saw cuts them, in three stages at most: the
+// sheet ripped along its length into strips, each strip as wide as its widest panel;
+// the strips crosscut into lengths; each length trimmed along into its panels, which
+// share a length only when they are all of it. The strips are filled panel by panel,
+// widest first; the strips are then packed across the sheets by the board planner, a
+// sheet's width being a board's length. The best of a few orders and ways of turning the
+// panels is kept: fewest sheets, then the largest offcut. Deterministic, its work
+// bounded by the board planner's.
+std::vector<TSheetPlan> PlanSheetStrips(const TSheetProblem &problem,
+                                        const TPlanControl &control = {});

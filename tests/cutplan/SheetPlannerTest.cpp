@@ -1,0 +1,81 @@
+#include "cutplan/USheetPlanner.h"
+#include "tests/cutplan/CutPlanFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+// Panels of sheets cut whole by random guillotine cuts, kerf between: no plan can do
+// with fewer sheets than were cut, and the job can be cut from exactly that many.
+void CutPiece(double w, double l, double kerf, std::mt19937 &random,
+              std::vector<TShopPart> &parts) {
+  const bool small = w * l < 200 + static_cast<double>(random() % 600);
+  const bool alongOk = w >= 8 + kerf, acrossOk = l >= 8 + kerf;
+  if (small || (!alongOk && !acrossOk)) {
+    parts.push_back(Panel(w, l));
+    return;
+  }
+  const bool across = !alongOk || (acrossOk && random() % 2 == 0);
+  const double side = across ? l : w;
+  const double at =
+      4 + static_cast<double>(random() % static_cast<unsigned>((side - 8 - kerf) * 8 + 1)) / 8;
+  if (across) {
+    CutPiece(w, at, kerf, random, parts);
+    CutPiece(w, l - at - kerf, kerf, random, parts);
+  } else {
+    CutPiece(at, l, kerf, random, parts);
+    CutPiece(w - at - kerf, l, kerf, random, parts);
+  }
+}
+
+// The fewest sheets of any one of the fill heuristics the planner began with.
+size_t BestSingleHeuristic(const std::vector<TShopPart> &parts, const TStock &stock) {
+  TSheetProblem problem{{}, stock.SheetWidth, stock.SheetLength, stock.SheetEdgeTrim, stock.Kerf};
+  for (size_t i = 0; i < parts.size(); ++i)
+    for (int n = 0; n < parts[i].Count; ++n)
+      problem.Items.push_back({static_cast<int>(i), parts[i].Width, parts[i].Length,
+                               !stock.SheetGrainAlongLength});
+  size_t best = problem.Items.size();
+  for (const TPanelOrder order : {TPanelOrder::Area, TPanelOrder::LongSide, TPanelOrder::ShortSide,
+                                  TPanelOrder::Perimeter, TPanelOrder::Length, TPanelOrder::Width})
+    for (const TPanelFit fit : {TPanelFit::BestArea, TPanelFit::BestShortSide,
+                                TPanelFit::BestLongSide, TPanelFit::BottomLeft})
+      for (const TPanelSplit split :
+           {TPanelSplit::ShorterLeftover, TPanelSplit::LongerLeftover, TPanelSplit::LargestPiece,
+            TPanelSplit::AlongFirst, TPanelSplit::AcrossFirst})
+        for (const bool first : {false, true})
+          best = std::min(best, PlanSheetsWith(problem, {order, fit, split, first}).size());
+  return best;
+}
+
+std::string Case(unsigned seed, int sheets, bool grain) {
+  return "seed " + std::to_string(seed) + ", " + std::to_string(sheets) + " sheets" +
+         (grain ? "" : ", no grain");
+}
+
+} // namespace
+
+// Jobs that fill their sheets exactly: every fill heuristic spends a sheet more than was
+// cut, the planner none, and says the plan is the fewest possible.
+TEST(SheetPlanner, JobsCutFromWholeSheetsNeedNoSheetMore) {
+  const struct {
+    unsigned Seed;
+    int Sheets;
+    bool Grain;
+  } cases[] = {{1, 2, true},  {1, 3, true},  {2, 2, false}, {3, 3, true},
+               {4, 2, false}, {9, 3, false}, {10, 3, false}, {11, 2, true}};
+  for (const auto &c : cases) {
+    std::mt19937 random(c.Seed);
+    TStock stock;
+    stock.SheetGrainAlongLength = c.Grain;
+    std::vector<TShopPart> parts;
+    for (int s = 0; s < c.Sheets; ++s)
+      CutPiece(stock.UsableSheetWidth(), stock.UsableSheetLength(), stock.Kerf, random, parts);
+    const TCutPlan plan = PlanChecked(parts, stock);
+    EXPECT_EQ(plan.Sheets.size(), static_cast<size_t>(c.Sheets)) << Case(c.Seed, c.Sheets, c.Grain);
+    EXPECT_TRUE(plan.FewestPossible) << Case(c.Seed, c.Sheets, c.Grain);
+    EXPECT_GT(BestSingleHeuristic(parts, stock), static_cast<size_t>(c.Sheets)) << Case(c.Seed, c.Sheets, c.Grain);
+  }
+}

@@ -1,0 +1,140 @@
+#include "cutplan/UPlanDrawing.h"
+#include "tests/cutplan/CutPlanFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TStock StripStock() {
+  TStock stock; // 48 x 96, trims 1/4, kerf 1/8, grain along
+  stock.SheetCuts = TSheetCuts::Strips;
+  return stock;
+}
+
+std::vector<std::tuple<bool, double, double, double>> Cuts(const TSheetPlan &sheet) {
+  std::vector<std::tuple<bool, double, double, double>> cuts;
+  for (const TSawCut &cut : sheet.SawCuts)
+    cuts.push_back({cut.Across, cut.Position, cut.Start, cut.End});
+  return cuts;
+}
+
+} // namespace
+
+// Worked by hand: strips of 20 (three 30s), of 15 (a 30, then a 40 trimmed from 15 to
+// 10) and of 10 (a 40), side by side in 45 1/4 of the 47 1/2; ripped first, then each
+// strip crosscut, then trimmed.
+TEST(StripPlan, AHandCheckedSheet) {
+  const TStock stock = StripStock();
+  const TCutPlan plan =
+      PlanChecked({Panel(20, 30, 3), Panel(15, 30), Panel(10, 40, 2)}, stock);
+  ASSERT_EQ(plan.Sheets.size(), 1u);
+  const TSheetPlan &sheet = plan.Sheets[0];
+  std::vector<std::tuple<int, double, double>> placed;
+  for (const TSheetCut &cut : sheet.Cuts)
+    placed.push_back({cut.Part, cut.Place.X, cut.Place.Y});
+  EXPECT_THAT(placed, ::testing::UnorderedElementsAre(
+                          std::tuple(0, 0.25, 0.25), std::tuple(0, 0.25, 30.375),
+                          std::tuple(0, 0.25, 60.5), std::tuple(1, 20.375, 0.25),
+                          std::tuple(2, 20.375, 30.375), std::tuple(2, 35.5, 0.25)));
+  using C = std::tuple<bool, double, double, double>;
+  EXPECT_EQ(Cuts(sheet), (std::vector<C>{
+                             {false, 20.25, 0.25, 95.75},   // the rips
+                             {false, 35.375, 0.25, 95.75},  //
+                             {false, 45.5, 0.25, 95.75},    //
+                             {true, 30.25, 0.25, 20.25},    // the strip of 20
+                             {true, 60.375, 0.25, 20.25},   //
+                             {true, 90.5, 0.25, 20.25},     //
+                             {true, 30.25, 20.375, 35.375}, // the strip of 15
+                             {true, 70.375, 20.375, 35.375},
+                             {false, 30.375, 30.375, 70.375}, // its 40 trimmed to 10
+                             {true, 40.25, 35.5, 45.5},       // the strip of 10
+                         }));
+  // The largest offcut: the strip of 10 past its 40; then the sheet's edge past the rips.
+  ASSERT_GE(sheet.Offcuts.size(), 2u);
+  EXPECT_EQ(std::tuple(sheet.Offcuts[0].X, sheet.Offcuts[0].Y, sheet.Offcuts[0].Width,
+                       sheet.Offcuts[0].Length),
+            std::tuple(35.5, 40.375, 10.0, 55.375));
+  EXPECT_EQ(std::tuple(sheet.Offcuts[1].X, sheet.Offcuts[1].Y, sheet.Offcuts[1].Width,
+                       sheet.Offcuts[1].Length),
+            std::tuple(20.375, 70.5, 15.0, 25.25));
+
+  // The saw's settings: each fence the piece on the fence's side, the kerf not in it.
+  std::vector<std::tuple<bool, double, double>> steps;
+  for (const TCutStep &step : SheetCutSteps(sheet, stock.Kerf))
+    steps.push_back({step.Rip, step.Fence, step.Length});
+  using S = std::tuple<bool, double, double>;
+  EXPECT_EQ(steps, (std::vector<S>{{true, 20, 95.5},
+                                   {true, 15, 95.5},
+                                   {true, 10, 95.5},
+                                   {false, 30, 20},
+                                   {false, 30, 20},
+                                   {false, 30, 20},
+                                   {false, 30, 15},
+                                   {false, 40, 15},
+                                   {true, 10, 40},
+                                   {false, 40, 10}}));
+  TPlanItem drawn;
+  drawn.Sheet = true;
+  const auto lines = CutTableLines(plan, drawn, stock.Kerf, Units::Fractions);
+  ASSERT_EQ(lines.size(), 11u);
+  EXPECT_EQ(lines[1], (std::vector<std::string>{"2", "Rip", "15", "95 1/2"}));
+  EXPECT_EQ(lines[8], (std::vector<std::string>{"9", "Rip", "10", "40"}));
+  EXPECT_EQ(lines[10], (std::vector<std::string>{"", "10 cuts", "", "426 1/2"}));
+}
+
+// A board's crosscuts: the near end trimmed, then one at the end of each part but the
+// part that ends the board; the stop at each part's length.
+TEST(StripPlan, BoardCutsAreCountedAndSet) {
+  const TBoardPlan board{2.25, 96, {{0, 0.5, 30}, {1, 30.625, 20}, {2, 50.75, 45.25}}};
+  std::vector<std::tuple<bool, double, double>> steps;
+  for (const TCutStep &step : BoardCutSteps(board))
+    steps.push_back({step.Rip, step.Fence, step.Length});
+  using S = std::tuple<bool, double, double>;
+  EXPECT_EQ(steps, (std::vector<S>{{false, 0, 2.25}, {false, 30, 2.25}, {false, 20, 2.25}}));
+}
+
+// Strip plans of kitchen jobs (30 to 80 panels of a few sizes, 8 to 30 wide, 10 to 40
+// long) pass the validator, three stages and all, grain kept and free, and stay within a
+// sheet of the free plan.
+TEST(StripPlan, KitchenJobsAreValidAndWithinASheetOfFreePlans) {
+  for (unsigned seed = 1; seed <= 16; ++seed) {
+    TStock stock = StripStock();
+    stock.SheetGrainAlongLength = seed % 2;
+    std::mt19937 random(seed);
+    std::vector<TShopPart> panels;
+    const int wanted = 30 + static_cast<int>(random() % 51);
+    for (int made = 0; made < wanted;) {
+      const int count = std::min(wanted - made, 1 + static_cast<int>(random() % 8));
+      panels.push_back(Panel(8 + static_cast<double>(random() % (22 * 16 + 1)) / 16,
+                             10 + static_cast<double>(random() % (30 * 16 + 1)) / 16, count));
+      made += count;
+    }
+    const TCutPlan strips = PlanChecked(panels, stock);
+    stock.SheetCuts = TSheetCuts::Free;
+    const TCutPlan free = PlanChecked(panels, stock);
+    EXPECT_LE(strips.Sheets.size(), free.Sheets.size() + 1) << "seed " << seed;
+  }
+}
+
+// A plan that crosscuts, rips, then crosscuts again is a sound guillotine plan, but not
+// one for a table saw: four stages once the trims count as the first rip.
+TEST(StripPlan, TheValidatorCountsStages) {
+  TCutPlan plan;
+  plan.Parts = {Panel(10, 5)};
+  TSheetPlan sheet{48, 96, {{0, {0.25, 0.25, 10, 5}, false}}, {}, {}};
+  sheet.SawCuts = {{true, 10.25, 0.25, 47.75}, // the whole width crosscut: stage two
+                   {false, 10.25, 0.25, 10.25}, // trimmed along: three
+                   {true, 5.25, 0.25, 10.25}};  // crosscut again: four
+  plan.Sheets = {sheet};
+  plan.Needs = {{true, 48, 96, 1, 0}};
+  TStock stock;
+  EXPECT_THAT(ValidateCutPlan(plan, stock), ::testing::IsEmpty());
+  stock.SheetCuts = TSheetCuts::Strips;
+  EXPECT_THAT(ValidateCutPlan(plan, stock),
+              ::testing::ElementsAre("Sheet 1: saw cut 3 at 5.25 is a fourth stage of cuts, "
+                                     "beyond rip, crosscut and trim"));
+  plan.Sheets[0].SawCuts.pop_back(); // ends three stages in: the part is then 10 x 10
+  plan.Sheets[0].Cuts[0].Place.Length = 10;
+  plan.Parts[0].Length = 10;
+  EXPECT_THAT(ValidateCutPlan(plan, stock), ::testing::IsEmpty());
+}
