@@ -37,8 +37,9 @@ double BoardPatternUse(const TBoardProblem &problem, const std::vector<int> &ite
 std::vector<TBoardPattern> PlanBoardsFirstFit(const TBoardProblem &problem);
 
 // The best plan found: least total board length. Exact when the job is small (the
-// search ends within a fixed amount of work); else the best of the greedy plans and of
-// a column generation, within a fixed amount of work. Deterministic.
+// search ends within a fixed amount of work); else the best of the greedy plans, of
+// those plans with boards emptied into the others, and of a column generation, within a
+// fixed amount of work. Deterministic.
 std::vector<TBoardPattern> PlanBoards(const TBoardProblem &problem);
 
 // The least total length by an exhaustive search, or nothing when it needs more than
