@@ -741,6 +741,7 @@ public:
     while (boards.size() > 1 && FWork < FBudget) {
       std::stable_sort(boards.begin(), boards.end(),
                        [&](const auto &a, const auto &b) { return Fill(a) < Fill(b); });
+      FWork += static_cast<int64_t>(boards.size());
       bool fewer = false;
       for (size_t k = 1; k <= 3 && k < boards.size() && !fewer && FWork < FBudget; ++k) {
         std::vector<int> aside;
@@ -780,25 +781,33 @@ private:
   void Refill(std::vector<std::vector<int>> &boards, std::vector<int> &aside) {
     bool moved = true;
     std::vector<int> pool;
-    std::vector<int> reached; // per fill, the pool item that first reached it, or -1
+    // Per fill, the pool item that first reached it (or -1): the fill without that item
+    // was reached by an earlier one, so each item is taken once.
+    std::vector<int> reached;
     while (moved && !aside.empty()) {
       moved = false;
       for (std::vector<int> &board : boards) {
-        if (aside.empty() || FWork >= FBudget)
+        if (aside.empty())
           return;
         const int64_t fill = Fill(board);
         if (fill >= FCapacity)
           continue;
         pool = board;
         pool.insert(pool.end(), aside.begin(), aside.end());
-        FWork += static_cast<int64_t>(pool.size()) * (FCapacity + 1);
+        // Within the budget even for a board of many short parts on a fine grid.
+        const int64_t cells = static_cast<int64_t>(pool.size()) * (FCapacity + 1);
+        if (FWork + cells > FBudget) {
+          FWork = FBudget;
+          return;
+        }
+        FWork += cells;
         reached.assign(static_cast<size_t>(FCapacity) + 1, -1);
         reached[0] = static_cast<int>(pool.size());
         int64_t top = 0;
         for (size_t p = 0; p < pool.size(); ++p) {
           const int64_t w = FGrid.Weights[pool[p]];
           for (int64_t c = std::min(top + w, FCapacity); c >= w; --c)
-            if (reached[c] < 0 && reached[c - w] >= 0 && reached[c - w] != static_cast<int>(p))
+            if (reached[c] < 0 && reached[c - w] >= 0)
               reached[c] = static_cast<int>(p);
           top = std::min(top + w, FCapacity);
         }
