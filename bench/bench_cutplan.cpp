@@ -382,8 +382,12 @@ void BM_Job200Doors(benchmark::State &state) {
   const std::vector<std::string> faults = ValidateCutPlan(plan, stock);
   if (!faults.empty())
     state.SkipWithError(faults.front().c_str());
+  double length = 0;
+  for (const TBoardPlan &board : plan.Boards)
+    length += board.Length;
   state.counters["parts"] = static_cast<double>(job.Parts.size());
   state.counters["boards"] = static_cast<double>(plan.Boards.size());
+  state.counters["board_length"] = length;
   state.counters["sheets"] = static_cast<double>(plan.Sheets.size());
 }
 BENCHMARK(BM_Job200Doors)->Unit(benchmark::kMillisecond);

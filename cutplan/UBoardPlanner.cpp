@@ -34,6 +34,17 @@ std::vector<int> BoardsShortestFirst(const TBoardProblem &problem) {
   return boards;
 }
 
+// Each board cut back to the shortest stock length that holds its items.
+void ShortenBoards(const TBoardProblem &problem, std::vector<TBoardPattern> &plan) {
+  for (TBoardPattern &pattern : plan) {
+    const double use = BoardPatternUse(problem, pattern.Items);
+    for (size_t b = 0; b < problem.BoardLengths.size(); ++b)
+      if (use <= problem.BoardLengths[b] - 2 * problem.Trim + Eps &&
+          problem.BoardLengths[b] < problem.BoardLengths[pattern.Board])
+        pattern.Board = static_cast<int>(b);
+  }
+}
+
 } // namespace
 
 double BoardPatternUse(const TBoardProblem &problem, const std::vector<int> &items) {
@@ -113,6 +124,48 @@ std::vector<TBoardPattern> PlanBoardsFirstFit(const TBoardProblem &problem) {
 }
 
 namespace {
+
+// The fewest boards of the longest stock, each part in turn, longest first, on the board
+// it leaves the least room on; then each board cut back. One step a part: for lists of a
+// bounded number of parts only.
+std::vector<TBoardPattern> PlanBoardsBestFit(const TBoardProblem &problem) {
+  std::vector<TBoardPattern> plan;
+  if (problem.BoardLengths.empty())
+    return plan;
+  const std::vector<int> shortestFirst = BoardsShortestFirst(problem);
+  const int longest = shortestFirst.back();
+  const double kerf = problem.Kerf;
+  const double room = Usable(problem, longest) + kerf;
+  std::vector<int> order(problem.ItemLengths.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(),
+                   [&](int a, int b) { return problem.ItemLengths[a] > problem.ItemLengths[b]; });
+  // The room each board has left for one more item and its kerf (a board's first item
+  // is given one kerf back), by room, then by board.
+  std::set<std::pair<double, size_t>> open;
+  std::vector<double> left;
+  for (const int item : order) {
+    const double step = problem.ItemLengths[item] + kerf;
+    if (step > room + Eps)
+      continue;
+    for (int n = 0; n < problem.ItemCounts[item]; ++n) {
+      auto fit = open.lower_bound({step - Eps, 0});
+      size_t board = plan.size();
+      if (fit == open.end()) {
+        plan.push_back({longest, {}});
+        left.push_back(room);
+      } else {
+        board = fit->second;
+        open.erase(fit);
+      }
+      left[board] -= step;
+      plan[board].Items.push_back(item);
+      open.insert({left[board], board});
+    }
+  }
+  ShortenBoards(problem, plan);
+  return plan;
+}
 
 // The search of PlanBoardsExactly. Every plan has a board holding the longest item left;
 // that board's other items are tried in every way that leaves no room for one more (a
@@ -289,6 +342,8 @@ constexpr int64_t WorkBudget = 120000000;
 constexpr int64_t LargeWorkBudget = 30000000;
 // The same for the fill heuristic, which solves a knapsack for every board.
 constexpr int64_t FillBudget = 30000000;
+// The knapsack cells the refills of boards may fill, emptying boards into the others.
+constexpr int64_t RefillBudget = 30000000;
 
 bool OnGrid(double value, double scale) {
   const double scaled = value * scale;
@@ -581,26 +636,25 @@ void TakeColumn(const TColumn &column, int copies, std::vector<int> &demand,
   }
 }
 
-// Each board cut back to the shortest stock length that holds its items.
-void ShortenBoards(const TBoardProblem &problem, std::vector<TBoardPattern> &plan) {
-  for (TBoardPattern &pattern : plan) {
-    const double use = BoardPatternUse(problem, pattern.Items);
-    for (size_t b = 0; b < problem.BoardLengths.size(); ++b)
-      if (use <= problem.BoardLengths[b] - 2 * problem.Trim + Eps &&
-          problem.BoardLengths[b] < problem.BoardLengths[pattern.Board])
-        pattern.Board = static_cast<int>(b);
+// The least total length any plan can have, from the linear program's optimum. Every
+// plan's length is a sum of lengths on sale, so a multiple of their greatest common
+// divisor on the grid: the bound is rounded up to the next one (with one board length, a
+// whole number of boards).
+double LowerBound(const TBoardProblem &problem, const TGrid &grid, double lpObjective) {
+  const double bound = lpObjective - 1e-6;
+  if (std::all_of(problem.BoardLengths.begin(), problem.BoardLengths.end(),
+                  [&](double length) { return length == problem.BoardLengths[0]; }))
+    return std::ceil(lpObjective / problem.BoardLengths[0] - 1e-6) * problem.BoardLengths[0];
+  int64_t divisor = 0;
+  for (const double length : problem.BoardLengths) {
+    if (!OnGrid(length, grid.Scale))
+      return bound;
+    divisor = std::gcd(divisor, static_cast<int64_t>(std::llround(length * grid.Scale)));
   }
-}
-
-// The least total length any plan can have, from the linear program's optimum: with one
-// board length, a whole number of boards.
-double LowerBound(const TBoardProblem &problem, double lpObjective) {
-  std::vector<double> lengths = problem.BoardLengths;
-  std::sort(lengths.begin(), lengths.end());
-  lengths.erase(std::unique(lengths.begin(), lengths.end()), lengths.end());
-  if (lengths.size() == 1)
-    return std::ceil(lpObjective / lengths[0] - 1e-6) * lengths[0];
-  return lpObjective - 1e-6;
+  if (divisor <= 0)
+    return bound;
+  const double step = static_cast<double>(divisor) / grid.Scale;
+  return std::max(bound, std::ceil(bound / step - 1e-6) * step);
 }
 
 // The minimum bin slack heuristic: board after board, the longest part left goes on it,
@@ -670,7 +724,153 @@ double QuickLowerBound(const TBoardProblem &problem, const TGrid &grid) {
   double perLength = 0;
   for (size_t b = 0; b < grid.Capacities.size(); ++b)
     perLength = std::max(perLength, grid.Capacities[b] / problem.BoardLengths[b]);
-  return LowerBound(problem, total / perLength);
+  return LowerBound(problem, grid, total / perLength);
+}
+
+// A plan on the longest stock with fewer boards, by emptying boards into the others: the
+// parts of the one, two or three least filled boards are set aside, then each other board
+// is refilled with the best it can hold of its own parts and those set aside (so what is
+// set aside gets shorter), and what is left goes back by best fit. Kept when it takes
+// fewer boards, and tried again on the result. A tight job, whose parts leave a few
+// inches over on a hundred boards, needs such refills: a board-at-a-time plan runs out of
+// short parts to fill its last boards. Counts the knapsack cells it fills and stops at
+// the budget.
+class TBoardRefills {
+public:
+  TBoardRefills(const TGrid &grid, int64_t capacity, int64_t budget)
+      : FGrid(grid), FCapacity(capacity), FBudget(budget) {}
+
+  std::vector<std::vector<int>> Improve(std::vector<std::vector<int>> boards) {
+    while (boards.size() > 1 && FWork < FBudget) {
+      std::stable_sort(boards.begin(), boards.end(),
+                       [&](const auto &a, const auto &b) { return Fill(a) < Fill(b); });
+      FWork += static_cast<int64_t>(boards.size());
+      bool fewer = false;
+      for (size_t k = 1; k <= 3 && k < boards.size() && !fewer && FWork < FBudget; ++k) {
+        std::vector<int> aside;
+        for (size_t b = 0; b < k; ++b)
+          aside.insert(aside.end(), boards[b].begin(), boards[b].end());
+        std::vector<std::vector<int>> rest(boards.begin() + static_cast<std::ptrdiff_t>(k),
+                                           boards.end());
+        Refill(rest, aside);
+        const size_t kept = rest.size();
+        BestFit(rest, aside);
+        if (rest.size() - kept < k) {
+          boards = std::move(rest);
+          fewer = true;
+        }
+      }
+      if (!fewer)
+        break;
+    }
+    return boards;
+  }
+
+private:
+  const TGrid &FGrid;
+  int64_t FCapacity;
+  int64_t FBudget;
+  int64_t FWork = 0;
+
+  int64_t Fill(const std::vector<int> &board) const {
+    int64_t fill = 0;
+    for (const int item : board)
+      fill += FGrid.Weights[item];
+    return fill;
+  }
+
+  // Refills each board in turn with the best it can hold of its own parts and those set
+  // aside, until no board can be filled further.
+  void Refill(std::vector<std::vector<int>> &boards, std::vector<int> &aside) {
+    bool moved = true;
+    std::vector<int> pool;
+    // Per fill, the pool item that first reached it (or -1): the fill without that item
+    // was reached by an earlier one, so each item is taken once.
+    std::vector<int> reached;
+    while (moved && !aside.empty()) {
+      moved = false;
+      for (std::vector<int> &board : boards) {
+        if (aside.empty())
+          return;
+        const int64_t fill = Fill(board);
+        if (fill >= FCapacity)
+          continue;
+        pool = board;
+        pool.insert(pool.end(), aside.begin(), aside.end());
+        // Within the budget even for a board of many short parts on a fine grid.
+        const int64_t cells = static_cast<int64_t>(pool.size()) * (FCapacity + 1);
+        if (FWork + cells > FBudget) {
+          FWork = FBudget;
+          return;
+        }
+        FWork += cells;
+        reached.assign(static_cast<size_t>(FCapacity) + 1, -1);
+        reached[0] = static_cast<int>(pool.size());
+        int64_t top = 0;
+        for (size_t p = 0; p < pool.size(); ++p) {
+          const int64_t w = FGrid.Weights[pool[p]];
+          for (int64_t c = std::min(top + w, FCapacity); c >= w; --c)
+            if (reached[c] < 0 && reached[c - w] >= 0)
+              reached[c] = static_cast<int>(p);
+          top = std::min(top + w, FCapacity);
+        }
+        int64_t best = FCapacity;
+        while (reached[best] < 0)
+          --best;
+        if (best <= fill)
+          continue;
+        std::vector<bool> on(pool.size(), false);
+        for (int64_t c = best; c > 0; c -= FGrid.Weights[pool[reached[c]]])
+          on[reached[c]] = true;
+        board.clear();
+        aside.clear();
+        for (size_t p = 0; p < pool.size(); ++p)
+          (on[p] ? board : aside).push_back(pool[p]);
+        moved = true;
+      }
+    }
+  }
+
+  // The parts set aside, longest first, each on the fullest board that holds it, or a new one.
+  void BestFit(std::vector<std::vector<int>> &boards, std::vector<int> &aside) {
+    std::stable_sort(aside.begin(), aside.end(),
+                     [&](int a, int b) { return FGrid.Weights[a] > FGrid.Weights[b]; });
+    std::vector<int64_t> fills;
+    for (const std::vector<int> &board : boards)
+      fills.push_back(Fill(board));
+    for (const int item : aside) {
+      FWork += static_cast<int64_t>(boards.size());
+      size_t pick = boards.size();
+      for (size_t b = 0; b < boards.size(); ++b)
+        if (fills[b] + FGrid.Weights[item] <= FCapacity &&
+            (pick == boards.size() || fills[b] > fills[pick]))
+          pick = b;
+      if (pick == boards.size()) {
+        boards.emplace_back();
+        fills.push_back(0);
+      }
+      boards[pick].push_back(item);
+      fills[pick] += FGrid.Weights[item];
+    }
+    aside.clear();
+  }
+};
+
+std::vector<TBoardPattern> PlanBoardsByRefills(const TBoardProblem &problem, const TGrid &grid,
+                                               const std::vector<TBoardPattern> &start,
+                                               int64_t budget) {
+  const int longest = static_cast<int>(
+      std::max_element(grid.Capacities.begin(), grid.Capacities.end()) - grid.Capacities.begin());
+  std::vector<std::vector<int>> boards;
+  for (const TBoardPattern &pattern : start)
+    boards.push_back(pattern.Items);
+  TBoardRefills refills(grid, grid.Capacities[longest], budget);
+  std::vector<TBoardPattern> plan;
+  for (std::vector<int> &items : refills.Improve(std::move(boards)))
+    if (!items.empty())
+      plan.push_back({longest, std::move(items)});
+  ShortenBoards(problem, plan);
+  return plan;
 }
 
 // The best whole number of boards of each generated pattern, by branch and bound (CBC),
@@ -738,6 +938,12 @@ std::vector<TBoardPattern> PlanBoards(const TBoardProblem &problem, const TPlanC
   int64_t pieces = 0;
   for (const int count : problem.ItemCounts)
     pieces += count;
+  // The greedy plans fill boards in different ways; neither is always the shorter.
+  if (pieces <= LargePieces) {
+    std::vector<TBoardPattern> plan = PlanBoardsBestFit(problem);
+    if (BoardPlanLength(problem, plan) < BoardPlanLength(problem, best) - 1e-6)
+      best = std::move(plan);
+  }
   const double share = std::clamp(problem.WorkShare, 0.0, 1.0);
   auto budget = [&](int64_t whole, int64_t least) {
     return std::max(least, static_cast<int64_t>(static_cast<double>(whole) * share));
@@ -752,6 +958,14 @@ std::vector<TBoardPattern> PlanBoards(const TBoardProblem &problem, const TPlanC
   if (BoardPlanLength(problem, best) <= quickBound + 1e-6)
     return best;
   control.Report(0.2);
+  {
+    std::vector<TBoardPattern> plan =
+        PlanBoardsByRefills(problem, grid, best, budget(RefillBudget, 100000));
+    if (BoardPlanLength(problem, plan) < BoardPlanLength(problem, best) - 1e-6)
+      best = std::move(plan);
+    if (BoardPlanLength(problem, best) <= quickBound + 1e-6)
+      return best;
+  }
   {
     std::vector<TBoardPattern> plan =
         PlanBoardsByFill(problem, grid, budget(FillBudget, 100000));
@@ -790,7 +1004,7 @@ std::vector<TBoardPattern> PlanBoards(const TBoardProblem &problem, const TPlanC
   std::vector<int> demand = problem.ItemCounts;
   if (!generation.Solve(demand, small ? 400 : 80))
     return best;
-  const double bound = LowerBound(problem, generation.Bound());
+  const double bound = LowerBound(problem, grid, generation.Bound());
   if (BoardPlanLength(problem, best) <= bound + 1e-6)
     return best;
 
@@ -899,7 +1113,7 @@ std::vector<TBoardPattern> PlanBoards(const TBoardProblem &problem, const TPlanC
       if (++steps > maxSteps || generation.Work() >= generation.Budget() ||
           !generation.Solve(demand, small ? 40 : 10))
         return false;
-      const double restBound = LowerBound(problem, generation.Bound());
+      const double restBound = LowerBound(problem, grid, generation.Bound());
       if (takenLength + restBound >= BoardPlanLength(problem, best) - 1e-6)
         return false;
       // The moves, best first: every pattern used whole as often as it is, then one

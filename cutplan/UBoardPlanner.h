@@ -39,10 +39,10 @@ double BoardPatternUse(const TBoardProblem &problem, const std::vector<int> &ite
 std::vector<TBoardPattern> PlanBoardsFirstFit(const TBoardProblem &problem);
 
 // The best plan found: least total board length. Exact when the job is small (the
-// search ends within a fixed amount of work); else the best of the greedy plans and of
-// a column generation, within a fixed amount of work. Deterministic. A stop request
-// ends it at its next work-limit point with the best plan so far (the greedy one at
-// least), not to be used.
+// search ends within a fixed amount of work); else the best of the greedy plans, of
+// those plans with boards emptied into the others, and of a column generation, within a
+// fixed amount of work. Deterministic. A stop request ends it at its next work-limit
+// point with the best plan so far (the greedy one at least), not to be used.
 std::vector<TBoardPattern> PlanBoards(const TBoardProblem &problem,
                                       const TPlanControl &control = {});
 
