@@ -140,6 +140,13 @@ TCutPlan MakeCutPlan(const std::vector<TShopPart> &parts, const TStock &stock) {
   return plan;
 }
 
+const TStock &TCutPlan::StockOf(const std::string &material, const TStock &fallback) const {
+  for (const auto &[name, stock] : MaterialStocks)
+    if (name == material)
+      return stock;
+  return fallback;
+}
+
 std::vector<TBoughtStock> PlanBoughtStock(const TCutPlan &plan) {
   std::vector<TBoughtStock> bought;
   for (const TStockNeed &need : plan.Needs)

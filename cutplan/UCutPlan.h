@@ -5,6 +5,7 @@
 #include "shop/UTakeOff.h"
 
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,13 @@ struct TBoardPlan {
   double Width;
   double Length;
   std::vector<TBoardCut> Cuts; // by Position ascending
+  std::string Material = {};   // of every part on it; empty: the default stock
+  // A strip ripped from a wider board: the boards' number among the plan's ripped boards
+  // (strips of one board share it), the board's width, and the strip's offset across it.
+  // RipBoard -1: a board bought at the frame width.
+  int RipBoard = -1;
+  double StockWidth = 0;
+  double StripOffset = 0;
 };
 
 // An axis-parallel rectangle on a sheet: X across the sheet's width, Y along its length.
@@ -62,6 +70,7 @@ struct TSheetPlan {
   std::vector<TSheetCut> Cuts;
   std::vector<TSawCut> SawCuts;    // the guillotine cuts in cutting order
   std::vector<TSheetRect> Offcuts; // usable pieces left over, largest first
+  std::string Material = {};       // of every part on it; empty: the default stock
 };
 
 // What to buy of one stock.
@@ -71,6 +80,7 @@ struct TStockNeed {
   double Length;
   int Count;
   double WastePercent; // of the stock's whole area (boards: length), not used by parts
+  std::string Material = {};
 };
 
 // A part, or some of its count, that no stock can hold: longer than every board once
@@ -89,6 +99,11 @@ struct TCutPlan {
   // What the plan buys equals the take-off's bound for every stock: no plan can buy fewer
   // boards or sheets.
   bool FewestPossible = false;
+  // The stock of each material planned, when the parts name materials; its boards and
+  // sheets are cut with that stock's trims. Empty: every board and sheet is of one stock.
+  std::vector<std::pair<std::string, TStock>> MaterialStocks = {};
+  // The stock a board or sheet of the material is cut from: its own, or fallback.
+  const TStock &StockOf(const std::string &material, const TStock &fallback) const;
 };
 
 // What the plan buys, from its Needs, for the take-off's "Plan Buys".
