@@ -43,8 +43,7 @@ TCutPlan PlanMaterial(const std::vector<TShopPart> &parts, const TStock &default
   if (material && material->Kind == TMaterialKind::Lumber && material->Form == TLumberForm::Boards)
     return MakeRipPlan(parts, used, *material);
   TCutPlan best = MakeCutPlan(parts, used);
-  if (!material || material->Kind != TMaterialKind::Sheet || material->SheetSizes.size() < 2 ||
-      best.Sheets.empty())
+  if (!material || material->Kind != TMaterialKind::Sheet || material->SheetSizes.size() < 2)
     return best;
   const auto bestCost = [&](const TCutPlan &plan) { return SheetCost(plan, *material); };
   for (size_t i = 1; i < material->SheetSizes.size(); ++i) {

@@ -65,10 +65,11 @@ std::optional<TSheetSize> SheetSize(const std::string &text) {
 // Written so it reads back as the same number: a fraction when it is one, else in full.
 std::string SizeText(double value) { return FormatGeneral(value); }
 
+// The shortest text that reads back as the same number, never with an exponent: room for
+// the smallest double's digits.
 std::string PriceText(double value) {
-  char text[64];
-  const auto result =
-      std::to_chars(text, text + sizeof text, value, std::chars_format::general, 17);
+  char text[512];
+  const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
   return std::string(text, result.ptr);
 }
 
