@@ -764,28 +764,6 @@ TEST_F(CliTest, LabelsCarryThePieceNumbersOfThePlan) {
   EXPECT_EQ(numbers.size(), 10u) << labels;
 }
 
-namespace {
-
-// The fields of a CSV line as the lists write it.
-std::vector<std::string> CsvFields(const std::string &line) {
-  std::vector<std::string> fields(1);
-  bool quoted = false;
-  for (size_t i = 0; i < line.size(); ++i) {
-    const char c = line[i];
-    if (c == '"' && quoted && i + 1 < line.size() && line[i + 1] == '"')
-      fields.back() += line[++i];
-    else if (c == '"')
-      quoted = !quoted;
-    else if (c == ',' && !quoted)
-      fields.emplace_back();
-    else
-      fields.back() += c;
-  }
-  return fields;
-}
-
-} // namespace
-
 TEST_F(CliTest, WithoutMaterialsTheListsAreThoseOfStockTxtAlone) {
   // The fixtures were written by the batch tool before the shop had materials.
   const std::string fixtures = Data + "before-materials/";
