@@ -47,6 +47,11 @@ TAboutDialog::TAboutDialog(const QString &title, const QString &aboutText,
   LinkLabel->setToolTip(QStringLiteral("Click to go to ") + webAddress);
   LinkLabel->installEventFilter(this);
 
+  DataFolderLabel = new QLabel(this);
+  DataFolderLabel->setTextFormat(Qt::PlainText);
+  DataFolderLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  DataFolderLabel->hide();
+
   OkBtn = new QPushButton(QStringLiteral("OK"), this);
   OkBtn->setDefault(true);
   connect(OkBtn, &QPushButton::clicked, this, &QDialog::accept);
@@ -54,10 +59,19 @@ TAboutDialog::TAboutDialog(const QString &title, const QString &aboutText,
   LayoutControls();
 }
 
+void TAboutDialog::ShowDataFolder(const QString &folder) {
+  DataFolderLabel->setText(QStringLiteral("Data folder: ") + folder);
+  DataFolderLabel->setVisible(true);
+  LayoutControls();
+}
+
 void TAboutDialog::LayoutControls() {
-  QWidget *const controls[] = {TitleLabel, AboutLabel, LinkLabel, OkBtn};
+  const bool folderShown = !DataFolderLabel->isHidden();
+  QWidget *const controls[] = {TitleLabel, AboutLabel, LinkLabel, DataFolderLabel, OkBtn};
   int widest = 0;
   for (QWidget *control : controls) {
+    if (control == DataFolderLabel && !folderShown)
+      continue;
     control->resize(control->sizeHint());
     widest = std::max(widest, control->width());
   }
@@ -68,7 +82,12 @@ void TAboutDialog::LayoutControls() {
   centre(TitleLabel, 10);
   centre(AboutLabel, TitleLabel->y() + TitleLabel->height() + 10);
   centre(LinkLabel, AboutLabel->y() + AboutLabel->height() + 10);
-  centre(OkBtn, LinkLabel->y() + LinkLabel->height() + 20);
+  QWidget *above = LinkLabel;
+  if (folderShown) {
+    centre(DataFolderLabel, LinkLabel->y() + LinkLabel->height() + 10);
+    above = DataFolderLabel;
+  }
+  centre(OkBtn, above->y() + above->height() + 20);
   setFixedSize(dialogWidth, OkBtn->y() + OkBtn->height() + 10);
 }
 

@@ -24,10 +24,13 @@ public:
 
   void LayoutControls();
   void LinkClick();
+  // A line "Data folder: " + folder under the address, selectable to copy.
+  void ShowDataFolder(const QString &folder);
 
   QLabel *TitleLabel = nullptr;
   QLabel *AboutLabel = nullptr;
   QLabel *LinkLabel = nullptr;
+  QLabel *DataFolderLabel = nullptr; // hidden until ShowDataFolder
   QPushButton *OkBtn = nullptr;
 
   // What a click on the link does; the browser by default, replaceable in tests.

@@ -37,6 +37,12 @@ void TDoorPreview::Sketch(const std::function<void(TCanvas &canvas)> &draw) {
   update();
 }
 
+void TDoorPreview::Clear() {
+  FRedraw = nullptr;
+  FImage = QImage();
+  update();
+}
+
 void TDoorPreview::SetRedraw(std::function<void(TCanvas &canvas)> redraw) {
   FRedraw = std::move(redraw);
 }

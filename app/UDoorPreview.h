@@ -21,6 +21,8 @@ public:
   // How the sketch now shown is drawn again on a canvas of a new size. Unset: the
   // picture stays at its place on the area's colour.
   void SetRedraw(std::function<void(TCanvas &canvas)> redraw);
+  // Nothing sketched: the area shows its own colour until the next sketch.
+  void Clear();
   const QImage &Image() const { return FImage; }
 
 protected:

@@ -193,7 +193,9 @@ void TDoorStyleEditorPage::BuildControls() {
   left->addWidget(typeLabel);
   left->addWidget(BasicDoorTypeComboBox);
   left->addSpacing(4);
-  columns->addLayout(left);
+  // The columns share a wider window, so the form spreads with it instead of staying a
+  // block in the corner.
+  columns->addLayout(left, 1);
 
   // Right of it: the picture, with the middle and right columns of groups under it.
   auto *right = new QVBoxLayout();
@@ -214,9 +216,8 @@ void TDoorStyleEditorPage::BuildControls() {
     image->setGeometry(0, 0, 472, 181);
     image->setPixmap(DoorTypePicture(images[i].second));
   }
-  right->addWidget(pictures, 0, Qt::AlignLeft | Qt::AlignTop);
-  columns->addLayout(right);
-  columns->addStretch(1);
+  right->addWidget(pictures, 0, Qt::AlignHCenter | Qt::AlignTop);
+  columns->addLayout(right, 2);
 
   // The values are short numbers: room for "-0.06250" and the frame.
   const int editWidth = fontMetrics().horizontalAdvance("-0.06250") + 14;
@@ -438,8 +439,10 @@ void TDoorStyleEditorPage::StyleNameComboBoxSelect() {
 void TDoorStyleEditorPage::BasicDoorTypeComboBoxSelect() {
   Run([this] { Editor.BasicDoorTypeComboBoxSelect(Editor.BasicTypeText); });
 }
-void TDoorStyleEditorPage::DoorStyleEditorTabExit() {
-  Run([this] { Editor.DoorStyleEditorTabExit(); });
+bool TDoorStyleEditorPage::DoorStyleEditorTabExit() {
+  bool leaves = true;
+  Run([&] { leaves = Editor.DoorStyleEditorTabExit(); });
+  return leaves;
 }
 
 void TDoorStyleEditorPage::FractionEdit(QLineEdit *box) {

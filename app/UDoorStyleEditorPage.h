@@ -47,8 +47,9 @@ public:
   void DeleteButtonClick();
   void StyleNameComboBoxSelect();
   void BasicDoorTypeComboBoxSelect();
-  // The user leaves the page: asks to save unsaved changes. The page may always be left.
-  void DoorStyleEditorTabExit();
+  // The user leaves the page: asks to save unsaved changes. False when the user chose
+  // to stay on the page with the edit.
+  bool DoorStyleEditorTabExit();
   void FractionEdit(QLineEdit *box);
 
   bool DoorStyleSaved() const { return Editor.DoorStyleSaved; }
@@ -57,6 +58,8 @@ public:
   // itself, opened on the box's value, giving its decimal result, or nothing when
   // cancelled or nothing was composed. Unset: no helper.
   std::function<bool()> FractionsHelperOn;
+  // The editor's, set by the window.
+  std::function<void(const std::string &)> &StyleDeleted() { return Editor.StyleDeleted; }
   std::function<std::optional<std::string>(const std::string &currentValue)> RunFractionHelper;
 
   TDoorStyleEditor Editor;

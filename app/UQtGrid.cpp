@@ -2,10 +2,13 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <algorithm>
@@ -51,6 +54,52 @@ bool IsTypedCharacter(const QKeyEvent *event, QChar &character) {
   if (code == 8 || code == 10 || code == 13)
     return true;
   return code >= 32 && code != 127;
+}
+
+// The pick-list editor: an editable combo box whose typed text completes to the first
+// entry it begins, case aside. A choice in the open list is reported by Chosen; Up and
+// Down outside the list only move the choice, as they do in any combo box.
+class TPickListBox : public QComboBox {
+public:
+  explicit TPickListBox(QWidget *parent) : QComboBox(parent) {}
+
+  void showPopup() override {
+    FPopupOpen = true;
+    QComboBox::showPopup();
+  }
+  void hidePopup() override {
+    // The list closes just before it reports its choice: that choice is still the list's.
+    FClosingPopup = FPopupOpen;
+    FPopupOpen = false;
+    QComboBox::hidePopup();
+    QTimer::singleShot(0, this, [this] { FClosingPopup = false; });
+  }
+  bool ChoosingFromPopup() const { return FPopupOpen || FClosingPopup; }
+
+protected:
+  void keyPressEvent(QKeyEvent *event) override {
+    // Up and Down step on from the entry the typed text names, not from the last one
+    // chosen with the arrows.
+    if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) {
+      const int typed = findText(currentText(), Qt::MatchFixedString);
+      if (typed >= 0 && typed != currentIndex())
+        setCurrentIndex(typed);
+    }
+    QComboBox::keyPressEvent(event);
+  }
+
+private:
+  bool FPopupOpen = false;
+  bool FClosingPopup = false;
+};
+
+// The list's own spelling of a typed name, or the name as typed when it is not listed.
+QString ListedText(const QComboBox &combo, const QString &typed) {
+  const int exact = combo.findText(typed, Qt::MatchExactly | Qt::MatchCaseSensitive);
+  if (exact >= 0)
+    return combo.itemText(exact);
+  const int anyCase = combo.findText(typed, Qt::MatchFixedString);
+  return anyCase >= 0 ? combo.itemText(anyCase) : typed;
 }
 
 } // namespace
@@ -264,8 +313,10 @@ TStringGridView::TStringGridView(TStringGrid &grid, QWidget *parent)
   // width from then on, so a later repaint of the grid keeps it.
   connect(horizontalHeader(), &QHeaderView::sectionResized, this,
           [this](int section, int, int newSize) {
-            if (!FSyncing && FModel->HasGrid() && section < Grid().ColCount())
-              Grid().Column(section).Width = newSize;
+            if (FSyncing || !FModel->HasGrid() || section >= Grid().ColCount())
+              return;
+            Grid().Column(section).Width = newSize;
+            std::erase(FStretchColumns, section);
           });
 
   connect(this, &QAbstractItemView::clicked, this, &TStringGridView::ClickedIndex);
@@ -282,10 +333,38 @@ TStringGridView::~TStringGridView() = default;
 void TStringGridView::ApplyShape() {
   if (!FModel->HasGrid())
     return;
+  const TStringGrid &grid = Grid();
+  std::vector<int> widths(static_cast<size_t>(grid.ColCount()));
+  int total = 0;
+  for (int c = 0; c < grid.ColCount(); ++c)
+    total += widths[static_cast<size_t>(c)] = grid.Column(c).Width;
+  // The room beyond the widths, shared alike by the stretching columns.
+  std::vector<int> stretching;
+  for (int c : FStretchColumns)
+    if (c >= 0 && c < grid.ColCount())
+      stretching.push_back(c);
+  const int room = viewport()->width() - total;
+  if (room > 0 && !stretching.empty()) {
+    const int count = static_cast<int>(stretching.size());
+    for (int i = 0; i < count; ++i)
+      widths[static_cast<size_t>(stretching[static_cast<size_t>(i)])] +=
+          room / count + (i < room % count ? 1 : 0);
+  }
   FSyncing = true;
-  for (int c = 0; c < Grid().ColCount(); ++c)
-    setColumnWidth(c, Grid().Column(c).Width);
+  for (int c = 0; c < grid.ColCount(); ++c)
+    setColumnWidth(c, widths[static_cast<size_t>(c)]);
   FSyncing = false;
+}
+
+void TStringGridView::SetStretchColumns(std::vector<int> columns) {
+  FStretchColumns = std::move(columns);
+  ApplyShape();
+}
+
+void TStringGridView::resizeEvent(QResizeEvent *event) {
+  QTableView::resizeEvent(event);
+  if (!FStretchColumns.empty())
+    ApplyShape();
 }
 
 void TStringGridView::ShowGridCurrent() {
@@ -390,6 +469,14 @@ void TStringGridView::keyPressEvent(QKeyEvent *event) {
       return;
     }
   }
+  // Alt+Down (or Alt+Up) opens a pick list as F2 does, as in any combo box.
+  if (state() != QAbstractItemView::EditingState && IsPickListCell(current) &&
+      (event->key() == Qt::Key_Down || event->key() == Qt::Key_Up) &&
+      event->modifiers() == Qt::AltModifier) {
+    event->accept();
+    OpenPickList(current);
+    return;
+  }
   // A key that opens an editor is passed on to it; it has been asked about already.
   FPassedEvent = event;
   QTableView::keyPressEvent(event);
@@ -397,9 +484,51 @@ void TStringGridView::keyPressEvent(QKeyEvent *event) {
 }
 
 bool TStringGridView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) {
-  FOpenedByMouse =
-      trigger == QAbstractItemView::SelectedClicked || trigger == QAbstractItemView::DoubleClicked;
-  return QTableView::edit(index, trigger, event);
+  // A typed key opens the box to type into; a click, a double click or F2 opens the list.
+  FOpenList = trigger == QAbstractItemView::SelectedClicked ||
+              trigger == QAbstractItemView::DoubleClicked ||
+              trigger == QAbstractItemView::EditKeyPressed;
+  const bool opened = QTableView::edit(index, trigger, event);
+  FOpenList = false;
+  return opened;
+}
+
+bool TStringGridView::IsPickListCell(const QModelIndex &index) const {
+  if (!index.isValid() || !FModel->HasGrid())
+    return false;
+  const int col = FModel->GridCol(index), row = FModel->GridRow(index);
+  return FModel->IsCellEditable(col, row) && Grid().Column(col).Kind == TColumnKind::PickList;
+}
+
+void TStringGridView::OpenPickList(const QModelIndex &index) {
+  // Without the key or click that asked for it: it would reach the new box as typing.
+  edit(index, QAbstractItemView::EditKeyPressed, nullptr);
+}
+
+void TStringGridView::mousePressEvent(QMouseEvent *event) {
+  const QModelIndex index = indexAt(event->position().toPoint());
+  FPressOnCurrent = event->button() == Qt::LeftButton && event->modifiers() == Qt::NoModifier &&
+                    state() != QAbstractItemView::EditingState && index.isValid() &&
+                    index == currentIndex();
+  QTableView::mousePressEvent(event);
+}
+
+void TStringGridView::mouseReleaseEvent(QMouseEvent *event) {
+  const QModelIndex index = indexAt(event->position().toPoint());
+  const bool openList = FPressOnCurrent && index == currentIndex() && IsPickListCell(index);
+  FPressOnCurrent = false;
+  if (!openList) {
+    QTableView::mouseReleaseEvent(event);
+    return;
+  }
+  // One click on the current pick-list cell opens its list at once, not after the wait
+  // for a second click that a table view makes before editing.
+  const EditTriggers triggers = editTriggers();
+  setEditTriggers(triggers & ~QAbstractItemView::SelectedClicked);
+  QTableView::mouseReleaseEvent(event);
+  setEditTriggers(triggers);
+  if (state() != QAbstractItemView::EditingState)
+    OpenPickList(index);
 }
 
 void TStringGridView::commitData(QWidget *editor) {
@@ -495,13 +624,23 @@ QWidget *TStringGridDelegate::createEditor(QWidget *parent, const QStyleOptionVi
   case TColumnKind::CheckBox:
     return nullptr; // switched by a click, never edited as text
   case TColumnKind::PickList: {
-    auto *combo = new QComboBox(parent);
-    combo->setEditable(false);
+    auto *combo = new TPickListBox(parent);
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
     for (const std::string &choice : column.PickList)
       combo->addItem(QString::fromStdString(choice));
-    connect(combo, &QComboBox::activated, this,
-            [this, combo](int) { const_cast<TStringGridDelegate *>(this)->PickChosen(combo); });
-    if (FView.FOpenedByMouse)
+    // The open list as wide as its longest name, also from a narrow column.
+    combo->view()->setMinimumWidth(combo->view()->sizeHintForColumn(0) +
+                                   combo->view()->verticalScrollBar()->sizeHint().width() + 8);
+    // Type-ahead: the first entry that begins with what was typed, whatever its case.
+    combo->completer()->setCompletionMode(QCompleter::InlineCompletion);
+    combo->completer()->setCaseSensitivity(Qt::CaseInsensitive);
+    combo->completer()->setFilterMode(Qt::MatchStartsWith);
+    connect(combo, &QComboBox::activated, this, [this, combo](int) {
+      if (combo->ChoosingFromPopup())
+        const_cast<TStringGridDelegate *>(this)->PickChosen(combo);
+    });
+    if (FView.FOpenList)
       QTimer::singleShot(0, combo, [combo] {
         if (combo->isVisible())
           combo->showPopup();
@@ -524,6 +663,11 @@ void TStringGridDelegate::setEditorData(QWidget *editor, const QModelIndex &inde
   if (auto *combo = qobject_cast<QComboBox *>(editor)) {
     const QString text = index.data(Qt::EditRole).toString();
     combo->setCurrentIndex(combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    // A text that is not in the list (typed, or from an opened file) shows as it is.
+    combo->setEditText(text);
+    // Typing replaces the text, as in a text cell.
+    if (combo->lineEdit() != nullptr)
+      combo->lineEdit()->selectAll();
     return;
   }
   QStyledItemDelegate::setEditorData(editor, index);
@@ -532,9 +676,9 @@ void TStringGridDelegate::setEditorData(QWidget *editor, const QModelIndex &inde
 void TStringGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
                                        const QModelIndex &index) const {
   if (auto *combo = qobject_cast<QComboBox *>(editor)) {
-    // A text that is not in the list (from an opened file) stays until one is chosen.
-    if (combo->currentIndex() >= 0)
-      model->setData(index, combo->currentText(), Qt::EditRole);
+    // A listed name in the list's spelling; another text as typed, so the door's line
+    // tells what is wrong with it.
+    model->setData(index, ListedText(*combo, combo->currentText()), Qt::EditRole);
     return;
   }
   QStyledItemDelegate::setModelData(editor, model, index);

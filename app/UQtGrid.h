@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QKeyEvent;
 
@@ -114,6 +115,11 @@ public:
   // once the handler that moved it has returned. Off: no click for moves by code.
   bool ClickOnCodeMove = true;
 
+  // Columns that share the room the view has beyond the columns' own widths, so a wide
+  // window shows whole names instead of empty space. A column the user sizes keeps the
+  // user's width and shares no more.
+  void SetStretchColumns(std::vector<int> columns);
+
   // Sets a column's background colour (clDefault: the view's own) and repaints.
   void SetColumnColor(int col, TColor color);
   TColor ColumnColor(int col) const;
@@ -132,6 +138,9 @@ signals:
 
 protected:
   void keyPressEvent(QKeyEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
+  void mousePressEvent(QMouseEvent *event) override;
+  void mouseReleaseEvent(QMouseEvent *event) override;
   void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
   void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
   bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
@@ -148,6 +157,9 @@ private:
   void ShowGridCurrent();
   void StoreSelection();
   void ClickedIndex(const QModelIndex &index);
+  bool IsPickListCell(const QModelIndex &index) const;
+  // Opens the pick-list editor of index with its list shown.
+  void OpenPickList(const QModelIndex &index);
 
   TStringGridModel *FModel;
   TStringGridDelegate *FDelegate;
@@ -155,5 +167,7 @@ private:
   bool FSyncing = false;                // copying between grid and view: no echo
   int FShownCol = -1, FShownRow = -1;   // the grid's current cell as last shown
   const QEvent *FPassedEvent = nullptr; // a key already let through, on its way to an editor
-  bool FOpenedByMouse = false;
+  std::vector<int> FStretchColumns;
+  bool FOpenList = false;       // the pick-list editor being opened shows its list at once
+  bool FPressOnCurrent = false; // the mouse went down on the cell that was current
 };

@@ -7,7 +7,9 @@
 #include <QFileInfo>
 #include <QMarginsF>
 #include <QPageLayout>
+#include <QLocale>
 #include <QPageSize>
+#include <QPrinterInfo>
 #include <QPrintDialog>
 #include <QTemporaryFile>
 
@@ -145,6 +147,17 @@ void TQtPrintJob::Abort() {
     FPrinter->setOutputFileName(QString::fromStdString(FPdfTarget));
 }
 
+QPageSize ProposedPaper(bool letterPaper) {
+  if (letterPaper)
+    return QPageSize(QPageSize::Letter);
+  const QPageSize printers = QPrinterInfo::defaultPrinter().defaultPageSize();
+  if (printers.isValid())
+    return printers;
+  return QPageSize(QLocale::system().measurementSystem() == QLocale::ImperialUSSystem
+                       ? QPageSize::Letter
+                       : QPageSize::A4);
+}
+
 std::unique_ptr<TPrintJob> ExecuteQtPrintDialog(QWidget *parent) {
   return ExecuteQtPrintDialog(parent, TPrintRequest{});
 }
@@ -159,6 +172,8 @@ std::unique_ptr<TPrintJob> ExecuteQtPrintDialog(QWidget *parent, const TPrintReq
   // file name again.
   if (!request.PdfFileName.empty())
     printer->setOutputFileName(QString::fromStdString(request.PdfFileName));
+  if (request.PaperWidth <= 0 || request.PaperHeight <= 0)
+    printer->setPageSize(ProposedPaper(request.LetterPaper));
   if (request.PaperWidth > 0 && request.PaperHeight > 0) {
     // The sheet the job is made for, by its standard name where it has one, so the
     // printer picks the right tray; margins as small as the printer allows.

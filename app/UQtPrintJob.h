@@ -4,6 +4,7 @@
 #include "platform/UCanvas.h"
 #include "platform/UDialogs.h"
 
+#include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
 
@@ -50,6 +51,10 @@ private:
   bool FAborted = false;
   std::string FError;
 };
+
+// The paper a job without one of its own is proposed on: Letter when asked for, else
+// the default printer's paper, or the locale's (Letter or A4) without a printer.
+QPageSize ProposedPaper(bool letterPaper);
 
 // Shows the print dialog over parent; a job for the chosen printer (or PDF file), or
 // null when the user cancels.

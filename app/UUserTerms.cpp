@@ -1,11 +1,16 @@
 #include "app/UUserTerms.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 
-QString UserTermsText() {
+QString ShownFolder(const QString &folder) {
+  return QDir::toNativeSeparators(QDir::cleanPath(folder));
+}
+
+QString UserTermsText(const QString &dataFolder) {
   static const char *const Lines[] = {
       "By selecting \"Agree\" you understand and argee to the following terms and conditions:",
       "You must double check all calculations produced by this program.",
@@ -16,16 +21,17 @@ QString UserTermsText() {
       "The maker and reseller of this program is not liable for any damages, or any loss of "
       "revenue, profits, or data,  in connection with the use of this software program.",
       "You may not copy or reproduce and distibute any part of this software program.",
-      "Once \"Agree\" is selected a folder/directory named \"\" contaning a number of files used "
-      "by this software program will be placed in this folder/directory.",
+      "Once \"Agree\" is selected a folder/directory named \"%1\" contaning a number of files "
+      "used by this software program will be placed in this folder/directory.",
   };
   QString text;
   for (const char *line : Lines)
     text += QString::fromUtf8(line) + QStringLiteral("\r\n");
-  return text;
+  // Filled in once the lines are joined: a "%" in the folder's name stays as it is.
+  return text.arg(ShownFolder(dataFolder));
 }
 
-TUserTermsForm::TUserTermsForm(QWidget *parent) : QDialog(parent) {
+TUserTermsForm::TUserTermsForm(const QString &dataFolder, QWidget *parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("User Terms and Conditions"));
   setModal(true);
   resize(300, 400);
@@ -36,7 +42,7 @@ TUserTermsForm::TUserTermsForm(QWidget *parent) : QDialog(parent) {
   TermsMemo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   TermsMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   TermsMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  TermsMemo->setPlainText(UserTermsText());
+  TermsMemo->setPlainText(UserTermsText(dataFolder));
 
   AgreeBtn = new QPushButton(QStringLiteral("Agree"), this);
   DisagreeBtn = new QPushButton(QStringLiteral("Disagree"), this);

@@ -7,6 +7,7 @@
 #include "app/UFractionForm.h"
 #include "app/UQtGrid.h"
 #include "app/UShopListsTab.h"
+#include "app/UStockWindow.h"
 #include "app/UUserTerms.h"
 #include "cutplan/UCutPlanLists.h"
 #include "door/UCutList.h"
@@ -24,6 +25,7 @@
 #include "platform/UNumbers.h"
 #include "platform/UPaths.h"
 #include "pricing/UPriceList.h"
+#include "shop/UMaterials.h"
 #include "shop/UPartLabels.h"
 #include "shop/UStock.h"
 #include "store/UDoorStyleFiles.h"
@@ -76,14 +78,16 @@ void TAnchoredPage::resizeEvent(QResizeEvent *event) {
 }
 
 TForm1::TForm1(const std::string &dataFolder, TDialogs &dialogs, QWidget *parent)
-    : QMainWindow(parent), FDialogs(dialogs) {
+    : QMainWindow(parent), FWorkDialogs(dialogs, DefaultWorkFolder()), FDialogs(FWorkDialogs) {
   // FormCreate: only the paths; no file is touched before the terms are accepted.
   FirstActivation = true;
   DataFolder = IncludeTrailingPathDelimiter(dataFolder);
   DoorStyleFolder = ::DoorStyleFolder(DataFolder);
   SettingsFileName = ::SettingsFileName(DataFolder);
   FinishListFileName = ::FinishListFileName(DataFolder);
-  StartFolder = CurrentFolder();
+  // Not the folder the program was started from, which is seldom where a shop keeps its
+  // jobs: the user's documents folder.
+  StartFolder = WorkFolder();
   setWindowTitle("Corvanta");
 
   SetUpGrids();
@@ -158,6 +162,18 @@ void TForm1::BuildPages() {
   DoorStyleEditorTab->setObjectName("DoorStyleEditorTab");
   DoorStyleEditor = new TDoorStyleEditorPage(DoorStyleFolder, FDialogs);
   DoorStyleEditor->FractionsHelperOn = [this] { return MenuSettingsFractionsHelper->isChecked(); };
+  // A deleted style's materials go with it.
+  DoorStyleEditor->StyleDeleted() = [this](const std::string &style) {
+    Guard([&] {
+      const std::string file = MaterialsFileName(DataFolder);
+      std::vector<std::string> messages;
+      TMaterials materials = LoadMaterialsFile(file, messages);
+      if (!materials.StyleEntry(style))
+        return;
+      DropStyleMaterials(materials, style);
+      SaveMaterialsFile(file, materials);
+    });
+  };
   // The editor's boxes take decimals only, whatever the Units menu says.
   DoorStyleEditor->RunFractionHelper =
       [this](const std::string &currentValue) -> std::optional<std::string> {
@@ -192,6 +208,7 @@ void TForm1::BuildDoorListTab() {
   DoorListSplitter->addWidget(DoorListGridView);
   DoorListSplitter->addWidget(PaintBox1);
   DoorListGridView->KeyFilter = [this](int, int, QChar key) { return GridKeyPress(key); };
+  DoorListGridView->SetStretchColumns({DoorListDoorTypeCol, DoorListFinishCol});
   connect(DoorListGridView, &TStringGridView::cellEdited, this,
           [this](int, int) { Guard([this] { DoorListEdited(); }); });
   connect(DoorListGridView, &TStringGridView::cellClicked, this,
@@ -234,18 +251,19 @@ void TForm1::BuildDoorListTab() {
   // Designed in a window 769 wide: the buttons stand at x 660 and the pane takes the
   // 652 pixels left of them, both following the right edge. Measured from the window,
   // since the page's own width depends on the tab control's frame.
-  // The divider starts 300 pixels from the top; from then on the list and the sketch
-  // area share what the window gains or loses.
-  DoorListSplitter->setStretchFactor(0, 1);
+  // The divider stands 300 pixels from the top in a window of the design height; the list
+  // takes three quarters of what a taller window gains, the sketch the rest. Once the user
+  // drags the divider, the split is the user's, and a resize shares out in the same ratio.
+  DoorListSplitter->setStretchFactor(0, 3);
   DoorListSplitter->setStretchFactor(1, 1);
-  page->OnResize = [this, placed, dividerPlaced = false](int, int height) mutable {
+  connect(DoorListSplitter, &QSplitter::splitterMoved, this, [this] { FDividerMoved = true; });
+  page->OnResize = [this, placed](int, int height) {
     const int buttonsLeft = 660 + WindowGrowth();
     DoorListSplitter->setGeometry(0, 0, std::max(100, buttonsLeft - 8), height);
-    // Until the start-up has given the window its saved size, the divider stays at 300.
-    if ((!dividerPlaced || !FSetUp) && height > 300) {
+    if (!FDividerMoved && height > 300) {
+      const int list = std::min(height - 50, 300 + std::max(0, this->height() - 579) * 3 / 4);
       DoorListSplitter->setSizes(
-          {300, std::max(0, height - 300 - DoorListSplitter->handleWidth())});
-      dividerPlaced = true;
+          {list, std::max(0, height - list - DoorListSplitter->handleWidth())});
     }
     for (const auto &[button, top] : placed)
       button->move(buttonsLeft, top);
@@ -259,6 +277,7 @@ void TForm1::BuildCutListTab() {
   DoorCutListTab->setObjectName("DoorCutListTab");
   CutListGridView = new TStringGridView(CutListGrid, page);
   CutListGridView->setObjectName("CutListGrid");
+  CutListGridView->SetStretchColumns({1, 2, 3, 4, 5, 6});
   PrintCutListBtn = MakeButton(page, "Print List");
   PrintCutListBtn->setObjectName("PrintCutListBtn");
   PrintCutListBtn->resize(96, 30);
@@ -286,6 +305,8 @@ void TForm1::BuildPriceTab() {
   PriceListGridView->setObjectName("PriceListGrid");
   FinishListGridView = new TStringGridView(FinishListGrid, page);
   FinishListGridView->setObjectName("FinishListGrid");
+  PriceListGridView->SetStretchColumns({1, 2, 3, 4});
+  FinishListGridView->SetStretchColumns({0});
 
   PrintPriceListBtn = MakeButton(page, "Print List");
   PrintPriceListBtn->setObjectName("PrintPriceListBtn");
@@ -413,12 +434,13 @@ void TForm1::BuildMenu() {
       item(MenuFilePrint, "Print All Lists...", "Print both the cut list and door list.");
   MenuPrintAllLists->setShortcut(QKeySequence("Ctrl+P"));
   guarded(MenuPrintAllLists, &TForm1::MenuPrintAllListsClick);
-  MenuPrintShopLists = item(MenuFilePrint, "Shop Lists");
+  // Our own items read as the designed ones do: "Print ...", and "..." for a dialog.
+  MenuPrintShopLists = item(MenuFilePrint, "Print Shop Lists...", "Print Shop Lists.");
   guarded(MenuPrintShopLists, &TForm1::MenuPrintShopListsClick);
-  MenuPrintPartLabels =
-      item(MenuFilePrint, "Part Labels", "Print a label for every part to cut on a label sheet.");
+  MenuPrintPartLabels = item(MenuFilePrint, "Print Part Labels...",
+                             "Print a label for every part to cut on a label sheet.");
   guarded(MenuPrintPartLabels, &TForm1::MenuPrintPartLabelsClick);
-  MenuPrintCutPlans = item(MenuFilePrint, "Cutting Plans");
+  MenuPrintCutPlans = item(MenuFilePrint, "Print Cutting Plans...", "Print Cutting Plans.");
   guarded(MenuPrintCutPlans, &TForm1::MenuPrintCutPlansClick);
   MenuPrintSetup = submenu(MenuFilePrint, "Print Settings...", "Print settings.");
   const std::string widthHint =
@@ -494,6 +516,9 @@ void TForm1::BuildMenu() {
   MenuShopListColors =
       colorMenu("Shop List Colors", "Select a color for each column in the Shop Lists.",
                 {"Part", "Width", "Length", "Count", "Doors"});
+  MenuSettingsStock = item(MenuSettings, "Stock and Materials...",
+                           "The kerf, each material's stock and price, and which style uses it.");
+  guarded(MenuSettingsStock, &TForm1::MenuSettingsStockClick);
 
   // A top-level item that runs a command, as the menu bar allows.
   MenuAbout = bar->addAction("About");
@@ -506,10 +531,17 @@ void TForm1::TabChanged(int index) {
   if (!FSetUp)
     return;
   QWidget *page = PageControl->widget(index);
+  bool stays = false;
   Guard([&] {
     if (PageControl->widget(previous) == DoorStyleEditorTab && page != DoorStyleEditorTab)
-      DoorStyleEditor->DoorStyleEditorTabExit();
+      stays = !DoorStyleEditor->DoorStyleEditorTabExit();
   });
+  if (stays) {
+    // Cancel: back to the editor with the edit, and the other page is never shown.
+    FCurrentTab = previous;
+    PageControl->setCurrentIndex(previous);
+    return;
+  }
   Guard([&] {
     if (page == DoorListTab)
       DoorListTabShow();
@@ -593,7 +625,7 @@ bool TForm1::UserAgrees() {
 }
 
 bool TForm1::AskTermsAccepted() {
-  TUserTermsForm form(this);
+  TUserTermsForm form(Q(DataFolder), this);
   return form.exec() == QDialog::Accepted;
 }
 
@@ -672,6 +704,10 @@ void TForm1::UpdateFormTitle() {
 bool TForm1::FormClose() {
   // Cancel on the save question, or a save that failed, keeps the window and the list
   // as they are (the failure has been shown); otherwise the settings are written too.
+  // A style edit not yet saved is asked about as leaving its page does.
+  if (FSetUp && PageControl->currentWidget() == DoorStyleEditorTab &&
+      !DoorStyleEditor->DoorStyleEditorTabExit())
+    return false;
   if (DoorListSave) {
     bool mayClose = true;
     Guard([&] { mayClose = DoorListSave->CloseDocument(); });
@@ -808,7 +844,9 @@ bool TForm1::GridKeyPress(QChar key) {
   case DoorListFinishCol:
   case DoorListAddRailsCol:
   case DoorListAddStilesCol:
-    letThrough = c == 10 || c == 13;
+    // Typing picks from the list (type-ahead); the pick marks the list when it is made.
+    if (c != 10 && c != 13)
+      return true;
     break;
   case DoorListGlassCol:
     letThrough = c == 10 || c == 13 || c == u' ';
@@ -930,6 +968,7 @@ void TForm1::MenuFileSaveAsClick() {
 
 void TForm1::SaveDoorList() {
   SaveDoorListFile(DoorListGrid, DoorListSave->FileName());
+  FWorkDialogs.NoteFile(DoorListSave->FileName());
   NoteRecentDoorList(DoorListSave->FileName());
 }
 
@@ -940,6 +979,7 @@ void TForm1::LoadDoorList() {
     ~TFreshHistory() { History.Reset(); }
   } fresh{DoorListHistory};
   if (::LoadDoorList(DoorListGrid, DoorListSave->FileName(), FDialogs)) {
+    FWorkDialogs.NoteFile(DoorListSave->FileName()); // also when opened from Recent
     NoteRecentDoorList(DoorListSave->FileName());
     CalculateDoorCutList();
   }
@@ -948,7 +988,7 @@ void TForm1::LoadDoorList() {
 void TForm1::MenuFileImportDoorListClick() {
   TFileDialogOptions options;
   options.Title = "Import Door List";
-  options.InitialDir = StartFolder;
+  options.InitialDir = WorkFolder();
   options.Filter = "Door Order (.csv)|*.csv|All Files|*";
   options.DefaultExt = ".csv";
   const std::optional<std::string> fileName = FDialogs.OpenFileName(options);
@@ -978,6 +1018,12 @@ void TForm1::ClearDoorList() {
   ::ClearDoorList(DoorListGrid, CutListGrid);
   ShopListsTab->Clear();
   DoorListHistory.Reset();
+  // A new or opened list starts at its first cell with no door of the old one drawn.
+  PaintBox1->Clear();
+  DoorListGridView->ClickOnCodeMove = false;
+  DoorListGrid.SetRow(1);
+  DoorListGrid.SetCol(1);
+  DoorListGridView->ClickOnCodeMove = true;
 }
 
 // ---------------------------------------------------------------------------
@@ -986,19 +1032,19 @@ void TForm1::ClearDoorList() {
 void TForm1::MenuFileExportDoorListClick() {
   CalculateDoorCutList();
   TotalPriceList();
-  ExportGridFlow(DoorListGrid, StartFolder, DoorListExportName, FDialogs);
+  ExportGridFlow(DoorListGrid, WorkFolder(), DoorListExportName, FDialogs);
 }
 
 void TForm1::MenuFileExportCutListClick() {
   CalculateDoorCutList();
   TotalPriceList();
-  ExportGridFlow(CutListGrid, StartFolder, CutListExportName, FDialogs);
+  ExportGridFlow(CutListGrid, WorkFolder(), CutListExportName, FDialogs);
 }
 
 void TForm1::MenuFileExportPriceListClick() {
   CalculateDoorCutList();
   TotalPriceList();
-  ExportGridFlow(PriceListGrid, StartFolder, PriceListExportName, FDialogs);
+  ExportGridFlow(PriceListGrid, WorkFolder(), PriceListExportName, FDialogs);
 }
 
 void TForm1::MenuFileExportAllListsClick() {
@@ -1013,11 +1059,13 @@ TPrintFit FitOf(const TForm1 &form) {
                             form.MenuPrintFitHeight->isChecked());
 }
 
-// The open document's name, its PDFs proposed beside it (in the start folder while it
-// has no file), and today's date for the page footers.
+// The open document's name, its PDFs proposed beside it (in the folder last worked in
+// while it has no file), the paper, and today's date for the page footers.
 TPrintedList PrintedListOf(const TForm1 &form) {
   TPrintedList list;
-  list.Folder = form.StartFolder;
+  list.Folder = form.WorkFolder();
+  // Fractions are of an inch: such a shop prints on Letter, as the batch tool does.
+  list.LetterPaper = form.MenuUnitsFractions->isChecked();
   if (form.DoorListSave && !form.DoorListSave->FileName().empty()) {
     list.DocumentName = form.DoorListSave->DocumentName();
     const std::string &file = form.DoorListSave->FileName();
@@ -1096,11 +1144,22 @@ void TForm1::MenuPrintPartLabelsClick() {
 
 void TForm1::ShopListsTabShow() { CalculateDoorCutList(); }
 
+void TForm1::MenuSettingsStockClick() {
+  TStockWindow window(FDialogs, MaterialsFileName(DataFolder), DoorStyleNames(DoorStyleFolder),
+                      this);
+  if (window.exec() == QDialog::Accepted && PageControl->currentWidget() == ShopListsTab)
+    RebuildShopLists();
+}
+
 void TForm1::RebuildShopLists() {
-  const std::string errors =
+  std::string errors =
       ShopListsTab->Rebuild(DoorListGrid, CutListGrid, PriceListGrid, DoorStyleFolder,
                             FinishListFileName, StockFileName(DataFolder), UnitsOf(*this));
-  if (!errors.empty())
+  // The same list, with the same note, as the cut list's rebuild shows.
+  errors += UnknownFinishNote(DoorListGrid, FinishNames(FinishListFileName));
+  if (errors.empty())
+    ErrorListCleared();
+  else
     ShowErrorList(width() - 40, height() - 40, errors);
 }
 
@@ -1187,12 +1246,39 @@ void TForm1::MenuAboutClick() {
 void TForm1::ShowAbout(const std::string &title, const std::string &text,
                        const std::string &address) {
   TAboutDialog dialog(Q(title), Q(text), Q(address), this);
+  // Where the program keeps its files, so the user can find them.
+  dialog.ShowDataFolder(ShownFolder(Q(DataFolder)));
   dialog.exec();
 }
 
 void TForm1::ShowErrorList(int width, int height, const std::string &text) {
-  TErrorForm form(width, height, Q(text), this);
-  form.exec();
+  if (text == FClosedErrorList)
+    return; // read and closed already; every tab shown would bring it back otherwise
+  if (ErrorListForm == nullptr) {
+    ErrorListForm = new TErrorForm(width, height, QString(), this);
+    ErrorListForm->setObjectName("ErrorListForm");
+    ErrorListForm->setModal(false);
+    connect(ErrorListForm, &QDialog::finished, this,
+            [this] { FClosedErrorList = FShownErrorList; });
+  }
+  FShownErrorList = text;
+  ErrorListForm->SetErrorText(Q(text));
+  const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+  ErrorListForm->FitTextOver(frameGeometry(),
+                             screen ? screen->availableGeometry() : frameGeometry());
+  ErrorListForm->show();
+  ErrorListForm->raise();
+  // In front and active, so Enter or Escape closes it at once, as before; a click on the
+  // main window goes on working there.
+  ErrorListForm->activateWindow();
+}
+
+void TForm1::ErrorListCleared() {
+  FClosedErrorList.clear();
+  if (ErrorListForm != nullptr && ErrorListForm->isVisible()) {
+    FShownErrorList.clear();
+    ErrorListForm->hide();
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -1204,10 +1290,15 @@ void TForm1::CalculateDoorCutList() {
     RebuildShopLists();
     return;
   }
-  const std::string errors =
-      ::CalculateDoorCutList(DoorListGrid, CutListGrid, PriceListGrid, DoorStyleFolder,
-                             FinishListFileName, UnitsOf(*this));
-  if (!errors.empty())
+  std::string errors = ::CalculateDoorCutList(DoorListGrid, CutListGrid, PriceListGrid,
+                                              DoorStyleFolder, FinishListFileName, UnitsOf(*this));
+  // A finish missing from the finish list shows in its door's error only as an empty
+  // price; the note names it.
+  const std::string note = UnknownFinishNote(DoorListGrid, FinishNames(FinishListFileName));
+  errors += note; // under the door errors, each of which ends in a blank line
+  if (errors.empty())
+    ErrorListCleared();
+  else
     ShowErrorList(width() - 40, height() - 40, errors);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/UWorkFolder.h"
 #include "door/UDoorCalc.h"
 #include "doorlist/UUndoHistory.h"
 #include "output/UPrintGrid.h"
@@ -23,7 +24,7 @@ class QTabWidget;
 class TStringGridView;
 class TDoorPreview;
 class TDoorStyleEditorPage;
-class TDoorStyleEditorPage;
+class TErrorForm;
 class TSave;
 class TSettings;
 class TShopListsTab;
@@ -137,13 +138,19 @@ public:
   void MenuSetSmallestFraction();
   void ColorSelect(QAction *item);
   void MenuAboutClick();
+  // Settings > "Stock and Materials...": the window; after OK the shop lists are planned
+  // again.
+  void MenuSettingsStockClick();
 
   // Dialogs that are Qt forms, overridable so tests answer them without a modal loop.
   virtual bool AskTermsAccepted();
   // The helper opened on a box holding currentValue; nothing when it was cancelled or
   // closed with OK before anything was composed, so the box keeps its value.
   virtual std::optional<TFractionHelperResult> RunFractionHelper(const std::string &currentValue);
+  // The "Error List" beside the window, not blocking it; a text the user has closed
+  // once is not shown again until the errors change.
   virtual void ShowErrorList(int width, int height, const std::string &text);
+  TErrorForm *ErrorListForm = nullptr;
   virtual void ShowAbout(const std::string &title, const std::string &text,
                          const std::string &address);
 
@@ -153,7 +160,9 @@ public:
   std::string DoorStyleFolder;
   std::string SettingsFileName;
   std::string FinishListFileName;
-  std::string StartFolder;
+  std::string StartFolder; // where the file dialogs start before any file is chosen
+  // Where the next file dialog starts: the folder of the last file chosen, opened or saved.
+  const std::string &WorkFolder() const { return FWorkDialogs.WorkFolder(); }
   std::unique_ptr<TSave> DoorListSave;
   std::unique_ptr<TSettings> Settings;
   bool IgnoreNextGridClick = false;
@@ -213,7 +222,7 @@ public:
           *MenuSmallestFraction128 = nullptr, *MenuAbout = nullptr,
           *MenuFileExportShopLists = nullptr, *MenuPrintShopLists = nullptr,
           *MenuFileImportDoorList = nullptr, *MenuPrintPartLabels = nullptr,
-          *MenuPrintCutPlans = nullptr;
+          *MenuPrintCutPlans = nullptr, *MenuSettingsStock = nullptr;
   QMenu *MenuEdit = nullptr, *MenuFileRecent = nullptr;
   QAction *MenuEditUndo = nullptr, *MenuEditRedo = nullptr;
 
@@ -254,8 +263,17 @@ private:
   bool UnitsFractions() const;
   bool UnitsDecimal() const;
 
+  // No failing door any more: the list closes, and the same errors later are news.
+  void ErrorListCleared();
+
+  // Every dialog of the window goes through here, so file dialogs start where the user
+  // last worked.
+  TWorkFolderDialogs FWorkDialogs;
   TDialogs &FDialogs;
   bool FSetUp = false;
+  bool FDividerMoved = false;   // the user has placed the door list's divider
+  std::string FShownErrorList;  // the text the Error List shows
+  std::string FClosedErrorList; // the text it showed when the user closed it
   int FCurrentTab = 0;
 };
 

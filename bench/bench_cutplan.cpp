@@ -10,6 +10,10 @@
 //   lower bound ceil(sum / capacity).
 // - SheetsCutFromWhole: 48 x 96 sheets cut into panels by random guillotine cuts with
 //   kerf and trim, grain kept; the optimum is the number of sheets cut.
+// - Scale: 2,000 and 10,000 frame parts of random lengths (10,000 also of fewer lengths),
+//   1,000 and 10,000 random panels, and
+//   2147483647 of one stile or panel: the time and the peak memory (peak_rss_mb, of the
+//   whole process: run one at a time with --benchmark_filter for its own figure).
 // Counters: instances, at_optimum (boards or sheets equal to the optimum or bound),
 // one_over, more_over, waste_pct (stock bought and not used by parts, all instances).
 #include "cutplan/UCutPlan.h"
@@ -29,6 +33,7 @@
 #include <map>
 #include <random>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -266,5 +271,111 @@ void BM_Job200Doors(benchmark::State &state) {
   state.counters["sheets"] = static_cast<double>(plan.Sheets.size());
 }
 BENCHMARK(BM_Job200Doors)->Unit(benchmark::kMillisecond);
+
+// Frame parts of random lengths in three widths, merged by size as the part list is.
+// Lengths on a grid of 1/steps.
+std::vector<TShopPart> RandomFrameParts(int pieces, unsigned seed, int steps = 16) {
+  std::mt19937 random(seed);
+  std::map<std::pair<double, double>, int> counts;
+  const double widths[] = {2.25, 2.5, 3};
+  for (int i = 0; i < pieces; ++i)
+    ++counts[{widths[random() % 3],
+              8 + static_cast<double>(random() % static_cast<unsigned>(80 * steps)) / steps}];
+  std::vector<TShopPart> parts;
+  for (const auto &[size, count] : counts)
+    parts.push_back({TShopPartKind::Stile, size.first, size.second, count, {1}});
+  return parts;
+}
+
+std::vector<TShopPart> RandomPanels(int pieces, unsigned seed) {
+  std::mt19937 random(seed);
+  std::map<std::pair<double, double>, int> counts;
+  for (int i = 0; i < pieces; ++i)
+    ++counts[{6 + static_cast<double>(random() % (36 * 8)) / 8,
+              6 + static_cast<double>(random() % (60 * 8)) / 8}];
+  std::vector<TShopPart> parts;
+  for (const auto &[size, count] : counts)
+    parts.push_back({TShopPartKind::Panel, size.first, size.second, count, {1}});
+  return parts;
+}
+
+double PeakMegabytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024;
+}
+
+void RunScale(benchmark::State &state, const std::vector<TShopPart> &parts) {
+  const TStock stock;
+  TCutPlan plan;
+  for (auto _ : state) {
+    plan = MakeCutPlan(parts, stock);
+    benchmark::DoNotOptimize(plan.Boards.data());
+  }
+  const std::vector<std::string> faults = ValidateCutPlan(plan, stock);
+  if (!faults.empty())
+    state.SkipWithError(faults.front().c_str());
+  long long pieces = 0;
+  for (const TShopPart &part : parts)
+    pieces += part.Count;
+  double length = 0;
+  for (const TBoardPlan &board : plan.Boards)
+    length += board.Length;
+  state.counters["pieces"] = static_cast<double>(pieces);
+  state.counters["boards"] = static_cast<double>(plan.Boards.size());
+  state.counters["board_length"] = length;
+  state.counters["sheets"] = static_cast<double>(plan.Sheets.size());
+  state.counters["refused"] = static_cast<double>(plan.Refusals.size());
+  state.counters["peak_rss_mb"] = PeakMegabytes();
+}
+
+void BM_Scale2000FrameParts(benchmark::State &state) {
+  RunScale(state, RandomFrameParts(2000, 3));
+}
+BENCHMARK(BM_Scale2000FrameParts)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_Scale10000FrameParts(benchmark::State &state) {
+  RunScale(state, RandomFrameParts(10000, 5));
+}
+BENCHMARK(BM_Scale10000FrameParts)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Lengths on a 1/4 grid: about 320 of each width, planned by column generation.
+void BM_Scale10000FramePartsFewLengths(benchmark::State &state) {
+  RunScale(state, RandomFrameParts(10000, 5, 4));
+}
+BENCHMARK(BM_Scale10000FramePartsFewLengths)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_Scale1000Panels(benchmark::State &state) { RunScale(state, RandomPanels(1000, 7)); }
+BENCHMARK(BM_Scale1000Panels)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// As many random panels as one plan takes: the fewest heuristics fill the sheets.
+void BM_Scale10000Panels(benchmark::State &state) { RunScale(state, RandomPanels(10000, 9)); }
+BENCHMARK(BM_Scale10000Panels)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_ScaleMostOfOneStile(benchmark::State &state) {
+  RunScale(state, {{TShopPartKind::Stile, 2.25, 30, 2147483647, {1}}});
+}
+BENCHMARK(BM_ScaleMostOfOneStile)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_ScaleMostOfOnePanel(benchmark::State &state) {
+  RunScale(state, {{TShopPartKind::Panel, 10, 10, 2147483647, {1}}});
+}
+BENCHMARK(BM_ScaleMostOfOnePanel)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The largest counts a plan takes on: one stile, one panel, and full-sheet panels.
+void BM_ScaleOneStileAtTheLimit(benchmark::State &state) {
+  RunScale(state, {{TShopPartKind::Stile, 2.25, 30, static_cast<int>(MaxPlannedFrameParts), {1}}});
+}
+BENCHMARK(BM_ScaleOneStileAtTheLimit)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_ScalePanelsAtTheLimit(benchmark::State &state) {
+  RunScale(state, {{TShopPartKind::Panel, 10, 10, static_cast<int>(MaxPlannedPanels), {1}}});
+}
+BENCHMARK(BM_ScalePanelsAtTheLimit)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_ScaleFullSheetPanelsAtTheLimit(benchmark::State &state) {
+  RunScale(state, {{TShopPartKind::Panel, 47.5, 95.5, static_cast<int>(MaxPlannedPanels), {1}}});
+}
+BENCHMARK(BM_ScaleFullSheetPanelsAtTheLimit)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

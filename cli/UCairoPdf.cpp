@@ -3,6 +3,7 @@
 #include "platform/UColor.h"
 #include "platform/UErrors.h"
 #include "platform/UFiles.h"
+#include "platform/UText.h"
 
 #include <cairo-pdf.h>
 #include <cairo.h>
@@ -28,6 +29,19 @@ cairo_status_t AppendToString(void *closure, const unsigned char *data, unsigned
   return CAIRO_STATUS_SUCCESS;
 }
 
+// cairo takes UTF-8 only, and an invalid byte puts the whole document in error: each
+// such byte is shown as U+FFFD (a name from a file system in another encoding).
+std::string ValidUtf8(std::string_view text) {
+  std::string valid;
+  while (const auto bad = FirstInvalidUtf8(text)) {
+    valid.append(text.substr(0, *bad));
+    AppendUtf8(valid, 0xFFFD);
+    text.remove_prefix(*bad + 1);
+  }
+  valid.append(text);
+  return valid;
+}
+
 class TCairoCanvas : public TCanvas {
 public:
   TCairoCanvas(cairo_t *cr, int width, int height) : FCr(cr), FWidth(width), FHeight(height) {
@@ -47,7 +61,7 @@ public:
 
   int TextWidth(const std::string &text) override {
     cairo_text_extents_t extents;
-    cairo_text_extents(FCr, text.c_str(), &extents);
+    cairo_text_extents(FCr, ValidUtf8(text).c_str(), &extents);
     return static_cast<int>(std::ceil(extents.x_advance));
   }
   int TextHeight(const std::string &) override {
@@ -61,7 +75,7 @@ public:
     cairo_font_extents(FCr, &extents);
     SetSourceColor(FCr, FFontColor);
     cairo_move_to(FCr, x, y + extents.ascent);
-    cairo_show_text(FCr, text.c_str());
+    cairo_show_text(FCr, ValidUtf8(text).c_str());
     cairo_new_path(FCr);
   }
 
@@ -138,7 +152,8 @@ bool TCairoPdfJob::BeginDoc(const std::string &documentName) {
     FState.reset();
     return false;
   }
-  cairo_pdf_surface_set_metadata(FState->Surface, CAIRO_PDF_METADATA_TITLE, documentName.c_str());
+  cairo_pdf_surface_set_metadata(FState->Surface, CAIRO_PDF_METADATA_TITLE,
+                                 ValidUtf8(documentName).c_str());
   cairo_pdf_surface_set_metadata(FState->Surface, CAIRO_PDF_METADATA_CREATOR, "Corvanta");
   FState->Cr = cairo_create(FState->Surface);
   cairo_scale(FState->Cr, 1.0 / PixelsPerPoint, 1.0 / PixelsPerPoint);

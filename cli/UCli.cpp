@@ -16,6 +16,7 @@
 #include "platform/UErrors.h"
 #include "platform/UFiles.h"
 #include "platform/UPaths.h"
+#include "platform/UText.h"
 #include "pricing/UPriceList.h"
 #include "shop/UMaterials.h"
 #include "shop/UPartLabels.h"
@@ -219,6 +220,23 @@ std::string WithFileName(const std::string &file, const std::string &reason) {
 // One line naming the file and the reason.
 void Fail(std::FILE *err, const std::string &file, const std::string &reason) {
   std::fprintf(err, "%s: %s\n", ProgramName, WithFileName(file, reason).c_str());
+}
+
+// The first output that is the very file of an input, whatever the names or links that
+// lead to it (writing it would replace what is being read), with that input.
+std::optional<std::pair<std::string, std::string>>
+OutputOverInput(const std::vector<std::string> &outputs, const std::vector<std::string> &inputs) {
+  for (const std::string &output : outputs) {
+    struct stat out {};
+    if (::stat(output.c_str(), &out) != 0)
+      continue; // not there yet: nothing to replace
+    for (const std::string &input : inputs) {
+      struct stat in {};
+      if (::stat(input.c_str(), &in) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino)
+        return std::pair(output, input);
+    }
+  }
+  return std::nullopt;
 }
 
 // Units and smallest fraction as the window takes them from the settings at start-up.
@@ -464,6 +482,26 @@ int RunCli(const std::vector<std::string> &args, std::FILE *out, std::FILE *err)
     }
   }
   SetSmallestFraction(*options.SmallestFraction);
+  {
+    std::vector<std::string> outputs;
+    for (const auto &file : {options.PlanPdf, options.LabelsPdf, options.OutputFile})
+      if (file)
+        outputs.push_back(*file);
+    if (options.AllBase)
+      for (const std::string &name : ExportAllListsFileNames(*options.AllBase))
+        outputs.push_back(name);
+    std::vector<std::string> inputs{stockFileName};
+    if (options.PartsFile)
+      inputs.push_back(*options.PartsFile);
+    else
+      inputs.push_back(options.DoorList);
+    if (const auto same = OutputOverInput(outputs, inputs)) {
+      Fail(err, same->first,
+           "The output " + Quoted(same->first) + " is the same file as the input " +
+               Quoted(same->second) + "; nothing was written.");
+      return CliExitFailed;
+    }
+  }
 
   // The materials: none without the file, so the lists are those of "Stock.txt" alone.
   const std::string materialsFileName =
@@ -537,6 +575,10 @@ int RunCli(const std::vector<std::string> &args, std::FILE *out, std::FILE *err)
       TPartLabelList labels = MakePartLabels(doorListGrid, styleFolder, finishListFileName,
                                              options.UnitsChoice, document, styleMaterials);
       std::fputs(labels.Errors.c_str(), err);
+      if (!labels.Refusal.empty()) {
+        Fail(err, *options.LabelsPdf, labels.Refusal);
+        return CliExitFailed;
+      }
       if (labels.Labels.empty()) {
         Fail(err, *options.LabelsPdf, "there are no parts to label; nothing was written.");
         return CliExitFailed;

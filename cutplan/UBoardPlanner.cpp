@@ -1,5 +1,7 @@
 #include "cutplan/UBoardPlanner.h"
 
+#include "cutplan/UCutPlan.h"
+
 #include <CbcModel.hpp>
 #include <ClpSimplex.hpp>
 #include <CoinMessageHandler.hpp>
@@ -9,12 +11,14 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
+#include <set>
 #include <numeric>
 
 namespace {
 
-constexpr double Eps = 1e-7;
+constexpr double Eps = CutPlanTolerance;
 
 double Usable(const TBoardProblem &problem, int board) {
   return problem.BoardLengths[board] - 2 * problem.Trim;
@@ -54,38 +58,204 @@ std::vector<TBoardPattern> PlanBoardsFirstFit(const TBoardProblem &problem) {
     return plan;
   const std::vector<int> shortestFirst = BoardsShortestFirst(problem);
   const int longest = shortestFirst.back();
-  const double capacity = Usable(problem, longest);
-
-  std::vector<int> order(problem.ItemLengths.size());
-  std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-    return problem.ItemLengths[a] > problem.ItemLengths[b];
-  });
-  std::vector<double> used;
-  for (const int item : order) {
-    const double length = problem.ItemLengths[item];
-    for (int n = 0; n < problem.ItemCounts[item]; ++n) {
-      size_t board = 0;
-      while (board < plan.size() && used[board] + problem.Kerf + length > capacity + Eps)
-        ++board;
-      if (board == plan.size()) {
-        plan.push_back({longest, {}});
-        used.push_back(length);
-      } else {
-        used[board] += problem.Kerf + length;
-      }
-      plan[board].Items.push_back(item);
+  const double room = Usable(problem, longest) + Eps;
+  const double kerf = problem.Kerf;
+  // The items left, by length; each board takes the longest that fits what is left of it,
+  // as many copies as fit, until nothing fits. A board's pattern is then repeated while
+  // every item on it has enough copies left: the next boards would come out the same.
+  std::set<std::pair<double, int>> left;
+  std::vector<int64_t> counts(problem.ItemCounts.begin(), problem.ItemCounts.end());
+  for (size_t i = 0; i < counts.size(); ++i)
+    if (counts[i] > 0 && problem.ItemLengths[i] <= room)
+      left.insert({problem.ItemLengths[i], static_cast<int>(i)});
+  std::vector<std::pair<int, int64_t>> taken; // item, copies on one board
+  while (!left.empty()) {
+    taken.clear();
+    double used = -kerf; // the first item needs no kerf before it
+    while (true) {
+      auto next = left.upper_bound({room - used - kerf, std::numeric_limits<int>::max()});
+      if (next == left.begin())
+        break;
+      --next;
+      const int item = next->second;
+      const double step = problem.ItemLengths[item] + kerf;
+      const double fit = std::floor((room - used) / step);
+      int64_t copies = static_cast<int64_t>(std::min(fit, static_cast<double>(counts[item])));
+      copies = std::max<int64_t>(copies, 1);
+      while (copies > 1 && used + static_cast<double>(copies) * step > room)
+        --copies;
+      used += static_cast<double>(copies) * step;
+      taken.push_back({item, copies});
+      // No more of this item fits this board: look below it.
+      left.erase(next);
     }
-  }
-  for (size_t i = 0; i < plan.size(); ++i)
+    if (taken.empty())
+      break;
+    int64_t repeat = std::numeric_limits<int64_t>::max();
+    for (const auto &[item, n] : taken)
+      repeat = std::min(repeat, counts[item] / n);
+    TBoardPattern pattern{longest, {}};
+    for (const auto &[item, n] : taken) {
+      counts[item] -= repeat * n;
+      pattern.Items.insert(pattern.Items.end(), static_cast<size_t>(n), item);
+    }
     for (const int board : shortestFirst)
-      if (used[i] <= Usable(problem, board) + Eps) {
-        plan[i].Board = board;
+      if (used <= Usable(problem, board) + Eps) {
+        pattern.Board = board;
         break;
       }
+    plan.insert(plan.end(), static_cast<size_t>(repeat), pattern);
+    for (const auto &[item, n] : taken)
+      if (counts[item] > 0)
+        left.insert({problem.ItemLengths[item], item});
+  }
   return plan;
 }
 
+namespace {
+
+// The search of PlanBoardsExactly. Every plan has a board holding the longest item left;
+// that board's other items are tried in every way that leaves no room for one more (a
+// board with room to spare is never better than one filled further), on the shortest
+// stock length that holds them.
+class TExactSearch {
+public:
+  TExactSearch(const TBoardProblem &problem, int64_t maxNodes)
+      : FProblem(problem), FMaxNodes(maxNodes), FBoards(BoardsShortestFirst(problem)) {
+    FOrder.resize(problem.ItemLengths.size());
+    std::iota(FOrder.begin(), FOrder.end(), 0);
+    std::stable_sort(FOrder.begin(), FOrder.end(), [&](int a, int b) {
+      return problem.ItemLengths[a] > problem.ItemLengths[b];
+    });
+    for (const int item : FOrder)
+      FLeft.push_back(problem.ItemCounts[item]);
+    // The least board length any unit of an item's length and kerf can cost.
+    FCostPerUnit = std::numeric_limits<double>::infinity();
+    for (const int board : FBoards) {
+      const double room = Usable(problem, board) + problem.Kerf;
+      if (room > 0)
+        FCostPerUnit = std::min(FCostPerUnit, problem.BoardLengths[board] / room);
+    }
+  }
+
+  // False when the search ran out of steps.
+  bool Run(double shorterThan) {
+    FBestLength = shorterThan;
+    Next();
+    return !FOutOfSteps;
+  }
+  const std::vector<TBoardPattern> &Best() const { return FBest; }
+  bool Found() const { return FFound; }
+
+private:
+  const TBoardProblem &FProblem;
+  int64_t FMaxNodes;
+  int64_t FNodes = 0;
+  bool FOutOfSteps = false;
+  std::vector<int> FBoards; // shortest first
+  std::vector<int> FOrder;  // items, longest first
+  std::vector<int> FLeft;   // copies left, by FOrder
+  double FCostPerUnit = 0;
+  double FLength = 0;       // of the boards taken
+  std::vector<TBoardPattern> FTaken, FBest;
+  double FBestLength = 0;
+  bool FFound = false;
+  std::vector<int> FOnBoard; // copies on the board being filled, by FOrder
+
+  double Length(int position) const { return FProblem.ItemLengths[FOrder[position]]; }
+
+  void Next() {
+    if (FOutOfSteps)
+      return;
+    if (++FNodes > FMaxNodes) {
+      FOutOfSteps = true;
+      return;
+    }
+    size_t first = 0;
+    double rest = 0;
+    while (first < FLeft.size() && FLeft[first] == 0)
+      ++first;
+    if (first == FLeft.size()) {
+      if (FLength < FBestLength - Eps) {
+        FBestLength = FLength;
+        FBest = FTaken;
+        FFound = true;
+      }
+      return;
+    }
+    for (size_t k = first; k < FLeft.size(); ++k)
+      rest += FLeft[k] * (Length(static_cast<int>(k)) + FProblem.Kerf);
+    if (FLength + rest * FCostPerUnit >= FBestLength - Eps)
+      return;
+    FOnBoard.assign(FLeft.size(), 0);
+    FOnBoard[first] = 1;
+    --FLeft[first];
+    Fill(first, Length(static_cast<int>(first)));
+    ++FLeft[first];
+  }
+
+  // Adds the items from position k on to the board being filled, which takes used so far.
+  void Fill(size_t k, double used) {
+    if (FOutOfSteps || ++FNodes > FMaxNodes) {
+      FOutOfSteps = true;
+      return;
+    }
+    const double longest = Usable(FProblem, FBoards.back());
+    if (k == FLeft.size()) {
+      // Full: no item left fits the rest of the longest board that could hold it.
+      const int board = ShortestHolding(used);
+      const double room = Usable(FProblem, FBoards[board]);
+      for (size_t j = 0; j < FLeft.size(); ++j)
+        if (FLeft[j] > 0 && used + FProblem.Kerf + Length(static_cast<int>(j)) <= room + Eps)
+          return;
+      TBoardPattern pattern{FBoards[board], {}};
+      for (size_t j = 0; j < FOnBoard.size(); ++j)
+        pattern.Items.insert(pattern.Items.end(), static_cast<size_t>(FOnBoard[j]), FOrder[j]);
+      const std::vector<int> onBoard = FOnBoard;
+      FTaken.push_back(std::move(pattern));
+      FLength += FProblem.BoardLengths[FBoards[board]];
+      Next();
+      FLength -= FProblem.BoardLengths[FBoards[board]];
+      FTaken.pop_back();
+      FOnBoard = onBoard;
+      return;
+    }
+    const double step = Length(static_cast<int>(k)) + FProblem.Kerf;
+    int most = 0;
+    while (most < FLeft[k] && used + (most + 1) * step <= longest + Eps)
+      ++most;
+    for (int n = most; n >= 0; --n) {
+      FOnBoard[k] += n;
+      FLeft[k] -= n;
+      Fill(k + 1, used + n * step);
+      FLeft[k] += n;
+      FOnBoard[k] -= n;
+      if (FOutOfSteps)
+        return;
+    }
+  }
+
+  // The shortest stock length whose trimmed length holds used (as a position in FBoards).
+  int ShortestHolding(double used) const {
+    for (size_t b = 0; b < FBoards.size(); ++b)
+      if (used <= Usable(FProblem, FBoards[b]) + Eps)
+        return static_cast<int>(b);
+    return static_cast<int>(FBoards.size()) - 1;
+  }
+};
+
+} // namespace
+
+std::optional<std::vector<TBoardPattern>> PlanBoardsExactly(const TBoardProblem &problem,
+                                                            int64_t maxNodes) {
+  if (problem.BoardLengths.empty())
+    return std::nullopt;
+  const std::vector<TBoardPattern> greedy = PlanBoardsFirstFit(problem);
+  TExactSearch search(problem, maxNodes);
+  if (!search.Run(BoardPlanLength(problem, greedy)))
+    return std::nullopt;
+  return search.Found() ? search.Best() : greedy;
+}
 
 // Column generation (the Gilmore-Gomory method): a linear program over cutting patterns
 // whose dual prices tell a knapsack which new pattern would lower the cost, until none
@@ -105,9 +275,20 @@ struct TGrid {
 
 constexpr int64_t MaxGridCapacity = 250000;
 
+// Up to this many parts a plan is searched for exactly, within ExactNodes steps.
+constexpr int64_t ExactPieces = 40;
+constexpr int64_t ExactNodes = 400000;
+// Beyond this many parts, or different lengths, the greedy plan is taken as it is.
+constexpr int64_t LargePieces = 20000;
+constexpr size_t LargeItems = 1000;
+
 // The knapsack cells one width's plan may fill before the search settles for what it
 // has: a fixed amount of work, so a large job plans in well under a second.
 constexpr int64_t WorkBudget = 120000000;
+// For more than 150 lengths, whose rounds cost far more besides the knapsack.
+constexpr int64_t LargeWorkBudget = 30000000;
+// The same for the fill heuristic, which solves a knapsack for every board.
+constexpr int64_t FillBudget = 30000000;
 
 bool OnGrid(double value, double scale) {
   const double scaled = value * scale;
@@ -139,11 +320,19 @@ TGrid MakeGrid(const TBoardProblem &problem) {
   }
   if (grid.Scale == 0)
     grid.Scale = finest;
+  // A board too long for the grid even in whole units: a coarser grid, so the knapsack
+  // stays within its size (rounding as before keeps the plans valid).
+  if ((longest + problem.Kerf) * grid.Scale > MaxGridCapacity)
+    grid.Scale = MaxGridCapacity / (longest + problem.Kerf);
+  // Every weight at least one cell, every size within the grid before it is a whole number.
+  auto cells = [](double value) {
+    return static_cast<int64_t>(std::clamp(value, 0.0, static_cast<double>(MaxGridCapacity) * 4));
+  };
   for (const double length : problem.ItemLengths)
     grid.Weights.push_back(
-        static_cast<int64_t>(std::ceil((length + problem.Kerf) * grid.Scale - 1e-6)));
+        std::max<int64_t>(1, cells(std::ceil((length + problem.Kerf) * grid.Scale - 1e-6))));
   for (size_t b = 0; b < problem.BoardLengths.size(); ++b)
-    grid.Capacities.push_back(static_cast<int64_t>(std::floor(
+    grid.Capacities.push_back(cells(std::floor(
         (problem.BoardLengths[b] - 2 * problem.Trim + problem.Kerf) * grid.Scale + 1e-6)));
   return grid;
 }
@@ -258,9 +447,7 @@ public:
   }
 
   void AddColumn(const TColumn &column) {
-    if (std::find_if(FColumns.begin(), FColumns.end(), [&](const TColumn &c) {
-          return c.Board == column.Board && c.Counts == column.Counts;
-        }) != FColumns.end())
+    if (!FKnown.insert({column.Board, column.Counts}).second)
       return;
     std::vector<int> rows;
     std::vector<double> elements;
@@ -291,7 +478,7 @@ public:
     // used for that round.
     std::vector<double> center;
     double centerBound = -1;
-    for (int round = 0; round < maxRounds && FKnapsack.Work < WorkBudget; ++round) {
+    for (int round = 0; round < maxRounds && FKnapsack.Work < FBudget; ++round) {
       FModel.primal();
       if (FModel.status() != 0)
         return false;
@@ -351,6 +538,9 @@ public:
 
   double Objective() const { return FModel.objectiveValue() * FLongest; }
   int64_t Work() const { return FKnapsack.Work; }
+  // The knapsack cells it may fill, in all its solves.
+  int64_t Budget() const { return FBudget; }
+  void SetBudget(int64_t budget) { FBudget = budget; }
   // Stop when the bound is this close to the objective, as a part of the shortest board.
   void SetStopGap(double part) { FStopGap = part * FShortest / FLongest; }
   // A lower bound on the total length of any plan for the last demand solved.
@@ -365,6 +555,8 @@ private:
   double FLongest = 0;
   ClpSimplex FModel;
   std::vector<TColumn> FColumns;
+  std::set<std::pair<int, std::vector<int>>> FKnown; // the columns, to add each once
+  int64_t FBudget = WorkBudget;
   double FBound = 0;
   double FStopGap = 0;
   double FShortest = 0;
@@ -412,7 +604,8 @@ double LowerBound(const TBoardProblem &problem, double lpObjective) {
 // and with it the parts left that fill the board best (a knapsack whose values are the
 // lengths themselves), on the stock length it wastes least of. Finds boards filled
 // exactly wherever the parts allow them.
-std::vector<TBoardPattern> PlanBoardsByFill(const TBoardProblem &problem, const TGrid &grid) {
+std::vector<TBoardPattern> PlanBoardsByFill(const TBoardProblem &problem, const TGrid &grid,
+                                            int64_t workBudget) {
   TKnapsack knapsack(grid);
   std::vector<int> demand = problem.ItemCounts;
   std::vector<double> values;
@@ -428,6 +621,14 @@ std::vector<TBoardPattern> PlanBoardsByFill(const TBoardProblem &problem, const 
         first = static_cast<int>(i);
     if (first < 0)
       break;
+    if (knapsack.Work >= workBudget) {
+      // Out of work: the rest as the greedy plan has it.
+      TBoardProblem rest = problem;
+      rest.ItemCounts = demand;
+      for (TBoardPattern &pattern : PlanBoardsFirstFit(rest))
+        plan.push_back(std::move(pattern));
+      break;
+    }
     --demand[first];
     knapsack.Solve(values, demand, patterns, fills);
     int bestBoard = -1;
@@ -528,14 +729,28 @@ std::vector<TBoardPattern> SolveOverColumns(const TBoardProblem &problem,
 
 std::vector<TBoardPattern> PlanBoards(const TBoardProblem &problem) {
   std::vector<TBoardPattern> best = PlanBoardsFirstFit(problem);
-  if (best.size() <= 1)
+  ShortenBoards(problem, best);
+  if (best.empty())
+    return best;
+  int64_t pieces = 0;
+  for (const int count : problem.ItemCounts)
+    pieces += count;
+  const double share = std::clamp(problem.WorkShare, 0.0, 1.0);
+  auto budget = [&](int64_t whole, int64_t least) {
+    return std::max(least, static_cast<int64_t>(static_cast<double>(whole) * share));
+  };
+  if (pieces <= ExactPieces)
+    if (const auto exact = PlanBoardsExactly(problem, budget(ExactNodes, 2000)))
+      return *exact;
+  if (pieces > LargePieces || problem.ItemLengths.size() > LargeItems || best.size() == 1)
     return best;
   const TGrid grid = MakeGrid(problem);
   const double quickBound = QuickLowerBound(problem, grid);
   if (BoardPlanLength(problem, best) <= quickBound + 1e-6)
     return best;
   {
-    std::vector<TBoardPattern> plan = PlanBoardsByFill(problem, grid);
+    std::vector<TBoardPattern> plan =
+        PlanBoardsByFill(problem, grid, budget(FillBudget, 100000));
     ShortenBoards(problem, plan);
     if (!plan.empty() && BoardPlanLength(problem, plan) < BoardPlanLength(problem, best) - 1e-6)
       best = std::move(plan);
@@ -563,6 +778,7 @@ std::vector<TBoardPattern> PlanBoards(const TBoardProblem &problem) {
   const bool small = problem.ItemLengths.size() <= 150;
   if (small)
     generation.SetStopGap(1e-4);
+  generation.SetBudget(budget(small ? WorkBudget : LargeWorkBudget, 100000));
   std::vector<int> demand = problem.ItemCounts;
   if (!generation.Solve(demand, small ? 400 : 80))
     return best;
@@ -626,7 +842,7 @@ std::vector<TBoardPattern> PlanBoards(const TBoardProblem &problem) {
       }
       if (std::all_of(demand.begin(), demand.end(), [](int n) { return n <= 0; }))
         break;
-      if (plan.size() == before || generation.Work() >= WorkBudget ||
+      if (plan.size() == before || generation.Work() >= generation.Budget() ||
           !generation.Solve(demand, small ? 40 : 5)) {
         // Finish what is left by first fit.
         TBoardProblem rest = problem;
@@ -671,7 +887,7 @@ std::vector<TBoardPattern> PlanBoards(const TBoardProblem &problem) {
           best = std::move(plan);
         return BoardPlanLength(problem, best) <= goal + 1e-6;
       }
-      if (++steps > maxSteps || generation.Work() >= WorkBudget ||
+      if (++steps > maxSteps || generation.Work() >= generation.Budget() ||
           !generation.Solve(demand, small ? 40 : 10))
         return false;
       const double restBound = LowerBound(problem, generation.Bound());
@@ -715,7 +931,7 @@ std::vector<TBoardPattern> PlanBoards(const TBoardProblem &problem) {
         taken.resize(before);
         if (done)
           return true;
-        if (steps > maxSteps || generation.Work() >= WorkBudget)
+        if (steps > maxSteps || generation.Work() >= generation.Budget())
           return false;
       }
       return false;
@@ -728,7 +944,7 @@ std::vector<TBoardPattern> PlanBoards(const TBoardProblem &problem) {
 
   // Short of the bound, and small enough to search: the best whole combination of every
   // pattern generated so far.
-  if (generation.Columns().size() > 1500 || problem.ItemLengths.size() > 150)
+  if (generation.Columns().size() > 1500 || problem.ItemLengths.size() > 150 || share < 0.25)
     return best;
   std::vector<TBoardPattern> plan = SolveOverColumns(problem, generation.Columns(), BoardPlanLength(problem, best));
   ShortenBoards(problem, plan);

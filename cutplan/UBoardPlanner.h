@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 // The one-dimensional problem under the board plans: items of given lengths and counts,
@@ -13,6 +15,9 @@ struct TBoardProblem {
   std::vector<double> BoardLengths; // as on sale, untrimmed
   double Trim = 0;
   double Kerf = 0;
+  // The part of the planner's fixed amount of work this problem may take (0 to 1): a
+  // plan of many widths shares it out, so the whole plan stays within it.
+  double WorkShare = 1;
 };
 
 // One board: which stock length, and the items on it (indices into ItemLengths, longest
@@ -25,12 +30,21 @@ struct TBoardPattern {
 // The total length a board's items take, kerfs between them included.
 double BoardPatternUse(const TBoardProblem &problem, const std::vector<int> &items);
 
-// First-fit decreasing on the longest board, each board then cut back to the shortest
-// stock length that still holds its items.
+// A quick greedy plan: board after board on the longest stock, each taking the longest
+// items left that fit, as many copies as fit; a board is repeated while its items last,
+// so the work grows with the different boards, not the copies. Each board is then cut
+// back to the shortest stock length that still holds its items.
 std::vector<TBoardPattern> PlanBoardsFirstFit(const TBoardProblem &problem);
 
-// The best plan found: least total board length. Deterministic.
+// The best plan found: least total board length. Exact when the job is small (the
+// search ends within a fixed amount of work); else the best of the greedy plans and of
+// a column generation, within a fixed amount of work. Deterministic.
 std::vector<TBoardPattern> PlanBoards(const TBoardProblem &problem);
+
+// The least total length by an exhaustive search, or nothing when it needs more than
+// maxNodes steps. Each board holds the longest item left and as many more as it can.
+std::optional<std::vector<TBoardPattern>> PlanBoardsExactly(const TBoardProblem &problem,
+                                                            int64_t maxNodes);
 
 // The total length of the boards of a plan.
 double BoardPlanLength(const TBoardProblem &problem, const std::vector<TBoardPattern> &plan);

@@ -4,16 +4,37 @@
 #include "cutplan/USheetPlanner.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <map>
 
 namespace {
 
-constexpr double Eps = 1e-7;
+constexpr double Tol = CutPlanTolerance;
 
 bool SizesAboveZero(const TShopPart &part) { return part.Width > 0 && part.Length > 0; }
 
+bool SizesTooSmall(const TShopPart &part) { return part.Width <= Tol || part.Length <= Tol; }
+
+bool Sane(double value, bool zeroAllowed) {
+  return std::isfinite(value) && (zeroAllowed ? value >= 0 : value > 0) &&
+         value <= MaxStockMeasurement;
+}
+
+// Stock as the stock file's reader lets it through; anything else is not planned on.
+bool StockWithinLimits(const TStock &stock) {
+  if (stock.BoardLengths.empty() || stock.BoardLengths.size() > MaxBoardLengths)
+    return false;
+  for (const double length : stock.BoardLengths)
+    if (!Sane(length, false))
+      return false;
+  return Sane(stock.Kerf, true) && Sane(stock.BoardEndTrim, true) &&
+         Sane(stock.SheetWidth, false) && Sane(stock.SheetLength, false) &&
+         Sane(stock.SheetEdgeTrim, true);
+}
+
 double LongestUsableBoard(const TStock &stock) {
-  double longest = 0;
+  double longest = -std::numeric_limits<double>::infinity();
   for (const double length : stock.BoardLengths)
     longest = std::max(longest, stock.UsableBoardLength(length));
   return longest;
@@ -22,43 +43,106 @@ double LongestUsableBoard(const TStock &stock) {
 bool PanelFitsSheet(const TShopPart &part, const TStock &stock) {
   const double w = stock.UsableSheetWidth();
   const double l = stock.UsableSheetLength();
-  if (part.Width <= w + Eps && part.Length <= l + Eps)
+  if (part.Width <= w + Tol && part.Length <= l + Tol)
     return true;
-  return !stock.SheetGrainAlongLength && part.Length <= w + Eps && part.Width <= l + Eps;
+  return !stock.SheetGrainAlongLength && part.Length <= w + Tol && part.Width <= l + Tol;
 }
 
-void PlanBoardsOf(TCutPlan &plan, const TStock &stock) {
-  // Frame parts by width, widest first.
-  std::map<double, std::vector<int>, std::greater<double>> byWidth;
+std::string CountText(long long count) { return std::to_string(count); }
+
+// Sorts the parts of one kind into those to plan and those left out; false (and every
+// part of the kind left out, with a refusal) when their count passes the limit.
+bool SelectParts(TCutPlan &plan, bool frames, bool stockSound, const TStock &stock,
+                 std::vector<int> &selected) {
   const double longest = LongestUsableBoard(stock);
+  long long total = 0;
   for (size_t i = 0; i < plan.Parts.size(); ++i) {
     const TShopPart &part = plan.Parts[i];
-    if (!IsFramePart(part.Kind) || part.Count <= 0)
+    const bool ofKind = frames ? IsFramePart(part.Kind) : part.Kind == TShopPartKind::Panel;
+    if (!ofKind || part.Count <= 0)
       continue;
-    if (!SizesAboveZero(part) || part.Length > longest + Eps)
-      plan.Unplaced.push_back({static_cast<int>(i), part.Count});
-    else
-      byWidth[part.Width].push_back(static_cast<int>(i));
+    const int index = static_cast<int>(i);
+    if (!SizesAboveZero(part))
+      plan.Unplaced.push_back({index, part.Count});
+    else if (SizesTooSmall(part))
+      plan.Unplaced.push_back({index, part.Count, TUnplacedWhy::TooSmall});
+    else if (stockSound && (frames ? part.Length > longest + Tol : !PanelFitsSheet(part, stock)))
+      plan.Unplaced.push_back({index, part.Count});
+    else {
+      selected.push_back(index);
+      total += part.Count;
+    }
   }
-  for (const auto &[width, parts] : byWidth) {
+  const char *const kind = frames ? "frame parts" : "panels";
+  const long long limit = frames ? MaxPlannedFrameParts : MaxPlannedPanels;
+  std::string refusal;
+  if (!selected.empty() && !stockSound)
+    refusal = std::string("The ") + kind +
+              " were not planned: the stock is beyond the stock file's limits.";
+  else if (total > limit)
+    refusal = std::string("The ") + kind + " were not planned: " + CountText(total) +
+              " of them, more than the " + CountText(limit) + " one plan takes.";
+  if (refusal.empty())
+    return true;
+  for (const int part : selected)
+    plan.Unplaced.push_back({part, plan.Parts[part].Count, TUnplacedWhy::Refused});
+  selected.clear();
+  plan.Refusals.push_back(refusal);
+  return false;
+}
+
+void PlanBoardsOf(TCutPlan &plan, const TStock &stock, bool stockSound) {
+  std::vector<int> selected;
+  if (!SelectParts(plan, true, stockSound, stock, selected))
+    return;
+  // By width, widest first; in a width, parts of one length are one item.
+  std::map<double, std::map<double, std::vector<int>>, std::greater<double>> byWidth;
+  for (const int part : selected)
+    byWidth[plan.Parts[part].Width][plan.Parts[part].Length].push_back(part);
+  std::vector<double> lengths = stock.BoardLengths;
+  std::sort(lengths.begin(), lengths.end());
+  lengths.erase(std::unique(lengths.begin(), lengths.end()), lengths.end());
+  long long total = 0;
+  for (const int part : selected)
+    total += plan.Parts[part].Count;
+  for (const auto &[width, items] : byWidth) {
     TBoardProblem problem;
-    problem.BoardLengths = stock.BoardLengths;
+    problem.BoardLengths = lengths;
     problem.Trim = stock.BoardEndTrim;
     problem.Kerf = stock.Kerf;
-    for (const int part : parts) {
-      problem.ItemLengths.push_back(plan.Parts[part].Length);
-      problem.ItemCounts.push_back(plan.Parts[part].Count);
+    problem.WorkShare = 0; // each width by its part of the pieces
+    // Which parts each item's copies go to, in the part list's order.
+    std::vector<std::vector<std::pair<int, int>>> owners;
+    for (const auto &[length, parts] : items) {
+      long long count = 0;
+      owners.emplace_back();
+      for (const int part : parts) {
+        count += plan.Parts[part].Count;
+        owners.back().push_back({part, plan.Parts[part].Count});
+      }
+      problem.ItemLengths.push_back(length);
+      problem.ItemCounts.push_back(static_cast<int>(count)); // within MaxPlannedFrameParts
+      problem.WorkShare += static_cast<double>(count) / static_cast<double>(total);
     }
     std::vector<TBoardPattern> patterns = PlanBoards(problem);
+    // Every board must hold its parts; a planner fault must not reach the saw.
+    const bool sound = std::all_of(patterns.begin(), patterns.end(), [&](const TBoardPattern &p) {
+      return BoardPatternUse(problem, p.Items) <=
+             problem.BoardLengths[p.Board] - 2 * problem.Trim + Tol;
+    });
+    if (!sound)
+      patterns = PlanBoardsFirstFit(problem);
     // Shortest stock first, then the fullest board first.
-    std::stable_sort(
-        patterns.begin(), patterns.end(), [&](const TBoardPattern &a, const TBoardPattern &b) {
-          const double la = problem.BoardLengths[a.Board];
-          const double lb = problem.BoardLengths[b.Board];
-          if (la != lb)
-            return la < lb;
-          return BoardPatternUse(problem, a.Items) > BoardPatternUse(problem, b.Items) + Eps;
-        });
+    std::stable_sort(patterns.begin(), patterns.end(),
+                     [&](const TBoardPattern &a, const TBoardPattern &b) {
+                       const double la = problem.BoardLengths[a.Board];
+                       const double lb = problem.BoardLengths[b.Board];
+                       if (la != lb)
+                         return la < lb;
+                       return BoardPatternUse(problem, a.Items) >
+                              BoardPatternUse(problem, b.Items) + Tol;
+                     });
+    std::vector<size_t> owner(owners.size(), 0);
     for (TBoardPattern &pattern : patterns) {
       std::stable_sort(pattern.Items.begin(), pattern.Items.end(), [&](int a, int b) {
         return problem.ItemLengths[a] > problem.ItemLengths[b];
@@ -66,7 +150,11 @@ void PlanBoardsOf(TCutPlan &plan, const TStock &stock) {
       TBoardPlan board{width, problem.BoardLengths[pattern.Board], {}};
       double position = stock.BoardEndTrim;
       for (const int item : pattern.Items) {
-        board.Cuts.push_back({parts[item], position, problem.ItemLengths[item]});
+        auto &queue = owners[item];
+        while (owner[item] + 1 < queue.size() && queue[owner[item]].second == 0)
+          ++owner[item];
+        --queue[owner[item]].second;
+        board.Cuts.push_back({queue[owner[item]].first, position, problem.ItemLengths[item]});
         position += problem.ItemLengths[item] + stock.Kerf;
       }
       plan.Boards.push_back(std::move(board));
@@ -74,23 +162,19 @@ void PlanBoardsOf(TCutPlan &plan, const TStock &stock) {
   }
 }
 
-void PlanSheetsOf(TCutPlan &plan, const TStock &stock) {
+void PlanSheetsOf(TCutPlan &plan, const TStock &stock, bool stockSound) {
+  std::vector<int> selected;
+  if (!SelectParts(plan, false, stockSound, stock, selected))
+    return;
   TSheetProblem problem;
   problem.SheetWidth = stock.SheetWidth;
   problem.SheetLength = stock.SheetLength;
   problem.Trim = stock.SheetEdgeTrim;
   problem.Kerf = stock.Kerf;
-  for (size_t i = 0; i < plan.Parts.size(); ++i) {
+  for (const int i : selected) {
     const TShopPart &part = plan.Parts[i];
-    if (part.Kind != TShopPartKind::Panel || part.Count <= 0)
-      continue;
-    if (!SizesAboveZero(part) || !PanelFitsSheet(part, stock)) {
-      plan.Unplaced.push_back({static_cast<int>(i), part.Count});
-      continue;
-    }
     for (int n = 0; n < part.Count; ++n)
-      problem.Items.push_back(
-          {static_cast<int>(i), part.Width, part.Length, !stock.SheetGrainAlongLength});
+      problem.Items.push_back({i, part.Width, part.Length, !stock.SheetGrainAlongLength});
   }
   if (!problem.Items.empty())
     plan.Sheets = PlanSheets(problem);
@@ -130,8 +214,9 @@ void AddNeeds(TCutPlan &plan) {
 TCutPlan MakeCutPlan(const std::vector<TShopPart> &parts, const TStock &stock) {
   TCutPlan plan;
   plan.Parts = parts;
-  PlanBoardsOf(plan, stock);
-  PlanSheetsOf(plan, stock);
+  const bool stockSound = StockWithinLimits(stock);
+  PlanBoardsOf(plan, stock, stockSound);
+  PlanSheetsOf(plan, stock, stockSound);
   std::stable_sort(plan.Unplaced.begin(), plan.Unplaced.end(),
                    [](const TUnplacedPart &a, const TUnplacedPart &b) { return a.Part < b.Part; });
   AddNeeds(plan);
@@ -155,18 +240,27 @@ std::vector<TBoughtStock> PlanBoughtStock(const TCutPlan &plan) {
 }
 
 std::vector<std::string> UnplacedPartMessages(const TCutPlan &plan, std::optional<Units> units) {
-  std::vector<std::string> messages;
+  std::vector<std::string> messages = plan.Refusals;
   for (const TUnplacedPart &unplaced : plan.Unplaced) {
+    if (unplaced.Why == TUnplacedWhy::Refused)
+      continue; // its kind's refusal says it
     const TShopPart &part = plan.Parts[unplaced.Part];
     std::string text = std::string(ShopPartKindText(part.Kind)) + " " +
                        ShopPartWidthText(part, units) + " x " + ShopPartLengthText(part, units);
     if (!SizesAboveZero(part))
       text += ": a size not above 0";
+    else if (unplaced.Why == TUnplacedWhy::TooSmall)
+      text += ": a size too small to cut";
     else if (IsFramePart(part.Kind))
       text += ": no board long enough";
     else
       text += ": no sheet large enough";
     messages.push_back(std::move(text));
+  }
+  if (messages.size() > MaxPlanMessageLines) {
+    const size_t more = messages.size() - (MaxPlanMessageLines - 1);
+    messages.resize(MaxPlanMessageLines - 1);
+    messages.push_back("and " + std::to_string(more) + " more");
   }
   return messages;
 }

@@ -15,6 +15,16 @@
 // planner does not care), and every position is measured from the stock's own edge, so
 // the trims are part of it.
 
+// The one tolerance of the plans, in the part list's units: the planner lets a part
+// overrun its room by no more than this, the validator accepts no more, and a size of
+// this or less is too small to cut.
+constexpr double CutPlanTolerance = 1e-6;
+
+// What one plan takes on: beyond these counts (each part's count summed) the parts of
+// that kind are refused as a whole, with a message, rather than planned for minutes.
+constexpr long long MaxPlannedFrameParts = 100000;
+constexpr long long MaxPlannedPanels = 10000;
+
 // One part cut from a board. Position: from the board's start to the near end of the
 // part; the first part of a board starts at the end trim.
 struct TBoardCut {
@@ -85,9 +95,16 @@ struct TStockNeed {
 
 // A part, or some of its count, that no stock can hold: longer than every board once
 // trimmed, or a panel larger than the trimmed sheet (along its grain, when it has one).
+enum class TUnplacedWhy {
+  NoStock,  // longer than every trimmed board, larger than the trimmed sheet, or not above 0
+  TooSmall, // a size of CutPlanTolerance or less
+  Refused,  // its kind was not planned as a whole; see TCutPlan::Refusals
+};
+
 struct TUnplacedPart {
   int Part;  // index into TCutPlan::Parts
   int Count; // how many of it were left out
+  TUnplacedWhy Why = TUnplacedWhy::NoStock;
 };
 
 struct TCutPlan {
@@ -104,6 +121,9 @@ struct TCutPlan {
   std::vector<std::pair<std::string, TStock>> MaterialStocks = {};
   // The stock a board or sheet of the material is cut from: its own, or fallback.
   const TStock &StockOf(const std::string &material, const TStock &fallback) const;
+  // Why a whole kind of parts was not planned: the limit it passed, or the stock it
+  // could not be planned on ("The frame parts were not planned: ...").
+  std::vector<std::string> Refusals;
 };
 
 // What the plan buys, from its Needs, for the take-off's "Plan Buys".
@@ -111,11 +131,19 @@ std::vector<TBoughtStock> PlanBoughtStock(const TCutPlan &plan);
 
 // Plans every frame part on boards and every panel on sheets; glass is skipped. The same
 // parts and stock always give the same plan. Parts no stock can hold are left out and
-// listed in Unplaced; the rest is planned.
+// listed in Unplaced; the rest is planned. The boards: the least total length over the
+// mix of lengths on sale (exact for small jobs, within a fixed amount of work for large
+// ones). The sheets: the fewest sheets, then the largest offcut. Identical parts are
+// planned once with their count; every plan ends after a bounded amount of work, and a
+// kind of parts beyond MaxPlannedFrameParts or MaxPlannedPanels, or stock beyond the
+// stock file's limits, is refused as a whole (listed unplaced, with a message in
+// Refusals).
 TCutPlan MakeCutPlan(const std::vector<TShopPart> &parts, const TStock &stock);
 
-// One line per unplaced part, in the units of the part list ("Stile 2 1/4 x 130: no board
-// long enough", "Panel 50 x 20: no sheet large enough").
+// The refusals, then one line per unplaced part, in the units of the part list ("Stile
+// 2 1/4 x 130: no board long enough", "Panel 50 x 20: no sheet large enough"). At most
+// MaxPlanMessageLines lines; beyond them a last line "and N more".
+constexpr size_t MaxPlanMessageLines = 50;
 std::vector<std::string> UnplacedPartMessages(const TCutPlan &plan, std::optional<Units> units);
 
 // Checks a plan against its parts and stock: every part placed exactly as often as its

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr double Eps = 1e-6;
+constexpr double Eps = CutPlanTolerance;
 
 std::string Num(double value) {
   char text[32];

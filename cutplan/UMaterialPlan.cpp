@@ -121,6 +121,8 @@ TCutPlan MakeMaterialCutPlan(const std::vector<TShopPart> &parts, const TStock &
     TCutPlan part = PlanMaterial(own, defaults, materials, materials.Find(name), stock);
     plan.MaterialStocks.emplace_back(name, stock);
     plan.FewestPossible = plan.FewestPossible && part.FewestPossible;
+    for (const std::string &refusal : part.Refusals)
+      plan.Refusals.push_back(name.empty() ? refusal : name + ": " + refusal);
     int ripBoards = 0;
     for (const TBoardPlan &board : plan.Boards)
       ripBoards = std::max(ripBoards, board.RipBoard + 1);

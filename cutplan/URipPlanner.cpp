@@ -33,6 +33,7 @@ TCutPlan MakeRipPlan(const std::vector<TShopPart> &parts, const TStock &stock,
   plan.Parts = parts;
   plan.Sheets = std::move(strips.Sheets);
   plan.Unplaced = std::move(strips.Unplaced);
+  plan.Refusals = std::move(strips.Refusals);
   for (const int part : tooWide)
     plan.Unplaced.push_back({part, parts[part].Count});
   std::stable_sort(plan.Unplaced.begin(), plan.Unplaced.end(),

@@ -8,7 +8,12 @@
 
 namespace {
 
-constexpr double Eps = 1e-7;
+constexpr double Eps = CutPlanTolerance;
+
+// Up to this many panels every heuristic plans the whole job; up to the second, every
+// heuristic fills each sheet; beyond, a few do.
+constexpr size_t AllHeuristicsPanels = 300;
+constexpr size_t ManyHeuristicsPanels = 1000;
 
 // A piece of a sheet in the guillotine tree: a free piece (a leaf without a part), a
 // part (a leaf with one), or a piece divided by one cut into a near and a far piece.
@@ -253,26 +258,56 @@ const TPanelSplit AllSplits[] = {TPanelSplit::ShorterLeftover, TPanelSplit::Long
                                  TPanelSplit::LargestPiece, TPanelSplit::AlongFirst,
                                  TPanelSplit::AcrossFirst};
 
-// Sheet after sheet, the one filling of a single sheet, among all heuristics, that uses
-// the most of it (the two-dimensional minimum bin slack).
-std::vector<TSheetPlan> PlanSheetBySheet(const TSheetProblem &problem) {
+// Panels alike: the same part, size and freedom to turn. Copies of one are interchangeable.
+std::vector<int> ItemKinds(const TSheetProblem &problem) {
+  std::map<std::tuple<int, double, double, bool>, int> kinds;
+  std::vector<int> kindOf;
+  for (const TPanelItem &item : problem.Items)
+    kindOf.push_back(
+        kinds.emplace(std::tuple(item.Part, item.Width, item.Length, item.MayTurn), kinds.size())
+            .first->second);
+  return kindOf;
+}
+
+// Sheet after sheet, the one filling of a single sheet, among the heuristics, that uses
+// the most of it (the two-dimensional minimum bin slack). A sheet is then repeated while
+// the panels on it last, so the work grows with the different sheets, not the copies.
+std::vector<TSheetPlan> PlanSheetBySheet(const TSheetProblem &problem, bool manyHeuristics) {
   std::vector<bool> done(problem.Items.size(), false);
+  const std::vector<int> kindOf = ItemKinds(problem);
+  std::vector<int64_t> kindLeft;
+  for (const int kind : kindOf) {
+    if (static_cast<size_t>(kind) >= kindLeft.size())
+      kindLeft.resize(kind + 1, 0);
+    ++kindLeft[kind];
+  }
   std::vector<TSheetTree> trees;
+  std::vector<int64_t> copies;
   std::map<TPanelOrder, std::vector<int>> sorted;
-  for (const TPanelOrder order : AllOrders)
+  const std::vector<TPanelOrder> orders =
+      manyHeuristics ? std::vector<TPanelOrder>(std::begin(AllOrders), std::end(AllOrders))
+                     : std::vector<TPanelOrder>{TPanelOrder::Area, TPanelOrder::LongSide};
+  const std::vector<TPanelFit> fits =
+      manyHeuristics ? std::vector<TPanelFit>(std::begin(AllFits), std::end(AllFits))
+                     : std::vector<TPanelFit>{TPanelFit::BestArea, TPanelFit::BestShortSide};
+  const std::vector<TPanelSplit> splits =
+      manyHeuristics
+          ? std::vector<TPanelSplit>(std::begin(AllSplits), std::end(AllSplits))
+          : std::vector<TPanelSplit>{TPanelSplit::ShorterLeftover, TPanelSplit::LargestPiece};
+  for (const TPanelOrder order : orders)
     sorted[order] = SortedItems(problem, order);
   size_t left = problem.Items.size();
   while (left > 0) {
     double bestArea = -1;
     std::vector<TSheetTree> bestTree;
     std::vector<int> bestPlaced;
-    for (const TPanelOrder order : AllOrders) {
+    for (const TPanelOrder order : orders) {
       std::vector<int> items;
       for (const int i : sorted[order])
         if (!done[i])
           items.push_back(i);
-      for (const TPanelFit fit : AllFits)
-        for (const TPanelSplit split : AllSplits) {
+      for (const TPanelFit fit : fits)
+        for (const TPanelSplit split : splits) {
           std::vector<int> placed;
           std::vector<TSheetTree> tree = Fill(problem, {order, fit, split, true}, items, true, &placed);
           double area = 0;
@@ -287,12 +322,37 @@ std::vector<TSheetPlan> PlanSheetBySheet(const TSheetProblem &problem) {
     }
     if (bestPlaced.empty())
       break; // cannot happen: every item fits an empty sheet
+    std::map<int, int64_t> onSheet; // copies of each kind on the sheet
+    for (const int i : bestPlaced)
+      ++onSheet[kindOf[i]];
+    int64_t repeat = std::numeric_limits<int64_t>::max();
+    for (const auto &[kind, n] : onSheet)
+      repeat = std::min(repeat, kindLeft[kind] / n);
     for (const int i : bestPlaced)
       done[i] = true;
-    left -= bestPlaced.size();
+    // The copies take other panels of the same kinds.
+    std::map<int, int64_t> more;
+    for (const auto &[kind, n] : onSheet) {
+      more[kind] = (repeat - 1) * n;
+      kindLeft[kind] -= repeat * n;
+    }
+    for (size_t i = 0; i < done.size(); ++i)
+      if (!done[i]) {
+        const auto it = more.find(kindOf[i]);
+        if (it != more.end() && it->second > 0) {
+          --it->second;
+          done[i] = true;
+        }
+      }
+    left -= bestPlaced.size() * static_cast<size_t>(repeat);
     trees.push_back(std::move(bestTree.front()));
+    copies.push_back(repeat);
   }
-  return ToPlan(trees, problem);
+  std::vector<TSheetPlan> plan;
+  const std::vector<TSheetPlan> distinct = ToPlan(trees, problem);
+  for (size_t t = 0; t < distinct.size(); ++t)
+    plan.insert(plan.end(), static_cast<size_t>(copies[t]), distinct[t]);
+  return plan;
 }
 
 } // namespace
@@ -310,7 +370,12 @@ double LargestOffcut(const std::vector<TSheetPlan> &plan) {
 }
 
 std::vector<TSheetPlan> PlanSheets(const TSheetProblem &problem) {
-  std::vector<TSheetPlan> best = PlanSheetBySheet(problem);
+  // The work of a heuristic grows with the panels times the sheets: a large job is
+  // filled sheet by sheet alone, and a very large one by fewer heuristics.
+  const size_t panels = problem.Items.size();
+  std::vector<TSheetPlan> best = PlanSheetBySheet(problem, panels <= ManyHeuristicsPanels);
+  if (panels > AllHeuristicsPanels)
+    return best;
   double bestOffcut = LargestOffcut(best);
   bool have = !best.empty() || problem.Items.empty();
   for (const bool firstSheetFirst : {false, true})

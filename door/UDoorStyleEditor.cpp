@@ -175,6 +175,8 @@ void TDoorStyleEditor::DeleteButtonClick() {
   if (std::filesystem::remove(DoorStyleFileName(FDoorStyleFolder, name), error)) {
     FDialogs.ShowMessage(name + " deleted.");
     ClearDoorStyleEditor();
+    if (StyleDeleted)
+      StyleDeleted(name);
   } else {
     FDialogs.ShowMessage(name + " was not able to be deleted.");
   }
@@ -223,13 +225,22 @@ void TDoorStyleEditor::BasicDoorTypeComboBoxSelect(const std::string &basicType)
   SetGroup(TStyleGroup::Panels, parts->Panels);
 }
 
-void TDoorStyleEditor::DoorStyleEditorTabExit() {
+bool TDoorStyleEditor::DoorStyleEditorTabExit() {
   if (DoorStyleSaved || StyleIndex < 0)
-    return;
-  if (FDialogs.Confirm("Save?", "Do you wish to save: " + StyleNameText()))
+    return true;
+  switch (FDialogs.ConfirmOrCancel("Save?", "Do you wish to save: " + StyleNameText())) {
+  case TAnswer::Cancel:
+    return false;
+  case TAnswer::Yes:
     SaveButtonClick();
-  else
-    DoorStyleSaved = true;
+    return true;
+  case TAnswer::No:
+    break;
+  }
+  // The rejected values go: the page shows what the file (and so the cut list) holds.
+  DoorStyleSaved = true;
+  StyleNameComboBoxSelect(StyleIndex);
+  return true;
 }
 
 void TDoorStyleEditor::RadioMouseDown(bool alreadyChecked) {

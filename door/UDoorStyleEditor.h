@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -96,12 +97,16 @@ public:
   void SaveButtonClick();
   void SaveAsButtonClick();
   void DeleteButtonClick();
+  // Told the name of a style once its file is deleted, so what names the style elsewhere
+  // (the materials file) can drop it.
+  std::function<void(const std::string &)> StyleDeleted;
   // A name chosen in the list: its values loaded into the page.
   void StyleNameComboBoxSelect(int index);
   // A basic type chosen (one of BasicDoorTypeItems(), or "" for none).
   void BasicDoorTypeComboBoxSelect(const std::string &basicType);
-  // The user leaves the page; asks to save unsaved changes of a chosen style.
-  void DoorStyleEditorTabExit();
+  // The user leaves the page; asks to save unsaved changes of a chosen style. Yes saves,
+  // No shows the saved style again. False for Cancel: the user stays with the edit.
+  bool DoorStyleEditorTabExit();
   // A mouse button pressed on a radio button that is or is not checked yet.
   void RadioMouseDown(bool alreadyChecked);
   // A key pressed down in a box; "Panel Relief:" has no key-down handling.

@@ -430,6 +430,7 @@ TDoorOrder ReadDoorOrder(std::string_view bytes, const TDoorListImportRules &rul
 
   std::vector<TWarning> warnings;
   std::string badQuantities;
+  long long badQuantityCount = 0;
   for (size_t r = header.Record + 1; r < records.size(); ++r) {
     const TRecord &record = records[r];
     auto field = [&](int index) -> std::string {
@@ -457,8 +458,9 @@ TDoorOrder ReadDoorOrder(std::string_view bytes, const TDoorListImportRules &rul
     if (!quantityText.empty()) {
       const auto parsed = TryParseInt(quantityText);
       if (!parsed || *parsed < 0) {
-        badQuantities +=
-            LineBreak + "Line " + IntToStr(record.FileLine) + ": " + Quoted(quantityText);
+        if (++badQuantityCount <= MaxListedBadQuantities)
+          badQuantities +=
+              LineBreak + "Line " + IntToStr(record.FileLine) + ": " + Quoted(quantityText);
         continue;
       }
       quantity = *parsed;
@@ -523,6 +525,9 @@ TDoorOrder ReadDoorOrder(std::string_view bytes, const TDoorListImportRules &rul
 
   if (!badQuantities.empty()) {
     order.Lines.clear();
+    if (badQuantityCount > MaxListedBadQuantities)
+      badQuantities +=
+          LineBreak + "and " + IntToStr(badQuantityCount - MaxListedBadQuantities) + " more";
     order.Error = "These quantities in the file " + Quoted(sourceName) +
                   " are not whole numbers. Nothing was imported." + badQuantities;
     return order;

@@ -26,6 +26,10 @@ struct TDoorListImportRules {
 // The cells of columns 1 to 7 of one door list line.
 using TImportedLine = std::array<std::string, 7>;
 
+// The refusal of an order with quantities that are not whole numbers names the first
+// this many lines, then "and N more".
+constexpr long long MaxListedBadQuantities = 20;
+
 // An order as read from the file: its lines, or why it cannot be imported.
 struct TDoorOrder {
   std::vector<TImportedLine> Lines; // at most DoorListLength of them

@@ -284,7 +284,9 @@ TPrintRequest PrintRequestFor(const std::string &heading, const TPrintedList &li
   std::string folder = list.Folder;
   if (!folder.empty() && folder.back() != '/')
     folder += '/';
-  return TPrintRequest{name, folder + name + ".pdf"};
+  TPrintRequest request{name, folder + name + ".pdf"};
+  request.LetterPaper = list.LetterPaper;
+  return request;
 }
 
 bool RunPrintJob(std::unique_ptr<TPrintJob> job, const std::string &jobName,

@@ -71,6 +71,7 @@ struct TPrintedList {
   std::string DocumentName; // the door list's name ('Smith Kitchen'); "" before it has one
   std::string Folder;       // the document's folder, or the start folder without one
   std::string Date;         // the day, as the footer prints it
+  bool LetterPaper = false; // propose Letter paper (see TPrintRequest)
 };
 // 'Smith Kitchen - Cut List'; the heading alone for a list without a document name.
 std::string PrintJobName(const std::string &heading, const std::string &documentName);

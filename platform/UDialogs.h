@@ -27,6 +27,9 @@ struct TPrintRequest {
   // (a label sheet); 0 leaves the printer's paper and margins.
   double PaperWidth = 0;
   double PaperHeight = 0;
+  // Without a paper of the job's own: Letter proposed (a shop measuring in inches), or
+  // else the system's paper.
+  bool LetterPaper = false;
 };
 
 // Every message, question and choice a flow puts to the user goes through here, so

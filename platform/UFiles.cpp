@@ -3,6 +3,7 @@
 #include "platform/UErrors.h"
 
 #include <algorithm>
+#include <climits>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -220,14 +221,24 @@ void WriteIntoSpecialFile(const std::string &path, const std::string &content) {
 void SetWriteFaultHook(TWriteFaultHook hook) { WriteFaultHook = hook; }
 
 void WriteFileAtomic(const std::string &path, const std::string &content) {
-  // A link is followed, so the file it names is replaced and the link stays a link.
+  // A link is followed, so the file it names is replaced (or made, when the link names a
+  // file not there yet) and the link stays a link.
   std::string targetPath = path;
-  struct stat linkInfo {};
-  if (::lstat(path.c_str(), &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode))
-    if (char *resolved = ::realpath(path.c_str(), nullptr)) {
-      targetPath = resolved;
-      std::free(resolved);
-    }
+  for (int hops = 0;; ++hops) {
+    struct stat linkInfo {};
+    if (::lstat(targetPath.c_str(), &linkInfo) != 0 || !S_ISLNK(linkInfo.st_mode))
+      break;
+    if (hops == 40)
+      ThrowWriteError(path, ELOOP);
+    std::vector<char> buffer(PATH_MAX + 1);
+    const ssize_t length = ::readlink(targetPath.c_str(), buffer.data(), PATH_MAX);
+    if (length < 0)
+      ThrowWriteError(path, errno);
+    fs::path next(std::string(buffer.data(), static_cast<size_t>(length)));
+    if (next.is_relative())
+      next = fs::path(targetPath).parent_path() / next;
+    targetPath = next.string();
+  }
 
   struct stat old {};
   const bool replaces = ::stat(targetPath.c_str(), &old) == 0;

@@ -69,7 +69,16 @@ std::optional<std::size_t> FirstInvalidUtf8(std::string_view text) {
   return std::nullopt;
 }
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string Quoted(std::string_view text) {
+  // A NUL shown as "\0": in a message it would end the text where it stands.
+  std::string quoted = "\"";
+  for (const char c : text)
+    if (c == '\0')
+      quoted += "\\0";
+    else
+      quoted += c;
+  return quoted + "\"";
+}
 
 std::string TrimBlanks(std::string_view text) {
   const size_t first = text.find_first_not_of(' ');

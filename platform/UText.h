@@ -17,7 +17,8 @@ void CutToCharacters(std::string &text, std::size_t characters);
 // Appends the UTF-8 form of a code point (at most U+10FFFF).
 void AppendUtf8(std::string &out, char32_t code);
 
-// The text in double quotes, as messages name a file, a name or a value: "Oak".
+// The text in double quotes, as messages name a file, a name or a value: "Oak". A NUL
+// byte in it is shown as \0, so the message goes on past it.
 std::string Quoted(std::string_view text);
 // The text without the spaces at either end.
 std::string TrimBlanks(std::string_view text);

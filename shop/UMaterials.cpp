@@ -25,7 +25,7 @@ std::optional<double> Measurement(const std::string &text) {
   if (text.empty())
     return std::nullopt;
   const auto value = MeasurementToFloat(text);
-  if (!value || !std::isfinite(*value))
+  if (!value || !std::isfinite(*value) || *value > MaxStockMeasurement)
     return std::nullopt;
   return value;
 }
@@ -92,6 +92,14 @@ public:
 
 private:
   void Say(const std::string &text) {
+    // A file of thousands of faults is said in a few lines.
+    if (++FSaid > MaxMaterialsMessages) {
+      const std::string more =
+          "Materials file " + Quoted(FFileName) + ": more values cannot be used.";
+      if (FMessages.empty() || FMessages.back() != more)
+        FMessages.push_back(more);
+      return;
+    }
     FMessages.push_back("Materials file " + Quoted(FFileName) + ", line " + IntToStr(FLine) + ": " +
                         text);
   }
@@ -104,6 +112,9 @@ private:
     if (FSection == TSection::Material) {
       if (FMaterial.Name.empty())
         Say("a material without a name is skipped.");
+      else if (FMaterials.Materials.size() >= MaxMaterials)
+        Say("more than " + IntToStr(MaxMaterials) + " materials: " + Quoted(FMaterial.Name) +
+            " is skipped.");
       else if (FMaterials.Find(FMaterial.Name))
         Say("a second material " + Quoted(FMaterial.Name) + " is skipped.");
       else {
@@ -229,6 +240,10 @@ private:
         }
         lengths.push_back(*v);
       }
+      if (lengths.size() > MaxBoardLengths) {
+        Bad(key, value, "a list of at most " + IntToStr(MaxBoardLengths) + " lengths", kept);
+        return;
+      }
       m.BoardLengths = std::move(lengths);
     } else if (k == "price") {
       if (value.empty())
@@ -253,6 +268,10 @@ private:
           return;
         }
         sizes.push_back(*size);
+      }
+      if (sizes.size() > MaxSheetSizes) {
+        Bad(key, value, "a list of at most " + IntToStr(MaxSheetSizes) + " sizes", kept);
+        return;
       }
       m.SheetSizes = std::move(sizes);
     } else if (k == "sheetprices") {
@@ -295,6 +314,7 @@ private:
   TStyleMaterials FStyle;
   std::optional<std::vector<double>> FPrices; // applied when the section closes
   int FPricesLine = 0;
+  size_t FSaid = 0;
   int FLine = 0;
 };
 

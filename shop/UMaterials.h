@@ -44,6 +44,12 @@
 // Material names are matched exactly; a style with no "[Style]" section, or with an empty
 // Frame or Panel, uses the default stock of "Stock.txt" for it.
 
+// The reader's limits, beside those of "Stock.txt" (MaxStockMeasurement, MaxBoardLengths):
+// each material is planned on its own and each sheet size tried, so both are bounded.
+constexpr size_t MaxMaterials = 200;
+constexpr size_t MaxSheetSizes = 12;
+constexpr size_t MaxMaterialsMessages = 100;
+
 enum class TMaterialKind { Lumber, Sheet };
 enum class TLumberForm { Strips, Boards };
 enum class TLumberPriceUnit { Board, BoardFoot };
@@ -93,8 +99,10 @@ struct TMaterials {
 // dataFolder (with or without its "/") + "Materials.txt".
 std::string MaterialsFileName(const std::string &dataFolder);
 
-// Reads the file. A missing file gives no materials and no message. Each value that
-// cannot be used adds one message naming the file, the line and the key, and keeps its
+// Reads the file. A missing file gives no materials and no message. Measurements above
+// MaxStockMeasurement, lists longer than the limits and materials past MaxMaterials are
+// refused as damaged values are; after MaxMaterialsMessages messages one more says so. Each value
+// that cannot be used adds one message naming the file, the line and the key, and keeps its
 // default; a second material of a name already given, a style section without a name and
 // an unknown key or section are reported the same way and skipped. Throws EFileError only
 // when the file is there but cannot be read.

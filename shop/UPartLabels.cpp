@@ -80,6 +80,14 @@ TPartLabelList MakePartLabels(const TStringGrid &doorListGrid, const std::string
       return a.Part.Material < b.Part.Material;
     return SawsBefore(a.Part, b.Part);
   });
+  long long count = 0;
+  for (const TDoorPart &entry : parts)
+    count += std::max(entry.Part.Count, 0);
+  if (count > MaxPartLabels) {
+    result.Refusal = "The doors need " + IntToStr(count) + " labels, more than the " +
+                     IntToStr(MaxPartLabels) + " one print takes; no labels were made.";
+    return result;
+  }
   for (const TDoorPart &entry : parts) {
     const TPartLabel label{documentName,
                            entry.Row,

@@ -59,14 +59,19 @@ struct TPartLabel {
   std::string Material = {}; // the part's material; empty for the default stock
 };
 
+// The most labels one print makes (a thousand Letter sheets and more); doors that need
+// more are refused, with Refusal saying so, rather than drawn for minutes.
+constexpr long long MaxPartLabels = 30000;
+
 struct TPartLabelList {
   std::vector<TPartLabel> Labels;
   std::string Errors; // the cut list rebuild's error list; empty when every door succeeded
+  std::string Refusal; // why there are no labels although there are parts; empty if none
 };
 
 // Works the doors out as the cut list does and gives a label for every piece to cut (a
 // part counted 4 gives 4 labels), in the combined part list's order; pieces of the same
-// kind and size come door by door.
+// kind and size come door by door. No labels, and a Refusal, beyond MaxPartLabels.
 // With materials, each label carries its part's material, as the combined list does.
 struct TMaterials;
 TPartLabelList MakePartLabels(const TStringGrid &doorListGrid, const std::string &doorStyleFolder,

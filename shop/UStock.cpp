@@ -71,31 +71,38 @@ TStock ParseStockText(const std::string &text, const std::string &fileName,
     return true;
   });
 
-  // Each reader gives false when the text cannot be used; the default then stays.
+  // Each reader tells whether the text can be used; when not, the default stays.
+  enum TRead { Used, Unusable, BeyondLimit };
   auto measure = [](double &target, bool zeroAllowed) {
     return [p = &target, zeroAllowed](const std::string &text) {
       const auto value = Measurement(text);
       if (!value || !(zeroAllowed ? *value >= 0 : *value > 0))
-        return false;
+        return Unusable;
+      if (*value > MaxStockMeasurement)
+        return BeyondLimit;
       *p = *value;
-      return true;
+      return Used;
     };
   };
   auto boardLengths = [&stock](const std::string &text) {
     std::vector<double> lengths;
+    bool beyond = false;
     size_t start = 0;
     while (true) {
       const size_t comma = text.find(',', start);
       const auto value = Measurement(TrimBlanks(text.substr(start, comma - start)));
       if (!value || !(*value > 0))
-        return false;
+        return Unusable;
+      beyond = beyond || *value > MaxStockMeasurement || lengths.size() == MaxBoardLengths;
       lengths.push_back(*value);
       if (comma == std::string::npos)
         break;
       start = comma + 1;
     }
+    if (beyond)
+      return BeyondLimit;
     stock.BoardLengths = std::move(lengths);
-    return true;
+    return Used;
   };
   auto grain = [&stock](const std::string &text) {
     if (text == "Length")
@@ -103,13 +110,13 @@ TStock ParseStockText(const std::string &text, const std::string &fileName,
     else if (text == "None")
       stock.SheetGrainAlongLength = false;
     else
-      return false;
-    return true;
+      return Unusable;
+    return Used;
   };
   const char *const zeroOrMore = "a measurement of 0 or more";
   const char *const aboveZero = "a measurement above 0";
   const struct {
-    std::function<bool(const std::string &)> Read;
+    std::function<TRead(const std::string &)> Read;
     const char *Needed;
   } readers[] = {
       {measure(stock.Kerf, true), zeroOrMore},
@@ -121,6 +128,7 @@ TStock ParseStockText(const std::string &text, const std::string &fileName,
       {grain, "\"Length\" or \"None\""},
   };
   static_assert(std::size(readers) == std::size(StockKeys));
+  static_assert(MaxStockMeasurement == 100000 && MaxBoardLengths == 100, "the limits' texts");
 
   for (size_t i = 0; i < std::size(StockKeys); ++i) {
     const TStockKey &key = StockKeys[i];
@@ -128,9 +136,14 @@ TStock ParseStockText(const std::string &text, const std::string &fileName,
     if (value.empty())
       messages.push_back("Stock file " + Quoted(fileName) + ": " + Quoted(key.Key) +
                          " is missing. The default " + Quoted(key.Default) + " is used.");
-    else if (!readers[i].Read(value))
+    else if (const TRead read = readers[i].Read(value); read == Unusable)
       messages.push_back("Stock file " + Quoted(fileName) + ": the value " + Quoted(value) +
                          " of " + Quoted(key.Key) + " is not " + readers[i].Needed +
+                         ". The default " + Quoted(key.Default) + " is used.");
+    else if (read == BeyondLimit)
+      messages.push_back("Stock file " + Quoted(fileName) + ": the value " + Quoted(value) +
+                         " of " + Quoted(key.Key) + " is beyond the limit of " +
+                         (i == 1 ? "100 lengths of at most 100000" : "100000") +
                          ". The default " + Quoted(key.Default) + " is used.");
   }
   return stock;

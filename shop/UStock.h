@@ -8,6 +8,12 @@
 // allowed). Every value has a default, used when the file or its value is missing or
 // damaged; the shop lists never stop for it.
 
+// The reader's limits: no measurement above MaxStockMeasurement (in either units: 100 m
+// of millimetres, far more in inches), no more than MaxBoardLengths board lengths. A
+// value beyond them is refused as a damaged one is; the planners refuse such stock too.
+constexpr double MaxStockMeasurement = 100000;
+constexpr size_t MaxBoardLengths = 100;
+
 struct TStock {
   double Kerf = 0.125;                       // the saw's cut, lost at every cut
   std::vector<double> BoardLengths{96, 120}; // the board lengths on sale, as listed
@@ -41,7 +47,8 @@ bool CreateStockFileIfMissing(const std::string &fileName);
 // Reads the stock file. Each key that is missing or whose value cannot be used adds one
 // message naming the file and the key, and that key keeps its default; a missing file
 // adds one message and gives every default. Lengths, widths and BoardLengths' items
-// must be above 0, the kerf and the trims 0 or more; SheetGrain is "Length" or "None".
+// must be above 0, the kerf and the trims 0 or more, none above MaxStockMeasurement, and
+// BoardLengths at most MaxBoardLengths items; SheetGrain is "Length" or "None".
 // Throws EFileError only when the file is there but cannot be read.
 TStock LoadStockFile(const std::string &fileName, std::vector<std::string> &messages);
 // The same for the file's text, split into lines as the file is; fileName names the

@@ -1,10 +1,13 @@
 // The main window as a desktop program: a door list named on the command line, Undo
 // and Redo with the modified mark, the recent door lists.
 #include "app/UCommandLine.h"
+#include "app/UDoorPreview.h"
 #include "app/UFractionForm.h"
 #include "app/UQtGrid.h"
+#include "app/UQtPrintJob.h"
 #include "app/Unit1.h"
 #include "doorlist/URecentDoorLists.h"
+#include "doorlist/USave.h"
 #include "platform/UFiles.h"
 #include "tests/support/FakeDialogs.h"
 
@@ -340,6 +343,129 @@ TEST_F(DesktopTest, RecentDoorListsNewestFirstAndAVanishedOneIsTakenOff) {
   EXPECT_EQ(RecentCaptions(*form), std::vector<std::string>{"&1 " + first});
   EXPECT_EQ(Title(*form), "Corvanta- First*");
   EXPECT_EQ(form->DoorListGrid.Cell(2, 1), "20");
+  EXPECT_TRUE(Dialogs.AllAnswersUsed());
+}
+
+// New, Open and a recent list each start on line 1, column 1, with no door of the list
+// before still drawn under it.
+TEST_F(DesktopTest, ANewOrOpenedListStartsOnItsFirstCellWithNoSketch) {
+  auto form = Start();
+  const std::string saved = TempPath("Saved.doorlist");
+  TypeInto(*form, 1, 1, "10");
+  Dialogs.AnswerSave(saved);
+  form->MenuFileSaveAs->trigger();
+  const std::function<void()> ways[] = {
+      [&] { form->MenuFileNew->trigger(); },
+      [&] {
+        Dialogs.AnswerOpen(saved);
+        form->MenuFileOpen->trigger();
+      },
+      [&] { form->MenuFileRecent->actions()[0]->trigger(); },
+  };
+  const char *const names[] = {"New", "Open", "Recent"};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(names[i]);
+    form->DoorListGrid.SetCell(1, 3, "12");
+    form->DoorListGrid.SetCell(2, 3, "20");
+    form->DoorListGrid.SetCell(3, 3, "5 Piece Shaker");
+    form->DoorListSave->MarkUnmodified(); // nothing to ask
+    form->DoorListGridView->ClickOnCodeMove = false;
+    form->DoorListGrid.SetRow(3);
+    form->DoorListGrid.SetCol(4);
+    form->DoorListGridView->ClickOnCodeMove = true;
+    QTest::mouseClick(form->ViewDoorBtn, Qt::LeftButton);
+    ASSERT_FALSE(form->PaintBox1->Image().isNull());
+
+    ways[i]();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form->PaintBox1->Image().isNull());
+    EXPECT_EQ(form->DoorListGrid.Row(), 1);
+    EXPECT_EQ(form->DoorListGrid.Col(), 1);
+    EXPECT_EQ(form->DoorListGridView->currentIndex(), form->DoorListGridView->IndexOfCell(1, 1));
+    EXPECT_EQ(form->DoorListGrid.Cell(1, 1), i == 0 ? "" : "10");
+  }
+  EXPECT_TRUE(Dialogs.AllAnswersUsed());
+}
+
+// Every file dialog starts in the folder the user last worked in: where a list was
+// opened (also from Recent Door Lists), saved, imported or exported; before any, the
+// documents folder rather than the folder the program was started from. The PDF of a
+// print job is proposed there too, on Letter paper when the units are fractions.
+TEST_F(DesktopTest, FileDialogsStartWhereTheUserLastWorked) {
+  auto form = Start();
+  const std::string start = IncludeTrailingPathDelimiter(QDir::currentPath().toStdString());
+  EXPECT_NE(form->StartFolder, start);
+  EXPECT_EQ(form->WorkFolder(), form->StartFolder);
+
+  const std::string jobs = TempPath("jobs/"), orders = TempPath("orders/"),
+                    exports = TempPath("exports/");
+  for (const std::string &folder : {jobs, orders, exports})
+    QDir().mkpath(QString::fromStdString(folder));
+  WriteFileAtomic(orders + "Order.csv", "Width,Height\r\n12,20\r\n");
+  TypeInto(*form, 1, 1, "10");
+  Dialogs.AnswerSave(jobs + "Smith.doorlist");
+  form->MenuFileSaveAs->trigger();
+
+  struct TStep {
+    const char *Name;
+    std::function<void()> Run;
+    std::string StartsIn; // the folder the step's dialog starts in
+  } steps[] = {
+      {"open after a save",
+       [&] {
+         Dialogs.AnswerOpen(std::nullopt);
+         form->MenuFileOpen->trigger();
+       },
+       jobs},
+      {"import",
+       [&] {
+         Dialogs.AnswerOpen(orders + "Order.csv");
+         form->MenuFileImportDoorList->trigger();
+       },
+       jobs},
+      {"export after an import",
+       [&] {
+         Dialogs.AnswerSave(exports + "Door List.csv");
+         form->MenuFileExportDoorList->trigger();
+       },
+       orders},
+      {"export all after an export",
+       [&] {
+         Dialogs.AnswerSave(std::nullopt);
+         form->MenuFileExportAllLists->trigger();
+       },
+       exports},
+      {"save as after opening a recent list",
+       [&] {
+         form->DoorListSave->MarkUnmodified();
+         form->MenuFileRecent->actions()[0]->trigger(); // Smith, in jobs
+         Dialogs.AnswerSave(std::nullopt);
+         form->MenuFileSaveAs->trigger();
+       },
+       jobs},
+  };
+  for (const TStep &step : steps) {
+    SCOPED_TRACE(step.Name);
+    step.Run();
+    QCoreApplication::processEvents();
+    const TFakeDialogs::TCall *fileCall = nullptr; // the step's file dialog
+    for (const auto &call : Dialogs.Calls())
+      if (call.Kind == "open" || call.Kind == "save")
+        fileCall = &call;
+    ASSERT_NE(fileCall, nullptr);
+    EXPECT_EQ(fileCall->FileOptions.InitialDir, step.StartsIn);
+  }
+
+  // A new list prints beside the last folder worked in, on the units' paper.
+  form->MenuFileNew->trigger();
+  for (const bool fractions : {true, false}) {
+    (fractions ? form->MenuUnitsFractions : form->MenuUnitsDecimal)->setChecked(true);
+    Dialogs.AnswerPrint(nullptr);
+    form->MenuPrintDoorList->trigger();
+    const TPrintRequest &request = Dialogs.Calls().back().PrintRequest;
+    EXPECT_EQ(request.PdfFileName, jobs + "Door List.pdf");
+    EXPECT_EQ(request.LetterPaper, fractions);
+  }
   EXPECT_TRUE(Dialogs.AllAnswersUsed());
 }
 

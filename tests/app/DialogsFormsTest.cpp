@@ -52,7 +52,7 @@ QString WithLineFeeds(QString text) { return text.replace(QStringLiteral("\r\n")
 // ---- terms of use ----
 
 TEST(UserTermsForm, TextIsTheEightLinesEachEndingInCrLf) {
-  const QString text = UserTermsText();
+  const QString text = UserTermsText("/home/ann/.local/share/Corvanta/");
   ASSERT_TRUE(text.endsWith("\r\n"));
   const QStringList lines = text.left(text.size() - 2).split("\r\n");
   ASSERT_EQ(lines.size(), 8);
@@ -69,19 +69,37 @@ TEST(UserTermsForm, TextIsTheEightLinesEachEndingInCrLf) {
                       "software program.");
   EXPECT_EQ(lines[6],
             "You may not copy or reproduce and distibute any part of this software program.");
-  EXPECT_EQ(lines[7], "Once \"Agree\" is selected a folder/directory named \"\" contaning a number "
+  EXPECT_EQ(lines[7], "Once \"Agree\" is selected a folder/directory named "
+                      "\"/home/ann/.local/share/Corvanta\" contaning a number "
                       "of files used by this software program will be placed in this "
                       "folder/directory.");
   EXPECT_FALSE(text.contains('\n' + QString("\n"))) << "no stray empty line";
 }
 
+// The folder is named as it is, whatever characters its path holds.
+TEST(UserTermsForm, TheFolderIsNamedByItsFullPath) {
+  const std::pair<QString, QString> cases[] = {
+      {"/home/ann/.local/share/Corvanta/", "/home/ann/.local/share/Corvanta"},
+      {"/tmp/50% %1 off/Corvanta", "/tmp/50% %1 off/Corvanta"},
+      {"/home/zoë/Corvanta//", "/home/zoë/Corvanta"},
+  };
+  for (const auto &[folder, shown] : cases) {
+    SCOPED_TRACE(folder.toStdString());
+    const QString text = UserTermsText(folder);
+    EXPECT_TRUE(text.contains("named \"" + shown + "\" contaning")) << text.toStdString();
+    EXPECT_EQ(text.count("\r\n"), 8);
+    TUserTermsForm form(folder);
+    EXPECT_EQ(form.TermsMemo->toPlainText(), WithLineFeeds(text));
+  }
+}
+
 TEST(UserTermsForm, LayoutAndAnchoring) {
-  TUserTermsForm form;
+  TUserTermsForm form("/tmp/Corvanta/");
   EXPECT_EQ(form.windowTitle(), "User Terms and Conditions");
   EXPECT_EQ(form.size(), QSize(300, 400));
   ExpectCentredOnScreen(form);
   EXPECT_TRUE(form.TermsMemo->isReadOnly());
-  EXPECT_EQ(form.TermsMemo->toPlainText(), WithLineFeeds(UserTermsText()));
+  EXPECT_EQ(form.TermsMemo->toPlainText(), WithLineFeeds(UserTermsText("/tmp/Corvanta/")));
   EXPECT_EQ(form.TermsMemo->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
   EXPECT_EQ(form.TermsMemo->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
   EXPECT_EQ(form.AgreeBtn->text(), "Agree");
@@ -123,7 +141,7 @@ TEST(UserTermsForm, OnlyAgreeAccepts) {
        QDialog::Rejected},
   };
   for (const TCase &c : cases) {
-    TUserTermsForm form;
+    TUserTermsForm form("/tmp/Corvanta/");
     EXPECT_EQ(ExecWhile(form, [&] { c.Close(form); }), c.Expected) << c.Name;
   }
 }
@@ -418,6 +436,49 @@ TEST(ErrorForm, CloseButtonEnterAndEscapeCloseIt) {
   }
 }
 
+// Sized to its text and placed over the window it belongs to, never off the screen:
+// one line gives a small window, a long list one as large as the screen allows.
+TEST(ErrorForm, FitsItsTextOverItsOwnerWithinTheScreen) {
+  const QRect screen(0, 0, 1600, 1000);
+  const QString oneLine = "Door #2 Error: Door width of \"12a\" is not a real number.\r\n\r\n";
+  QString longList;
+  for (int door = 1; door <= 200; ++door)
+    longList += QString("Door #%1 Error: Missing basic door type. \"A style with a very long "
+                        "name indeed, longer than any screen is wide when it is repeated %2\" "
+                        "needs to be designed and saved to be used.\r\n\r\n")
+                    .arg(door)
+                    .arg(QString("again and ").repeated(20));
+  struct TCase {
+    const char *Name;
+    QString Text;
+    QRect Owner;
+    bool Small;
+  } cases[] = {
+      {"one line over a window in the middle", oneLine, QRect(400, 200, 769, 579), true},
+      {"one line over a window half off the screen", oneLine, QRect(1300, 800, 769, 579), true},
+      {"two hundred long lines", longList, QRect(50, 50, 1500, 940), false},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    TErrorForm form(c.Owner.width() - 40, c.Owner.height() - 40, c.Text);
+    form.FitTextOver(c.Owner, screen);
+    const QRect placed(form.pos(), form.size());
+    EXPECT_TRUE(screen.contains(placed))
+        << placed.x() << "," << placed.y() << " " << placed.width() << "x" << placed.height();
+    const QFontMetrics metrics(form.ErrorMemo->font());
+    if (c.Small) {
+      EXPECT_LT(form.height(), 200);
+      EXPECT_GT(form.ErrorMemo->width(), metrics.horizontalAdvance(c.Text.section("\r\n", 0, 0)));
+      if (c.Owner.right() < screen.right()) {
+        EXPECT_LE((placed.center() - c.Owner.center()).manhattanLength(), 2);
+      }
+    } else {
+      EXPECT_GE(form.width(), screen.width() - 20);
+      EXPECT_GE(form.height(), screen.height() - 20);
+    }
+  }
+}
+
 // ---- about box ----
 
 TEST(AboutDialog, TextsLinkAndLayout) {
@@ -453,6 +514,23 @@ TEST(AboutDialog, TextsLinkAndLayout) {
   EXPECT_EQ(dialog.LinkLabel->y(), dialog.AboutLabel->geometry().bottom() + 1 + 10);
   EXPECT_EQ(dialog.OkBtn->y(), dialog.LinkLabel->geometry().bottom() + 1 + 20);
   EXPECT_EQ(dialog.height(), dialog.OkBtn->geometry().bottom() + 1 + 10);
+}
+
+// The data folder, when shown, stands between the address and "OK", whole and centred.
+TEST(AboutDialog, ShowsTheDataFolderUnderTheAddress) {
+  TAboutDialog dialog("Corvanta", CorvantaAboutText(), CorvantaWebAddress());
+  EXPECT_TRUE(dialog.DataFolderLabel->isHidden());
+  const QString folder = "/home/ann/.local/share/a rather long folder name/Corvanta";
+  dialog.ShowDataFolder(folder);
+  dialog.show();
+  EXPECT_EQ(dialog.DataFolderLabel->text(), "Data folder: " + folder);
+  EXPECT_TRUE(dialog.DataFolderLabel->isVisible());
+  EXPECT_EQ(dialog.DataFolderLabel->size(), dialog.DataFolderLabel->sizeHint());
+  EXPECT_EQ(dialog.DataFolderLabel->x(), (dialog.width() - dialog.DataFolderLabel->width()) / 2);
+  EXPECT_GE(dialog.width(), dialog.DataFolderLabel->width() + 100);
+  EXPECT_EQ(dialog.DataFolderLabel->y(), dialog.LinkLabel->geometry().bottom() + 1 + 10);
+  EXPECT_EQ(dialog.OkBtn->y(), dialog.DataFolderLabel->geometry().bottom() + 1 + 20);
+  EXPECT_TRUE(dialog.DataFolderLabel->textInteractionFlags() & Qt::TextSelectableByMouse);
 }
 
 TEST(AboutDialog, LinkClickOpensTheAddressAndOkCloses) {

@@ -91,7 +91,7 @@ TEST_F(ImportAndLabelsTest, AnOrderThatDoesNotFitChangesNothing) {
 TEST_F(ImportAndLabelsTest, PartLabelsPrintThroughThePrintDialog) {
   const std::string pdf = Temp.path().toStdString() + "/labels.pdf";
   Dialogs.AnswerPrint([&] { return TQtPrintJob::ToPdfFile(pdf); });
-  MenuItem(Form->MenuFilePrint, "Part Labels")->trigger();
+  MenuItem(Form->MenuFilePrint, "Print Part Labels...")->trigger();
   ASSERT_FALSE(Dialogs.Calls().empty());
   const TPrintRequest &request = Dialogs.Calls().back().PrintRequest;
   EXPECT_EQ(request.JobName, "Part Labels");
@@ -116,7 +116,7 @@ TEST_F(ImportAndLabelsTest, PartLabelsPrintThroughThePrintDialog) {
 
 TEST_F(ImportAndLabelsTest, AListWithoutPartsHasNoLabelsToPrint) {
   Form->MenuFileNew->trigger();
-  MenuItem(Form->MenuFilePrint, "Part Labels")->trigger();
+  MenuItem(Form->MenuFilePrint, "Print Part Labels...")->trigger();
   EXPECT_EQ(Dialogs.Messages(), Texts{"There are no parts to label."});
   for (const auto &call : Dialogs.Calls())
     EXPECT_NE(call.Kind, "print");

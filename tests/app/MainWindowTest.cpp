@@ -1,5 +1,6 @@
 #include "app/UDoorPreview.h"
 #include "app/UDoorStyleEditorPage.h"
+#include "app/UErrorForm.h"
 #include "app/UFractionForm.h"
 #include "app/UQtGrid.h"
 #include "app/UShopListsTab.h"
@@ -15,9 +16,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -137,6 +141,18 @@ TEST_F(MainWindowTest, DecliningTheTermsClosesTheWindowAndCreatesNothing) {
   EXPECT_TRUE(Dialogs.Calls().empty());
 }
 
+// The Print menu: the designed items as designed, ours in their manner.
+TEST_F(MainWindowTest, ThePrintMenuItemsReadAlike) {
+  auto form = Start();
+  std::vector<std::string> captions;
+  for (QAction *action : form->MenuFilePrint->actions())
+    captions.push_back(action->text().toStdString());
+  EXPECT_EQ(captions, (std::vector<std::string>{"Print Door List...", "Print Cut List...",
+                                                "Price List...", "Print All Lists...",
+                                                "Print Shop Lists...", "Print Part Labels...",
+                                                "Print Cutting Plans...", "Print Settings..."}));
+}
+
 TEST_F(MainWindowTest, FirstStartSetsUpAndClosingRemembersTheConsent) {
   auto form = Start(true);
   ASSERT_EQ(form->TermsShown, 1);
@@ -226,7 +242,8 @@ TEST_F(MainWindowTest, TypingIsFilteredByColumnAndMarksTheListModified) {
   struct TCase {
     int Col;
     int Key;
-  } refused[] = {{1, 'A'}, {2, '*'}, {3, '7'}, {4, 'W'}, {5, 'G'}, {6, '1'}};
+  } // Refused, or in the pick lists typed and called off with Escape: nothing changes.
+  refused[] = {{1, 'A'}, {2, '*'}, {3, '7'}, {4, 'W'}, {5, 'G'}, {6, '1'}};
   for (const auto &c : refused) {
     SCOPED_TRACE("key " + std::to_string(c.Key) + " in column " + std::to_string(c.Col));
     const std::string before = form->DoorListGrid.Cell(c.Col, 1);
@@ -242,19 +259,57 @@ TEST_F(MainWindowTest, TypingIsFilteredByColumnAndMarksTheListModified) {
   EXPECT_EQ(form->DoorListGrid.Cell(1, 1), "1");
 }
 
-TEST_F(MainWindowTest, ChoosingFromAPickListMarksTheListModified) {
+// The pick-list columns as a user types them: type-ahead in any case ("w" is the white
+// paint), F2 and arrows in the open list, Return picks without moving on; each pick marks
+// the list modified, and a name not in the list stays and is reported with its door.
+TEST_F(MainWindowTest, PickListCellsTakeTypingAndArrowsAndMarkTheListModified) {
   auto form = Start();
-  TStringGridView &view = *form->DoorListGridView;
-  const QModelIndex index = view.IndexOfCell(3, 2);
-  view.setCurrentIndex(index);
-  static_cast<QAbstractItemView &>(view).edit(index);
-  auto *combo = view.viewport()->findChild<QComboBox *>();
-  ASSERT_NE(combo, nullptr);
-  combo->setCurrentIndex(1);
-  emit combo->activated(1);
-  QCoreApplication::processEvents();
-  EXPECT_EQ(form->DoorListGrid.Cell(3, 2), form->DoorListGrid.Column(3).PickList[1]);
-  EXPECT_EQ(Title(*form), "Corvanta*");
+  form->DoorListGridView->setFocus();
+  form->DoorListGridView->ClickOnCodeMove = false;
+  const auto &styles = form->DoorListGrid.Column(3).PickList;
+  struct TCase {
+    int Col;
+    std::vector<int> Keys; // the first opens the cell, the rest go to the open box or list
+    std::string Cell;
+  } cases[] = {
+      {4, {'w'}, "White Paint (per inch\xC2\xB2)"},
+      {4, {'L', 'A', 'C', 'Q', 'U', 'E', 'R', ' ', 'A'}, "Lacquer and Stain (per inch\xC2\xB2)"},
+      {3, {Qt::Key_F2, Qt::Key_Down}, styles[1]},
+      {6, {'3'}, "3"},
+      {7, {'1', '2'}, "12"},
+      {3, {'Z', 'e', 'b', 'r', 'a'}, "Zebra"}, // no such style: kept as typed
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Cell);
+    form->DoorListSave->MarkUnmodified();
+    form->DoorListGrid.SetRow(2);
+    form->DoorListGrid.SetCol(c.Col);
+    QCoreApplication::processEvents();
+    // Keys go where the keyboard sends them: to the open list, else to the focus.
+    auto keyTarget = [] {
+      QWidget *popup = QApplication::activePopupWidget();
+      return popup ? popup->findChild<QAbstractItemView *>() : QApplication::focusWidget();
+    };
+    for (int key : c.Keys) {
+      if (key < 128)
+        QTest::keyClick(keyTarget(), static_cast<char>(key));
+      else
+        QTest::keyClick(keyTarget(), static_cast<Qt::Key>(key));
+      QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(Title(*form), "Corvanta") << "nothing picked yet";
+    QTest::keyClick(keyTarget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->DoorListGrid.Cell(c.Col, 2), c.Cell);
+    EXPECT_EQ(form->DoorListGrid.Row(), 2);
+    EXPECT_EQ(Title(*form), "Corvanta*");
+  }
+  // The door's line says what is wrong with it.
+  form->DoorListGrid.SetCell(1, 2, "30");
+  form->DoorListGrid.SetCell(2, 2, "20");
+  form->PageControl->setCurrentWidget(form->DoorCutListTab);
+  ASSERT_EQ(form->ErrorLists.size(), 1u);
+  EXPECT_NE(form->ErrorLists[0].find("Door #2"), std::string::npos) << form->ErrorLists[0];
 }
 
 TEST_F(MainWindowTest, ClickingGlassSwitchesTheBoxAndMarksModified) {
@@ -424,6 +479,81 @@ TEST_F(MainWindowTest, FailingDoorsAreListedTogetherAndTheOthersComputed) {
   EXPECT_NE(form->CutListGrid.Cell(4, 1), "");
 }
 
+// A finish that is not in the finish list fails its door with a price that is no number:
+// the window names the finish in a note under the errors.
+TEST_F(MainWindowTest, AFinishMissingFromTheFinishListIsNotedUnderTheErrors) {
+  auto form = Start();
+  TypeDoor(*form, 1, "12", "20", "5 Piece Shaker");
+  form->DoorListGrid.SetCell(4, 1, "Walnut Oil");
+  TypeDoor(*form, 2, "12", "20", "5 Piece Shaker");
+  form->DoorListGrid.SetCell(4, 2, "Lacquer (per inch\xC2\xB2)");
+  form->DoorListGrid.SetCell(4, 3, "Walnut Oil"); // no door on this line
+  TypeDoor(*form, 4, "12", "20", "Gone");
+  form->PageControl->setCurrentWidget(form->DoorCutListTab);
+  ASSERT_EQ(form->ErrorLists.size(), 1u);
+  EXPECT_EQ(form->ErrorLists[0],
+            "Door #1 Error: Finish price of \"\" is not a real number.\r\n\r\n"
+            "Door #4 Error: Missing basic door type. \"Gone\" needs to be designed and saved to "
+            "be used.\r\n\r\n"
+            "Door #1: the finish \"Walnut Oil\" is not in the finish list.\r\n");
+  EXPECT_NE(form->CutListGrid.Cell(4, 2), "");
+  // The Shop Lists tab lists the same, note included.
+  form->PageControl->setCurrentWidget(form->ShopListsTab);
+  ASSERT_EQ(form->ErrorLists.size(), 2u);
+  EXPECT_EQ(form->ErrorLists[1], form->ErrorLists[0]);
+}
+
+// The real Error List: beside the window, not blocking it, sized to its text over the
+// window; once closed it comes back only when the errors change.
+TEST_F(MainWindowTest, TheErrorListComesBackOnlyWhenTheErrorsChange) {
+  class TPlainForm : public TForm1 {
+  public:
+    using TForm1::TForm1;
+    bool AskTermsAccepted() override { return true; }
+  };
+  TPlainForm form(DataFolder, Dialogs);
+  form.show();
+  form.FormActivate();
+  auto showCutList = [&] {
+    form.PageControl->setCurrentWidget(form.DoorListTab);
+    form.PageControl->setCurrentWidget(form.DoorCutListTab);
+    QCoreApplication::processEvents();
+  };
+  auto shown = [&] { return form.ErrorListForm != nullptr && form.ErrorListForm->isVisible(); };
+  TypeDoor(form, 2, "12a", "20", "5 Piece Shaker");
+  showCutList();
+  ASSERT_TRUE(shown());
+  TErrorForm &list = *form.ErrorListForm;
+  EXPECT_FALSE(list.isModal());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_EQ(list.ErrorMemo->toPlainText().trimmed(),
+            "Door #2 Error: Door width of \"12a\" is not a real number.");
+  EXPECT_LT(list.height(), form.height() / 2);
+  EXPECT_TRUE(form.geometry().contains(list.geometry().center()));
+
+  QTest::mouseClick(list.CloseBtn, Qt::LeftButton);
+  EXPECT_FALSE(shown());
+  showCutList();
+  EXPECT_FALSE(shown()) << "the same errors, already read";
+
+  TypeDoor(form, 5, "12", "20", "Gone");
+  showCutList();
+  ASSERT_TRUE(shown()) << "the errors changed";
+  EXPECT_TRUE(list.ErrorMemo->toPlainText().contains("Door #5"));
+  QTest::mouseClick(list.CloseBtn, Qt::LeftButton);
+
+  // Mended, then the first mistake again: that is news.
+  form.DoorListGrid.SetCell(1, 2, "12");
+  form.DoorListGrid.SetCell(3, 5, "5 Piece Shaker");
+  showCutList();
+  EXPECT_FALSE(shown());
+  form.DoorListGrid.SetCell(1, 2, "12a");
+  form.DoorListGrid.SetCell(3, 5, "");
+  showCutList();
+  EXPECT_TRUE(shown());
+  form.DoorListSave->MarkUnmodified();
+}
+
 TEST_F(MainWindowTest, UnitsAndSmallestFractionRebuildTheLists) {
   auto form = Start();
   TypeDoor(*form, 1, "12", "10 1/32", "5 Piece Shaker");
@@ -487,10 +617,34 @@ TEST_F(MainWindowTest, TheEditorPageIsStartedAndAskedWhenLeft) {
   EXPECT_FALSE(editor.DoorStyleSaved());
 
   const std::string name = editor.StyleNameComboBox->currentText().toStdString();
-  Dialogs.AnswerConfirm(false);
-  form->PageControl->setCurrentWidget(form->DoorListTab);
+  const std::string saved = editor.Editor.Edit(TStyleEdit::StileWidth);
+  ASSERT_EQ(ReadLines(DoorStyleFileName(form->DoorStyleFolder, name))[6], "StileWidth=2.25");
+  // Cancel: the tab stays on the editor, with the edit, and the cut list is not worked out.
+  Dialogs.AnswerCancel();
+  form->PageControl->setCurrentWidget(form->DoorCutListTab);
   ASSERT_EQ(Dialogs.Calls().size(), 1u);
   EXPECT_EQ(Dialogs.Calls()[0].Text, "Do you wish to save: " + name);
+  EXPECT_TRUE(Dialogs.Calls()[0].OffersCancel);
+  EXPECT_EQ(form->PageControl->currentWidget(), form->DoorStyleEditorTab);
+  EXPECT_EQ(editor.StileWidthEdit->text(), "2.25");
+  EXPECT_FALSE(editor.DoorStyleSaved());
+
+  // Closing the window asks too; Cancel keeps it open.
+  Dialogs.AnswerCancel();
+  EXPECT_FALSE(form->FormClose());
+  EXPECT_EQ(Dialogs.Calls().size(), 2u);
+
+  editor.StileWidthEdit->setText("2.5");
+  Dialogs.AnswerConfirm(false);
+  form->PageControl->setCurrentWidget(form->DoorListTab);
+  ASSERT_EQ(Dialogs.Calls().size(), 3u);
+  EXPECT_EQ(form->PageControl->currentWidget(), form->DoorListTab);
+  // No: back on the editor the saved style shows, and leaving again asks nothing.
+  form->PageControl->setCurrentWidget(form->DoorStyleEditorTab);
+  EXPECT_EQ(editor.StileWidthEdit->text(), "2.25");
+  form->PageControl->setCurrentWidget(form->DoorListTab);
+  EXPECT_EQ(Dialogs.Calls().size(), 3u);
+  EXPECT_EQ(ReadLines(DoorStyleFileName(form->DoorStyleFolder, name))[6], "StileWidth=2.25");
 }
 
 TEST_F(MainWindowTest, TheWholeEditorPageShowsWithoutScrollingAtTheDefaultSize) {
@@ -744,14 +898,21 @@ TEST_F(MainWindowTest, AtTheSmallestWindowEveryControlIsReachable) {
   }
 }
 
-// In a larger window the lists grow: the door list and the sketch share the height,
-// the price and finish lists the width; the buttons follow the right edge.
+// In a larger window the lists grow: the door list takes most of the height and the
+// sketch the rest, the price and finish lists share the width, the text columns take the
+// room beside them; the buttons follow the right edge and the style editor spreads.
 TEST_F(MainWindowTest, InALargeWindowTheListsGrow) {
   auto form = Start();
   form->resize(769, 579);
   QCoreApplication::processEvents();
   const int listHeight = form->DoorListGridView->height();
   const int sketchHeight = form->PaintBox1->height();
+  EXPECT_EQ(listHeight, 300);
+  EXPECT_EQ(form->DoorListGridView->columnWidth(1), 63);
+  EXPECT_GE(form->DoorListGridView->columnWidth(3), 163);
+  form->PageControl->setCurrentWidget(form->DoorStyleEditorTab);
+  QCoreApplication::processEvents();
+  const int railsWidth = form->DoorStyleEditor->RailsGroupBox->width();
   form->PageControl->setCurrentWidget(form->PriceTab);
   QCoreApplication::processEvents();
   EXPECT_EQ(form->PriceListGridView->width(), 424);
@@ -768,10 +929,47 @@ TEST_F(MainWindowTest, InALargeWindowTheListsGrow) {
 
   form->PageControl->setCurrentWidget(form->DoorListTab);
   QCoreApplication::processEvents();
-  EXPECT_GT(form->DoorListGridView->height(), listHeight + 150);
-  EXPECT_GT(form->PaintBox1->height(), sketchHeight + 150);
+  const int heightGrowth = 1000 - 579;
+  EXPECT_GE(form->DoorListGridView->height(), listHeight + heightGrowth * 3 / 4 - 2);
+  EXPECT_GT(form->PaintBox1->height(), sketchHeight + heightGrowth / 5);
   EXPECT_EQ(form->MoveUpBtn->x(), 660 + growth);
   EXPECT_EQ(form->DoorListSplitter->width(), 652 + growth);
+  // The room goes to "Door Type" and "Finish Type"; the short columns keep their widths.
+  TStringGridView &list = *form->DoorListGridView;
+  EXPECT_EQ(list.columnWidth(1), 63);
+  EXPECT_EQ(list.columnWidth(5), 41);
+  EXPECT_GT(list.columnWidth(3), 163 + growth / 3);
+  EXPECT_GT(list.columnWidth(4), 135 + growth / 3);
+  int columns = 0;
+  for (int c = 0; c < 8; ++c)
+    columns += list.columnWidth(c);
+  EXPECT_LE(columns, list.viewport()->width());
+  EXPECT_GE(columns, list.viewport()->width() - 8);
+  form->PageControl->setCurrentWidget(form->DoorCutListTab);
+  QCoreApplication::processEvents();
+  for (int c = 1; c <= 6; ++c)
+    EXPECT_GT(form->CutListGridView->columnWidth(c), 117 + growth / 8) << c;
+  form->PageControl->setCurrentWidget(form->DoorStyleEditorTab);
+  QCoreApplication::processEvents();
+  EXPECT_GT(form->DoorStyleEditor->RailsGroupBox->width(), railsWidth + growth / 4);
+
+  // A column the user sizes, and a divider the user drags, stay as the user left them.
+  form->PageControl->setCurrentWidget(form->DoorListTab);
+  QCoreApplication::processEvents();
+  list.horizontalHeader()->resizeSection(4, 150);
+  const QList<int> split = form->DoorListSplitter->sizes();
+  form->DoorListSplitter->setSizes({200, split[0] + split[1] - 200});
+  emit form->DoorListSplitter->splitterMoved(200, 1);
+  const int sketchDragged = form->PaintBox1->height();
+  form->resize(1500, 940);
+  QCoreApplication::processEvents();
+  form->PageControl->setCurrentWidget(form->PriceTab);
+  form->PageControl->setCurrentWidget(form->DoorListTab);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(list.columnWidth(4), 150);
+  EXPECT_LT(form->DoorListGridView->height(), 200);
+  EXPECT_LT(form->PaintBox1->height(), sketchDragged);
+  EXPECT_GT(form->PaintBox1->height(), sketchDragged - 60);
 }
 
 // The sketch is drawn anew at the area's new size; a line that cannot be drawn clears

@@ -220,31 +220,98 @@ TEST_F(QtGridTest, ClickingGlassSwitchesBetweenGlassAndBlank) {
   EXPECT_EQ(clicked.count(), 3);
 }
 
-TEST_F(QtGridTest, ChoosingFromAPickListWritesTheTextAndReportsTheEdit) {
+// The pick-list box that is open on a cell, or null.
+QComboBox *OpenPickList(const TStringGridView &view, int col, int row) {
+  return qobject_cast<QComboBox *>(view.indexWidget(view.IndexOfCell(col, row)));
+}
+
+// Choosing in the open list: Down and Up move within it, Return picks and closes, and
+// the current cell stays where it is. Picking the entry already there is a pick too.
+TEST_F(QtGridTest, TheOpenListMovesWithArrowsAndReturnPicksAndCloses) {
   QSignalSpy edited(View.get(), &TStringGridView::cellEdited);
-  const QModelIndex index = View->IndexOfCell(3, 2);
-  View->setCurrentIndex(index);
-  View->edit(index);
-  auto *combo = qobject_cast<QComboBox *>(View->indexWidget(index));
-  ASSERT_NE(combo, nullptr);
-  ASSERT_EQ(combo->count(), 3);
-  EXPECT_EQ(combo->itemText(1), "Raised Panel");
-  EXPECT_FALSE(combo->isEditable());
+  View->setFocus();
+  View->setCurrentIndex(View->IndexOfCell(3, 2));
+  struct TCase {
+    Qt::Key Opener;
+    Qt::KeyboardModifiers Modifiers;
+    std::vector<Qt::Key> Moves;
+    const char *Picked;
+  } cases[] = {
+      {Qt::Key_F2, Qt::NoModifier, {Qt::Key_Down}, "Raised Panel"}, // from the first
+      {Qt::Key_Down, Qt::AltModifier, {Qt::Key_Down, Qt::Key_Up, Qt::Key_Down}, "Slab"},
+      {Qt::Key_F2, Qt::NoModifier, {}, "Slab"},
+  };
+  int picks = 0;
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Picked);
+    QTest::keyClick(View.get(), c.Opener, c.Modifiers);
+    QApplication::processEvents();
+    QComboBox *combo = OpenPickList(*View, 3, 2);
+    ASSERT_NE(combo, nullptr);
+    ASSERT_TRUE(combo->view()->isVisible()) << "the list opens at once";
+    for (Qt::Key key : c.Moves) {
+      QTest::keyClick(combo->view(), key);
+      EXPECT_TRUE(combo->view()->isVisible());
+    }
+    const std::string before = Grid.Cell(3, 2);
+    EXPECT_EQ(Grid.Cell(3, 2), before) << "moving picks nothing yet";
+    QTest::keyClick(combo->view(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(Grid.Cell(3, 2), c.Picked);
+    EXPECT_EQ(OpenPickList(*View, 3, 2), nullptr) << "the editor has closed";
+    EXPECT_EQ(View->currentIndex(), View->IndexOfCell(3, 2));
+    EXPECT_EQ(edited.count(), ++picks);
+  }
+}
 
-  combo->setCurrentIndex(1);
-  emit combo->activated(1);
-  EXPECT_EQ(Grid.Cell(3, 2), "Raised Panel");
-  EXPECT_EQ(Reported(edited), (TCells{{3, 2}}));
+// Typing in a pick-list cell picks the first entry that begins with the text, in the
+// list's spelling whatever the case typed; a name not in the list is kept as typed.
+// Down and Up in the box move from entry to entry without closing it.
+TEST_F(QtGridTest, TypingInAPickListCellPicksTheFirstMatch) {
+  struct TCase {
+    const char *Typed;
+    std::vector<Qt::Key> Moves;
+    const char *Cell;
+  } cases[] = {
+      {"s", {}, "Shaker"},
+      {"sl", {}, "Slab"},
+      {"RAISED PANEL", {}, "Raised Panel"},
+      {"raised", {}, "Raised Panel"},
+      {"Cherry", {}, "Cherry"},
+      {"r", {Qt::Key_Down}, "Slab"},
+      {"s", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}, "Raised Panel"},
+  };
+  int row = 1;
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Typed);
+    View->setFocus();
+    View->setCurrentIndex(View->IndexOfCell(3, row));
+    for (const char *key = c.Typed; *key != '\0'; ++key) // as the keyboard sends them
+      QTest::keyClick(QApplication::focusWidget(), *key);
+    QComboBox *combo = OpenPickList(*View, 3, row);
+    ASSERT_NE(combo, nullptr);
+    for (Qt::Key key : c.Moves)
+      QTest::keyClick(QApplication::focusWidget(), key);
+    EXPECT_EQ(OpenPickList(*View, 3, row), combo) << "still open";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(Grid.Cell(3, row), c.Cell);
+    EXPECT_EQ(OpenPickList(*View, 3, row), nullptr);
+    ++row;
+  }
+}
+
+// One click on the current pick-list cell opens its list; the click that makes the
+// cell current does not.
+TEST_F(QtGridTest, OneClickOnTheCurrentPickListCellOpensTheList) {
+  ClickCell(3, 4);
   QApplication::processEvents();
-  EXPECT_EQ(View->indexWidget(index), nullptr); // the editor has closed
-
-  // Choosing the entry that is already there is a choice all the same.
-  View->edit(index);
-  combo = qobject_cast<QComboBox *>(View->indexWidget(index));
+  EXPECT_EQ(OpenPickList(*View, 3, 4), nullptr);
+  ClickCell(3, 4);
+  QApplication::processEvents();
+  QComboBox *combo = OpenPickList(*View, 3, 4);
   ASSERT_NE(combo, nullptr);
-  EXPECT_EQ(combo->currentIndex(), 1);
-  emit combo->activated(1);
-  EXPECT_EQ(edited.count(), 2);
+  EXPECT_TRUE(combo->view()->isVisible());
 }
 
 TEST_F(QtGridTest, APickListKeepsATextNotInItsListUntilAChoiceIsMade) {

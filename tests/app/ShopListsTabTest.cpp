@@ -104,7 +104,7 @@ TEST_F(ShopListsTabTest, ExportWritesThePartListThenTheTakeOff) {
 TEST_F(ShopListsTabTest, PrintGivesThePartListAndTheTakeOffInOneJob) {
   const std::string pdf = Temp.path().toStdString() + "/shop.pdf";
   Dialogs.AnswerPrint([&] { return TQtPrintJob::ToPdfFile(pdf); });
-  MenuItem(Form->MenuFilePrint, "Shop Lists")->trigger();
+  MenuItem(Form->MenuFilePrint, "Print Shop Lists...")->trigger();
   ASSERT_EQ(ReadWholeFile(pdf).rfind("%PDF-", 0), 0u);
   const QString tool = QStandardPaths::findExecutable("pdftotext");
   if (tool.isEmpty())
@@ -182,7 +182,7 @@ TEST_F(ShopListsTabTest, TheTabDrawsThePlanAndNamesThePartsNoStockHolds) {
 TEST_F(ShopListsTabTest, CuttingPlansPrintAsANamedAndFootedJob) {
   const std::string pdf = Temp.path().toStdString() + "/plans.pdf";
   Dialogs.AnswerPrint([&] { return TQtPrintJob::ToPdfFile(pdf); });
-  MenuItem(Form->MenuFilePrint, "Cutting Plans")->trigger();
+  MenuItem(Form->MenuFilePrint, "Print Cutting Plans...")->trigger();
   EXPECT_EQ(Dialogs.Calls().back().PrintRequest.JobName, "Cutting Plans");
   ASSERT_EQ(ReadWholeFile(pdf).rfind("%PDF-", 0), 0u);
   const auto pdfText = PdfText(QString::fromStdString(pdf));

@@ -48,11 +48,13 @@ TEST(MaterialPlanTest, AMixedJobKeepsEveryMaterialOnItsOwnStock) {
                          Sheets("MDF", {{49, 97, 30.0}})};
   materials.Materials[1].BoardLengths = {72};
   // Parts that would share boards and sheets if they were of one material.
-  const std::vector<TShopPart> parts = {
-      Of(Frame(2.25, 30, 3), "Maple"),   Of(Frame(2.25, 30, 3), "Cherry"),
-      Frame(2.25, 30, 2),                Of(Frame(2.25, 20, 2), "Walnut"),
-      Of(Panel(11, 25, 2), "Ply"),       Of(Panel(11, 25, 2), "MDF"),
-      {TShopPartKind::Glass, 10, 10, 1, {1}}};
+  const std::vector<TShopPart> parts = {Of(Frame(2.25, 30, 3), "Maple"),
+                                        Of(Frame(2.25, 30, 3), "Cherry"),
+                                        Frame(2.25, 30, 2),
+                                        Of(Frame(2.25, 20, 2), "Walnut"),
+                                        Of(Panel(11, 25, 2), "Ply"),
+                                        Of(Panel(11, 25, 2), "MDF"),
+                                        {TShopPartKind::Glass, 10, 10, 1, {1}}};
   const TCutPlan plan = PlanChecked(parts, materials);
   EXPECT_THAT(UndefinedMaterials(parts, materials), ::testing::ElementsAre("Walnut"));
   EXPECT_EQ(PlannedMaterials(parts, materials),
@@ -117,7 +119,7 @@ TEST(MaterialPlanTest, RippingPutsWidthsSideBySideOnOneBoard) {
     size_t Boards;
     double SecondOffset; // of the narrower strip, when it shares the board
   } cases[] = {
-      {2.5, 2.25, 1, 0.25 + 2.5 + 0.125},    // 4 7/8 of 5
+      {2.5, 2.25, 1, 0.25 + 2.5 + 0.125},     // 4 7/8 of 5
       {2.625, 2.25, 1, 0.25 + 2.625 + 0.125}, // 5 exactly
       {3, 2.25, 2, 0},                        // 5 3/8: no
   };

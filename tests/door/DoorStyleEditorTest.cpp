@@ -313,14 +313,47 @@ TEST_F(DoorStyleEditorTest, AnyChangeOfABoxsTextCounts) {
   }
 }
 
-TEST_F(DoorStyleEditorTest, LeavingWithYesSaves) {
-  Choose("5 Piece Shaker");
-  Editor.FractionEdit(TStyleEdit::StileWidth, "2.5");
-  EXPECT_FALSE(Editor.DoorStyleSaved);
-  Dialogs.AnswerConfirm(true);
-  Editor.DoorStyleEditorTabExit();
-  EXPECT_EQ(StyleLines("5 Piece Shaker")[6], "StileWidth=2.5");
-  EXPECT_TRUE(Editor.DoorStyleSaved);
+// Yes saves the edit; No drops it, so the page shows what the file and the cut list
+// use; Cancel stays on the page with the edit, still unsaved.
+TEST_F(DoorStyleEditorTest, LeavingWithYesSavesNoRestoresCancelStays) {
+  const std::string saved = StyleLines("5 Piece Shaker")[6];
+  ASSERT_EQ(saved, "StileWidth=2.25");
+  struct TCase {
+    const char *Answer;
+    bool Leaves;
+    const char *Shown;
+    const char *InFile;
+    bool SavedAfter;
+  } cases[] = {
+      {"Cancel", false, "2.5", "StileWidth=2.25", false},
+      {"No", true, "2.25", "StileWidth=2.25", true},
+      {"Yes", true, "2.5", "StileWidth=2.5", true},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Answer);
+    Choose("5 Piece Shaker");
+    Editor.Edit(TStyleEdit::PanelRelief) = "0.5"; // a second edit of the same visit
+    Editor.FractionEdit(TStyleEdit::StileWidth, "2.5");
+    const std::string answer = c.Answer;
+    if (answer == "Cancel")
+      Dialogs.AnswerCancel();
+    else
+      Dialogs.AnswerConfirm(answer == "Yes");
+    const std::size_t asked = Dialogs.Calls().size();
+    EXPECT_EQ(Editor.DoorStyleEditorTabExit(), c.Leaves);
+    ASSERT_EQ(Dialogs.Calls().size(), asked + 1);
+    EXPECT_TRUE(Dialogs.Calls().back().OffersCancel);
+    EXPECT_EQ(Editor.Edit(TStyleEdit::StileWidth), c.Shown);
+    EXPECT_EQ(Editor.Edit(TStyleEdit::PanelRelief), answer == "No" ? "0.125" : "0.5");
+    EXPECT_EQ(StyleLines("5 Piece Shaker")[6], c.InFile);
+    EXPECT_EQ(Editor.DoorStyleSaved, c.SavedAfter);
+    EXPECT_EQ(Editor.StyleNameText(), "5 Piece Shaker");
+    // Left after Yes or No: nothing more to ask. Cancel asks again next time.
+    if (c.Leaves) {
+      EXPECT_TRUE(Editor.DoorStyleEditorTabExit());
+    }
+    EXPECT_EQ(Dialogs.Calls().size(), asked + 1);
+  }
 }
 
 TEST_F(DoorStyleEditorTest, LeavingWithNoStyleChosenKeepsTheChange) {

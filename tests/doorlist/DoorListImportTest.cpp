@@ -214,6 +214,26 @@ TEST(DoorListImport, QuantitiesThatAreNoWholeNumbersRefuseTheOrder) {
   EXPECT_EQ(AllCells(grid), before);
 }
 
+// A flood of bad quantities names the first ones and counts the rest; a NUL in a
+// quantity is shown escaped and the message goes on past it.
+TEST(DoorListImport, TheRefusalOfBadQuantitiesIsBoundedAndShowsANul) {
+  std::string csv = "W,H,Qty\n10,20,1";
+  csv += '\0';
+  csv += "x\n";
+  for (int i = 0; i < 200000; ++i)
+    csv += "15,20,abc\n";
+  TStringGrid grid;
+  BuildDoorGrid(grid);
+  const TDoorListImport result = ImportDoorList(grid, csv, Rules, "flood.csv");
+  EXPECT_FALSE(result.Imported);
+  std::string expected = "These quantities in the file \"flood.csv\" are not whole numbers. "
+                         "Nothing was imported.\r\nLine 2: \"1\\0x\"";
+  for (int line = 3; line <= MaxListedBadQuantities + 1; ++line)
+    expected += "\r\nLine " + std::to_string(line) + ": \"abc\"";
+  expected += "\r\nand " + std::to_string(200001 - MaxListedBadQuantities) + " more";
+  EXPECT_EQ(result.Message, expected);
+}
+
 TEST(DoorListImport, FilesWithoutSizeColumnsOrDoorsAreRefused) {
   const struct {
     const char *Csv;

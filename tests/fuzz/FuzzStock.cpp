@@ -1,6 +1,6 @@
 // The "Stock.txt" reader. Properties: the file and text readers agree; every value is a
 // usable number (finite, lengths above 0, kerf and trims 0 or more, at least one board
-// length); at most one message per key, each naming the file; the stock written back
+// length, none beyond the reader's limits); at most one message per key, each naming the file; the stock written back
 // as a file of its own values reads again without a message and to the same values.
 
 #include "tests/fuzz/FuzzSupport.h"
@@ -58,8 +58,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                 std::isfinite(stock.SheetLength) && stock.SheetLength > 0,
             "sheet sizes are above 0", Values(stock));
   FuzzCheck(!stock.BoardLengths.empty(), "there is a board length");
+  FuzzCheck(stock.BoardLengths.size() <= MaxBoardLengths, "no more board lengths than the limit");
+  for (const double value : {stock.Kerf, stock.BoardEndTrim, stock.SheetWidth, stock.SheetLength,
+                             stock.SheetEdgeTrim})
+    FuzzCheck(value <= MaxStockMeasurement, "no value beyond the limit", Values(stock));
   for (const double length : stock.BoardLengths)
-    FuzzCheck(std::isfinite(length) && length > 0, "board lengths are above 0", Values(stock));
+    FuzzCheck(std::isfinite(length) && length > 0 && length <= MaxStockMeasurement,
+              "board lengths are above 0 and within the limit", Values(stock));
 
   // Values FormatGeneral writes with an exponent (below 0.00001, 10^15 and up) are no
   // measurement texts, so they cannot be written back this way.

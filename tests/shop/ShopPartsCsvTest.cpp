@@ -74,6 +74,9 @@ TEST(ShopPartsCsv, AMalformedLineIsRefusedWithItsLineNumber) {
       {header + "Rail,2,30,2,\"1, x\"\r\n",
        "f.csv, line 2: the door \"x\" is not a door list line number."},
       {header + "Rail,\"2,30,2,\r\n", "f.csv, line 2: a quoted field is not closed properly."},
+      // A NUL is shown, and what follows it too.
+      {header + "Stile,2,30" + std::string(1, '\0') + ",1,\r\n",
+       "f.csv, line 2: the length \"30\\0\" is not a measurement."},
   };
   for (const auto &c : cases) {
     try {

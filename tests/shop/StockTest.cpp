@@ -88,3 +88,39 @@ TEST_F(StockFileTest, AMissingFileGivesOneMessageAndTheDefaults) {
   EXPECT_EQ(messages[0],
             "Missing stock file \"" + Path("Stock.txt") + "\". The default stock is used.");
 }
+
+// Values beyond the reader's limits are refused as damaged ones are, naming the key; a
+// NUL in a value is shown escaped and the message goes on past it.
+TEST_F(StockFileTest, ValuesBeyondTheLimitsAndNulsAreNamedAndKeepTheirDefault) {
+  const std::string huge(300, '9');
+  std::string manyLengths = "96";
+  for (int i = 0; i < 100; ++i)
+    manyLengths += ",96";
+  std::string text = "Kerf=1/8";
+  text += '\0';
+  text += "junk\r\nBoardLengths=" + manyLengths + "\r\nBoardEndTrim=100001\r\nSheetWidth=" +
+          huge + "\r\nSheetLength=1E300\r\nSheetEdgeTrim=1/4\r\nSheetGrain=Length\r\n";
+  std::vector<std::string> messages;
+  ExpectDefaults(ParseStockText(text, "Stock.txt", messages));
+  const std::string named = "Stock file \"Stock.txt\": the value ";
+  EXPECT_EQ(messages,
+            (std::vector<std::string>{
+                named + "\"1/8\\0junk\" of \"Kerf\" is not a measurement of 0 or more. The "
+                        "default \"1/8\" is used.",
+                named + "\"" + manyLengths + "\" of \"BoardLengths\" is beyond the limit of 100 "
+                        "lengths of at most 100000. The default \"96,120\" is used.",
+                named + "\"100001\" of \"BoardEndTrim\" is beyond the limit of 100000. The "
+                        "default \"1/2\" is used.",
+                named + "\"" + huge + "\" of \"SheetWidth\" is beyond the limit of 100000. The "
+                        "default \"48\" is used.",
+                named + "\"1E300\" of \"SheetLength\" is not a measurement above 0. The "
+                        "default \"96\" is used.",
+            }));
+  // At the limits the values are taken.
+  messages.clear();
+  const TStock stock = ParseStockText("SheetWidth=100000\nBoardLengths=" + manyLengths.substr(3) +
+                                          "\nKerf=0\n",
+                                      "Stock.txt", messages);
+  EXPECT_EQ(stock.SheetWidth, 100000);
+  EXPECT_EQ(stock.BoardLengths.size(), 100u);
+}

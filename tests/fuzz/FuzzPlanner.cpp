@@ -1,0 +1,73 @@
+// The cutting planners, fed a stock file and a part list. The input is the stock text, a
+// NUL, then the part list as "corvanta-cli --parts" reads it. A stock text that begins
+// with "raw" is instead numbers read as they are, past the stock file's limits (kerf,
+// end trim, sheet width, sheet length, edge trim, grain 0 or 1, then the board lengths),
+// so the planners' own guards are fuzzed too. Properties: no crash, hang or undefined
+// behaviour; every plan passes the validator, which also counts every part placed or
+// left out; a refusal leaves every part of its kind out; the messages are bounded.
+
+#include "tests/fuzz/FuzzSupport.h"
+
+#include "cutplan/UCutPlan.h"
+#include "platform/UErrors.h"
+#include "platform/UNumbers.h"
+#include "shop/UShopPartsCsv.h"
+#include "shop/UStock.h"
+
+#include <sstream>
+
+namespace {
+
+TStock RawStock(const std::string &text) {
+  std::istringstream in(text.substr(3));
+  std::vector<double> values;
+  std::string word;
+  while (in >> word && values.size() < 6 + MaxBoardLengths * 2)
+    if (const auto value = TryParseDouble(word))
+      values.push_back(*value);
+  TStock stock;
+  double *const fields[] = {&stock.Kerf, &stock.BoardEndTrim, &stock.SheetWidth,
+                            &stock.SheetLength, &stock.SheetEdgeTrim};
+  for (size_t i = 0; i < 5 && i < values.size(); ++i)
+    *fields[i] = values[i];
+  if (values.size() > 5)
+    stock.SheetGrainAlongLength = values[5] != 0;
+  if (values.size() > 6)
+    stock.BoardLengths.assign(values.begin() + 6, values.end());
+  return stock;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  const std::string bytes(reinterpret_cast<const char *>(data), size);
+  const size_t nul = bytes.find('\0');
+  if (nul == std::string::npos)
+    return 0;
+  const std::string stockText = bytes.substr(0, nul);
+  std::vector<std::string> messages;
+  const TStock stock = stockText.rfind("raw", 0) == 0
+                           ? RawStock(stockText)
+                           : ParseStockText(stockText, "Stock.txt", messages);
+  std::vector<TShopPart> parts;
+  try {
+    parts = ParseShopPartsCsv(bytes.substr(nul + 1), "parts.csv");
+  } catch (const EDocumentError &) {
+    return 0;
+  }
+
+  const TCutPlan plan = MakeCutPlan(parts, stock);
+  const std::vector<std::string> faults = ValidateCutPlan(plan, stock);
+  FuzzCheck(faults.empty(), "the plan passes the validator", faults.empty() ? "" : faults[0]);
+  FuzzCheck(plan.Refusals.size() <= 2, "at most a refusal for boards and one for sheets");
+  for (const TUnplacedPart &unplaced : plan.Unplaced)
+    if (unplaced.Why == TUnplacedWhy::Refused) {
+      const bool frame = IsFramePart(plan.Parts[unplaced.Part].Kind);
+      for (const TBoardPlan &board : plan.Boards)
+        FuzzCheck(!frame || board.Cuts.empty(), "a refused kind has no boards");
+      FuzzCheck(frame || plan.Sheets.empty(), "a refused kind has no sheets");
+    }
+  FuzzCheck(UnplacedPartMessages(plan, std::nullopt).size() <= MaxPlanMessageLines,
+            "the messages are bounded");
+  return 0;
+}
