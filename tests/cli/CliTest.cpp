@@ -884,82 +884,82 @@ TEST_F(CliTest, APartsListPlansByItsMaterialColumn) {
       Run({"--materials", Path("none.txt"), "--list", "boards", "--parts", Path("parts.csv")});
   EXPECT_EQ(missing.Status, 2);
   EXPECT_EQ(missing.Out, "");
+}
 
-  // An output that is an input's very file, by name or through a link, would replace it:
-  // refused in one line, and the input is as it was.
-  TEST_F(CliTest, AnOutputThatIsAnInputIsRefused) {
-    WriteFileAtomic(Path("p.csv"), ReadWholeFile(Data + "plan-parts.csv"));
-    WriteFileAtomic(Path("k.csv"), "Qty,W,H,Style\r\n2,20,30,5 Piece Shaker\r\n");
-    fs::create_symlink(Path("k.csv"), Path("k-link.csv"));
-    const struct {
-      std::vector<std::string> Args;
-      std::string Input;
-    } cases[] = {
-        {{"--plan-pdf", Path("p.csv"), "--parts", Path("p.csv")}, "p.csv"},
-        {{"--list", "boards", "-o", Path("p.csv"), "--parts", Path("p.csv")}, "p.csv"},
-        {{"--labels-pdf", Path("k.csv"), Path("k.csv")}, "k.csv"},
-        {{"-o", Path("k-link.csv"), Path("k.csv")}, "k.csv"},
-        {{"--plan-pdf", Path("k-link.csv"), Path("k.csv")}, "k.csv"},
-    };
-    for (const auto &c : cases) {
-      const std::string before = ReadWholeFile(Path(c.Input));
-      const TRun run = Run(c.Args);
-      EXPECT_EQ(run.Status, 2) << c.Args[1];
-      EXPECT_EQ(SplitLines(run.Err).size(), 1u) << run.Err;
-      EXPECT_NE(run.Err.find("is the same file as the input"), std::string::npos) << run.Err;
-      EXPECT_EQ(ReadWholeFile(Path(c.Input)), before) << c.Args[1];
-    }
-    EXPECT_TRUE(fs::is_symlink(Path("k-link.csv")));
+// An output that is an input's very file, by name or through a link, would replace it:
+// refused in one line, and the input is as it was.
+TEST_F(CliTest, AnOutputThatIsAnInputIsRefused) {
+  WriteFileAtomic(Path("p.csv"), ReadWholeFile(Data + "plan-parts.csv"));
+  WriteFileAtomic(Path("k.csv"), "Qty,W,H,Style\r\n2,20,30,5 Piece Shaker\r\n");
+  fs::create_symlink(Path("k.csv"), Path("k-link.csv"));
+  const struct {
+    std::vector<std::string> Args;
+    std::string Input;
+  } cases[] = {
+      {{"--plan-pdf", Path("p.csv"), "--parts", Path("p.csv")}, "p.csv"},
+      {{"--list", "boards", "-o", Path("p.csv"), "--parts", Path("p.csv")}, "p.csv"},
+      {{"--labels-pdf", Path("k.csv"), Path("k.csv")}, "k.csv"},
+      {{"-o", Path("k-link.csv"), Path("k.csv")}, "k.csv"},
+      {{"--plan-pdf", Path("k-link.csv"), Path("k.csv")}, "k.csv"},
+  };
+  for (const auto &c : cases) {
+    const std::string before = ReadWholeFile(Path(c.Input));
+    const TRun run = Run(c.Args);
+    EXPECT_EQ(run.Status, 2) << c.Args[1];
+    EXPECT_EQ(SplitLines(run.Err).size(), 1u) << run.Err;
+    EXPECT_NE(run.Err.find("is the same file as the input"), std::string::npos) << run.Err;
+    EXPECT_EQ(ReadWholeFile(Path(c.Input)), before) << c.Args[1];
   }
+  EXPECT_TRUE(fs::is_symlink(Path("k-link.csv")));
+}
 
-  // A link whose file is not there yet is written through, as a link to an existing file
-  // is: the link stays, and the file it names is made.
-  TEST_F(CliTest, ALinkToAFileNotThereYetIsWrittenThrough) {
-    fs::create_directories(Path("made"));
-    fs::create_symlink("made/plan.pdf", Path("plan.pdf"));
-    fs::create_symlink("made/boards.csv", Path("boards.csv"));
-    const TRun run = Run({"--plan-pdf", Path("plan.pdf"), "--list", "boards", "-o",
-                          Path("boards.csv"), Data + "kitchen.doorlist"});
-    EXPECT_EQ(run.Status, 0) << run.Err;
-    EXPECT_TRUE(fs::is_symlink(Path("plan.pdf")));
-    EXPECT_TRUE(fs::is_symlink(Path("boards.csv")));
-    EXPECT_EQ(ReadWholeFile(Path("made/plan.pdf")).rfind("%PDF-", 0), 0u);
-    EXPECT_EQ(ReadWholeFile(Path("made/boards.csv")).rfind("Board,", 0), 0u);
-  }
+// A link whose file is not there yet is written through, as a link to an existing file
+// is: the link stays, and the file it names is made.
+TEST_F(CliTest, ALinkToAFileNotThereYetIsWrittenThrough) {
+  fs::create_directories(Path("made"));
+  fs::create_symlink("made/plan.pdf", Path("plan.pdf"));
+  fs::create_symlink("made/boards.csv", Path("boards.csv"));
+  const TRun run = Run({"--plan-pdf", Path("plan.pdf"), "--list", "boards", "-o",
+                        Path("boards.csv"), Data + "kitchen.doorlist"});
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  EXPECT_TRUE(fs::is_symlink(Path("plan.pdf")));
+  EXPECT_TRUE(fs::is_symlink(Path("boards.csv")));
+  EXPECT_EQ(ReadWholeFile(Path("made/plan.pdf")).rfind("%PDF-", 0), 0u);
+  EXPECT_EQ(ReadWholeFile(Path("made/boards.csv")).rfind("Board,", 0), 0u);
+}
 
-  // A file name that is not UTF-8 (from a file system in another encoding) is shown with
-  // its odd bytes replaced, and the PDF is written.
-  TEST_F(CliTest, NamesThatAreNotUtf8AreDrawn) {
-    const std::string odd = Path("caf\xE9");
-    WriteFileAtomic(odd + ".csv", "Qty,W,H,Style\r\n2,20,30,5 Piece Shaker\r\n");
-    const TRun labels = Run({"--labels-pdf", Path("labels.pdf"), odd + ".csv"});
-    EXPECT_EQ(labels.Status, 0) << labels.Err;
-    EXPECT_EQ(ReadWholeFile(Path("labels.pdf")).rfind("%PDF-", 0), 0u);
-    fs::copy_file(Data + "kitchen.doorlist", odd + ".doorlist");
-    const TRun doorList = Run({"--labels-pdf", Path("labels2.pdf"), odd + ".doorlist"});
-    EXPECT_EQ(doorList.Status, 0) << doorList.Err;
-    WriteFileAtomic(odd + " parts.csv", ReadWholeFile(Data + "plan-parts.csv"));
-    const TRun plan = Run({"--plan-pdf", Path("plan.pdf"), "--parts", odd + " parts.csv"});
-    EXPECT_EQ(plan.Status, 1) << plan.Err; // two parts fit no stock, as ever
-    EXPECT_EQ(ReadWholeFile(Path("plan.pdf")).rfind("%PDF-", 0), 0u);
-    EXPECT_EQ(plan.Err.find("could not be drawn"), std::string::npos) << plan.Err;
-  }
+// A file name that is not UTF-8 (from a file system in another encoding) is shown with
+// its odd bytes replaced, and the PDF is written.
+TEST_F(CliTest, NamesThatAreNotUtf8AreDrawn) {
+  const std::string odd = Path("caf\xE9");
+  WriteFileAtomic(odd + ".csv", "Qty,W,H,Style\r\n2,20,30,5 Piece Shaker\r\n");
+  const TRun labels = Run({"--labels-pdf", Path("labels.pdf"), odd + ".csv"});
+  EXPECT_EQ(labels.Status, 0) << labels.Err;
+  EXPECT_EQ(ReadWholeFile(Path("labels.pdf")).rfind("%PDF-", 0), 0u);
+  fs::copy_file(Data + "kitchen.doorlist", odd + ".doorlist");
+  const TRun doorList = Run({"--labels-pdf", Path("labels2.pdf"), odd + ".doorlist"});
+  EXPECT_EQ(doorList.Status, 0) << doorList.Err;
+  WriteFileAtomic(odd + " parts.csv", ReadWholeFile(Data + "plan-parts.csv"));
+  const TRun plan = Run({"--plan-pdf", Path("plan.pdf"), "--parts", odd + " parts.csv"});
+  EXPECT_EQ(plan.Status, 1) << plan.Err; // two parts fit no stock, as ever
+  EXPECT_EQ(ReadWholeFile(Path("plan.pdf")).rfind("%PDF-", 0), 0u);
+  EXPECT_EQ(plan.Err.find("could not be drawn"), std::string::npos) << plan.Err;
+}
 
-  // A door with a million added rails: the labels are refused in one line saying how many
-  // it would take, and the plans refuse its frame parts; both at once.
-  TEST_F(CliTest, AbsurdCountsEndInARefusal) {
-    const TRun labels = Run({"--labels-pdf", Path("labels.pdf"), Data + "addrails.csv"});
-    EXPECT_EQ(labels.Status, 2);
-    EXPECT_NE(labels.Err.find("The doors need 2000005 labels, more than the 30000 one print "
-                              "takes; no labels were made."),
-              std::string::npos)
-        << labels.Err;
-    EXPECT_FALSE(fs::exists(Path("labels.pdf")));
-    const TRun boards = Run({"--list", "boards", Data + "addrails.csv"});
-    EXPECT_EQ(boards.Status, 1);
-    EXPECT_NE(boards.Err.find("The frame parts were not planned: 1000004 of them"),
-              std::string::npos)
-        << boards.Err;
-    EXPECT_NE(boards.Err.find("Panel 11 1/4 x -1 1/2: a size not above 0"), std::string::npos)
-        << boards.Err;
-  }
+// A door with a million added rails: the labels are refused in one line saying how many
+// it would take, and the plans refuse its frame parts; both at once.
+TEST_F(CliTest, AbsurdCountsEndInARefusal) {
+  const TRun labels = Run({"--labels-pdf", Path("labels.pdf"), Data + "addrails.csv"});
+  EXPECT_EQ(labels.Status, 2);
+  EXPECT_NE(labels.Err.find("The doors need 2000005 labels, more than the 30000 one print "
+                            "takes; no labels were made."),
+            std::string::npos)
+      << labels.Err;
+  EXPECT_FALSE(fs::exists(Path("labels.pdf")));
+  const TRun boards = Run({"--list", "boards", Data + "addrails.csv"});
+  EXPECT_EQ(boards.Status, 1);
+  EXPECT_NE(boards.Err.find("The frame parts were not planned: 1000004 of them"), std::string::npos)
+      << boards.Err;
+  EXPECT_NE(boards.Err.find("Panel 11 1/4 x -1 1/2: a size not above 0"), std::string::npos)
+      << boards.Err;
+}
