@@ -120,8 +120,14 @@ TStockWindow::TStockWindow(TDialogs &dialogs, const std::string &fileName,
   } catch (const std::exception &failure) {
     messages.push_back(failure.what());
   }
-  if (materials.Kerf)
-    KerfEdit->setText(Q(FormatGeneral(*materials.Kerf)));
+  if (materials.Kerf) {
+    // The kerf as the file writes it.
+    TMaterials kerf;
+    kerf.Kerf = materials.Kerf;
+    const std::string text = MaterialsText(kerf);
+    const size_t eq = text.find("Kerf=");
+    KerfEdit->setText(Q(TrimBlanks(text.substr(eq + 5))));
+  }
   for (const TMaterial &material : materials.Materials)
     AddMaterialRow(material);
   for (const std::string &style : styles) {

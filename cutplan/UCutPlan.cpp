@@ -91,7 +91,7 @@ bool SelectParts(TCutPlan &plan, bool frames, bool stockSound, const TStock &sto
   return false;
 }
 
-void PlanBoardsOf(TCutPlan &plan, const TStock &stock, bool stockSound) {
+void PlanBoardsOf(TCutPlan &plan, const TStock &stock, bool stockSound, double workShare) {
   std::vector<int> selected;
   if (!SelectParts(plan, true, stockSound, stock, selected))
     return;
@@ -122,7 +122,7 @@ void PlanBoardsOf(TCutPlan &plan, const TStock &stock, bool stockSound) {
       }
       problem.ItemLengths.push_back(length);
       problem.ItemCounts.push_back(static_cast<int>(count)); // within MaxPlannedFrameParts
-      problem.WorkShare += static_cast<double>(count) / static_cast<double>(total);
+      problem.WorkShare += workShare * static_cast<double>(count) / static_cast<double>(total);
     }
     std::vector<TBoardPattern> patterns = PlanBoards(problem);
     // Every board must hold its parts; a planner fault must not reach the saw.
@@ -211,11 +211,11 @@ void AddNeeds(TCutPlan &plan) {
 
 } // namespace
 
-TCutPlan MakeCutPlan(const std::vector<TShopPart> &parts, const TStock &stock) {
+TCutPlan MakeCutPlan(const std::vector<TShopPart> &parts, const TStock &stock, double workShare) {
   TCutPlan plan;
   plan.Parts = parts;
   const bool stockSound = StockWithinLimits(stock);
-  PlanBoardsOf(plan, stock, stockSound);
+  PlanBoardsOf(plan, stock, stockSound, workShare);
   PlanSheetsOf(plan, stock, stockSound);
   std::stable_sort(plan.Unplaced.begin(), plan.Unplaced.end(),
                    [](const TUnplacedPart &a, const TUnplacedPart &b) { return a.Part < b.Part; });

@@ -5,8 +5,8 @@
 #include "shop/UTakeOff.h"
 
 #include <optional>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Cutting plans: the frame parts of the combined part list laid out on boards, the
@@ -138,7 +138,10 @@ std::vector<TBoughtStock> PlanBoughtStock(const TCutPlan &plan);
 // kind of parts beyond MaxPlannedFrameParts or MaxPlannedPanels, or stock beyond the
 // stock file's limits, is refused as a whole (listed unplaced, with a message in
 // Refusals).
-TCutPlan MakeCutPlan(const std::vector<TShopPart> &parts, const TStock &stock);
+// workShare: the part of the board planner's fixed amount of work this plan may take, for a
+// job planned in parts (by material) that must stay within the whole.
+TCutPlan MakeCutPlan(const std::vector<TShopPart> &parts, const TStock &stock,
+                     double workShare = 1);
 
 // The refusals, then one line per unplaced part, in the units of the part list ("Stile
 // 2 1/4 x 130: no board long enough", "Panel 50 x 20: no sheet large enough"). At most

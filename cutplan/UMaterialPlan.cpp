@@ -38,17 +38,18 @@ std::optional<double> SheetCost(const TCutPlan &plan, const TMaterial &material)
 
 // The plan of one material's parts on its stock; with several sheet sizes the cheapest.
 TCutPlan PlanMaterial(const std::vector<TShopPart> &parts, const TStock &defaults,
-                      const TMaterials &materials, const TMaterial *material, TStock &used) {
+                      const TMaterials &materials, const TMaterial *material, double workShare,
+                      TStock &used) {
   used = StockOfMaterial(defaults, materials, material);
   if (material && material->Kind == TMaterialKind::Lumber && material->Form == TLumberForm::Boards)
-    return MakeRipPlan(parts, used, *material);
-  TCutPlan best = MakeCutPlan(parts, used);
+    return MakeRipPlan(parts, used, *material, workShare);
+  TCutPlan best = MakeCutPlan(parts, used, workShare);
   if (!material || material->Kind != TMaterialKind::Sheet || material->SheetSizes.size() < 2)
     return best;
   const auto bestCost = [&](const TCutPlan &plan) { return SheetCost(plan, *material); };
   for (size_t i = 1; i < material->SheetSizes.size(); ++i) {
     const TStock stock = StockOfMaterial(defaults, materials, material, i);
-    TCutPlan plan = MakeCutPlan(parts, stock);
+    TCutPlan plan = MakeCutPlan(parts, stock, workShare);
     // A size that leaves panels out is no choice while another holds them all.
     if (plan.Unplaced.size() != best.Unplaced.size()) {
       if (plan.Unplaced.size() < best.Unplaced.size()) {
@@ -108,6 +109,11 @@ TCutPlan MakeMaterialCutPlan(const std::vector<TShopPart> &parts, const TStock &
   TCutPlan plan;
   plan.Parts = parts;
   plan.FewestPossible = true;
+  // The job's frame parts share the board planner's work as one plan's widths do.
+  long long framePieces = 0;
+  for (const TShopPart &part : parts)
+    if (IsFramePart(part.Kind) && part.Count > 0)
+      framePieces += part.Count;
   std::vector<TStockNeed> boardNeeds, sheetNeeds;
   for (const std::string &name : order) {
     std::vector<TShopPart> own;
@@ -117,8 +123,14 @@ TCutPlan MakeMaterialCutPlan(const std::vector<TShopPart> &parts, const TStock &
         own.push_back(parts[i]);
         index.push_back(static_cast<int>(i));
       }
+    long long ownPieces = 0;
+    for (const TShopPart &p : own)
+      if (IsFramePart(p.Kind) && p.Count > 0)
+        ownPieces += p.Count;
+    const double share =
+        framePieces > 0 ? static_cast<double>(ownPieces) / static_cast<double>(framePieces) : 1;
     TStock stock;
-    TCutPlan part = PlanMaterial(own, defaults, materials, materials.Find(name), stock);
+    TCutPlan part = PlanMaterial(own, defaults, materials, materials.Find(name), share, stock);
     plan.MaterialStocks.emplace_back(name, stock);
     plan.FewestPossible = plan.FewestPossible && part.FewestPossible;
     for (const std::string &refusal : part.Refusals)

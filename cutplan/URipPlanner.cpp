@@ -17,7 +17,7 @@ std::string Num(double value) {
 } // namespace
 
 TCutPlan MakeRipPlan(const std::vector<TShopPart> &parts, const TStock &stock,
-                     const TMaterial &material) {
+                     const TMaterial &material, double workShare) {
   const double usable = material.BoardWidth - 2 * material.RipTrim;
   // Parts too wide for the board are planned by nobody: MakeCutPlan sees them with no
   // count and they are listed as left out afterwards.
@@ -28,7 +28,7 @@ TCutPlan MakeRipPlan(const std::vector<TShopPart> &parts, const TStock &stock,
       tooWide.push_back(static_cast<int>(i));
       fitting[i].Count = 0;
     }
-  TCutPlan strips = MakeCutPlan(fitting, stock);
+  TCutPlan strips = MakeCutPlan(fitting, stock, workShare);
   TCutPlan plan;
   plan.Parts = parts;
   plan.Sheets = std::move(strips.Sheets);

@@ -17,7 +17,7 @@
 // set; strips of one board follow each other, boards by length ascending. Needs list the
 // wide boards bought (Width the board's width). Panels are planned on stock's sheets.
 TCutPlan MakeRipPlan(const std::vector<TShopPart> &parts, const TStock &stock,
-                     const TMaterial &material);
+                     const TMaterial &material, double workShare = 1);
 
 // The ripping of the plan's strips on their boards: strips of one board of one length,
 // inside the rip trims, a kerf apart; the wide boards to buy as the plan lists them.

@@ -62,8 +62,24 @@ std::optional<TSheetSize> SheetSize(const std::string &text) {
   return TSheetSize{*width, *length, std::nullopt};
 }
 
-// Written so it reads back as the same number: a fraction when it is one, else in full.
-std::string SizeText(double value) { return FormatGeneral(value); }
+// Written so it reads back as the same number: as a shop writes it ("5 1/2", "13/16") when
+// it is a whole number of 128ths, else in full.
+std::string SizeText(double value) {
+  const double scaled = value * 128;
+  if (!(value >= 0) || value >= 1e9 || scaled != std::floor(scaled))
+    return FormatGeneral(value);
+  const long long whole = static_cast<long long>(value);
+  long long numerator = static_cast<long long>(scaled) - whole * 128;
+  long long denominator = 128;
+  while (numerator != 0 && numerator % 2 == 0) {
+    numerator /= 2;
+    denominator /= 2;
+  }
+  if (numerator == 0)
+    return IntToStr(whole);
+  const std::string fraction = IntToStr(numerator) + "/" + IntToStr(denominator);
+  return whole == 0 ? fraction : IntToStr(whole) + " " + fraction;
+}
 
 // The shortest text that reads back as the same number, never with an exponent: room for
 // the smallest double's digits.
