@@ -29,11 +29,17 @@ std::string Text(const QTableWidget *table, int row, int col) {
   return item ? TrimBlanks(item->text().toStdString()) : std::string();
 }
 
-// The reader's message without the file and line: the window says where.
+// The reader's message without the file and line, which the window says itself, and
+// without the default it would fall back on: here nothing is saved until it is put right.
 std::string Reason(const std::string &message) {
   const size_t line = message.find(", line ");
   const size_t colon = line == std::string::npos ? line : message.find(": ", line);
-  return colon == std::string::npos ? message : message.substr(colon + 2);
+  std::string reason = colon == std::string::npos ? message : message.substr(colon + 2);
+  for (const char *fallback : {" The default is used.", " The material has no price.",
+                               " The sheets have no price.", " The kerf of \"Stock.txt\" is used."})
+    if (const size_t at = reason.find(fallback); at != std::string::npos)
+      reason.erase(at);
+  return reason;
 }
 
 // The "Key=Value" lines of a material as the file writes them.
