@@ -290,8 +290,8 @@ void TShopListsTab::ShowPlan(const std::shared_ptr<const TCutPlan> &plan) {
   // the window's thread on every visit.
   if (plan != FShown || FUnits != FShownUnits) {
     std::string text;
-    for (const std::string &line : UnplacedPartMessages(*plan, FUnits))
-      text += (text.empty() ? "" : "\n") + ("Not planned: " + line);
+    for (const std::string &line : UnplacedPartMessages(*plan, FUnits, "Not planned: "))
+      text += (text.empty() ? "" : "\n") + line;
     UnplacedPartsLabel->setText(QString::fromStdString(text));
     UnplacedPartsLabel->setVisible(!text.empty());
     CutPlanArea->View()->SetPlan(*plan, FStock, FUnits);

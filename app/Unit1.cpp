@@ -1117,6 +1117,10 @@ void TForm1::MenuPrintPartLabelsClick() {
   const TPrintedList list = PrintedListOf(*this);
   TPartLabelList labels = MakePartLabels(DoorListGrid, DoorStyleFolder, FinishListFileName,
                                          UnitsOf(*this), list.DocumentName);
+  if (!labels.Refusal.empty()) {
+    FDialogs.ShowMessage(labels.Refusal); // more labels than one print takes
+    return;
+  }
   if (labels.Labels.empty()) {
     FDialogs.ShowMessage("There are no parts to label.");
     return;

@@ -239,13 +239,14 @@ std::vector<TBoughtStock> PlanBoughtStock(const TCutPlan &plan) {
   return bought;
 }
 
-std::vector<std::string> UnplacedPartMessages(const TCutPlan &plan, std::optional<Units> units) {
+std::vector<std::string> UnplacedPartMessages(const TCutPlan &plan, std::optional<Units> units,
+                                              std::string_view partPrefix) {
   std::vector<std::string> messages = plan.Refusals;
   for (const TUnplacedPart &unplaced : plan.Unplaced) {
     if (unplaced.Why == TUnplacedWhy::Refused)
       continue; // its kind's refusal says it
     const TShopPart &part = plan.Parts[unplaced.Part];
-    std::string text = std::string(ShopPartKindText(part.Kind)) + " " +
+    std::string text = std::string(partPrefix) + std::string(ShopPartKindText(part.Kind)) + " " +
                        ShopPartWidthText(part, units) + " x " + ShopPartLengthText(part, units);
     if (!SizesAboveZero(part))
       text += ": a size not above 0";

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -147,7 +148,10 @@ TCutPlan MakeCutPlan(const std::vector<TShopPart> &parts, const TStock &stock,
 // 2 1/4 x 130: no board long enough", "Panel 50 x 20: no sheet large enough"). At most
 // MaxPlanMessageLines lines; beyond them a last line "and N more".
 constexpr size_t MaxPlanMessageLines = 50;
-std::vector<std::string> UnplacedPartMessages(const TCutPlan &plan, std::optional<Units> units);
+// partPrefix goes before each part's line ("Not planned: "), not before a refusal, which
+// says so itself.
+std::vector<std::string> UnplacedPartMessages(const TCutPlan &plan, std::optional<Units> units,
+                                              std::string_view partPrefix = {});
 
 // Checks a plan against its parts and stock: every part placed exactly as often as its
 // count (less the unplaced), each placement inside the trimmed stock, nothing closer to

@@ -210,9 +210,9 @@ int Heading(TCanvas &canvas, const TCutPlan &plan, std::optional<Units> units, i
   }
   if (!plan.Unplaced.empty()) {
     canvas.SetFontColor(PlanSawCutColor);
-    for (const std::string &text : UnplacedPartMessages(plan, units)) {
+    for (const std::string &text : UnplacedPartMessages(plan, units, "Not planned: ")) {
       if (draw)
-        canvas.TextOut(1, y, "Not planned: " + text);
+        canvas.TextOut(1, y, text);
       y += line;
     }
     canvas.SetFontColor(clBlack);

@@ -121,3 +121,20 @@ TEST_F(ImportAndLabelsTest, AListWithoutPartsHasNoLabelsToPrint) {
   for (const auto &call : Dialogs.Calls())
     EXPECT_NE(call.Kind, "print");
 }
+
+// A door of a million added rails would need more labels than any print takes: the window
+// says how many instead of drawing for minutes.
+TEST_F(ImportAndLabelsTest, LabelsBeyondOnePrintAreRefusedWithTheirNumber) {
+  Form->MenuFileNew->trigger();
+  Form->DoorListGrid.SetCell(DoorListWidthCol, 1, "15");
+  Form->DoorListGrid.SetCell(DoorListHeightCol, 1, "20");
+  Form->DoorListGrid.SetCell(DoorListDoorTypeCol, 1, "5 Piece Shaker");
+  Form->DoorListGrid.SetCell(DoorListAddRailsCol, 1, "1000000");
+  MenuItem(Form->MenuFilePrint, "Print Part Labels...")->trigger();
+  ASSERT_EQ(Dialogs.Messages().size(), 1u);
+  EXPECT_EQ(Dialogs.Messages()[0].rfind("The doors need 2000005 labels, more than the 30000", 0),
+            0u)
+      << Dialogs.Messages()[0];
+  for (const auto &call : Dialogs.Calls())
+    EXPECT_NE(call.Kind, "print");
+}
