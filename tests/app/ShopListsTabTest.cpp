@@ -282,9 +282,9 @@ TEST_F(ShopListsTabTest, MaterialsGiveTheListsTheirColumnsAndTheJobItsCost) {
   EXPECT_EQ(Parts().Cell(5, 0), "Material");
   // The default stock's parts first (the panels and the glass), then the maple.
   EXPECT_EQ(Parts().RowTexts(1, 0, 5), (Texts{"Panel", "16 1/4", "26 1/4", "2", "1, 3", ""}));
-  EXPECT_EQ(Parts().RowTexts(3, 0, 5), (Texts{"Stile", "2 1/4", "30", "4", "1, 3", "Maple"}));
+  EXPECT_EQ(Parts().RowTexts(3, 0, 5), (Texts{"Stile", "2 1/4", "30", "6", "1, 2, 3", "Maple"}));
   ASSERT_EQ(TakeOff().ColCount(), 10);
-  // 4 stiles of 30 and 4 rails of 16 1/2 on 96 boards: 3 boards at 10.00.
+  // 6 stiles of 30, 4 rails of 16 1/2 and 2 of 11 1/2 on 96 boards: 3 boards at 10.00.
   const int last = TakeOff().RowCount() - 1;
   EXPECT_EQ(TakeOff().Cell(0, last), "Material cost");
   EXPECT_EQ(TakeOff().Cell(9, last), "30.00");
