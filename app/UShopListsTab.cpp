@@ -135,6 +135,8 @@ std::string TShopListsTab::Rebuild(const TStringGrid &doorListGrid, TStringGrid 
     // An unreadable stock file leaves the defaults, as a damaged one does.
     messages.push_back(failure.what());
   }
+  if (materials.Kerf)
+    stock.Kerf = *materials.Kerf; // the shop's one saw, for the default stock too
   FStock = stock;
   FUnits = units;
   FTakeOff = MakeTakeOff(list.Parts, stock, list.DoorsLeftOut);

@@ -593,6 +593,8 @@ int RunCli(const std::vector<std::string> &args, std::FILE *out, std::FILE *err)
       }
       for (const std::string &message : messages)
         Warn(err, message);
+      if (materials.Kerf)
+        stock.Kerf = *materials.Kerf; // the shop's one saw, for the default stock too
       const TShopPartList planned = CalculateShopPartList(
           doorListGrid, styleFolder, finishListFileName, options.UnitsChoice, styleMaterials);
       NumberPartLabels(labels.Labels, MakeMaterialCutPlan(planned.Parts, stock, materials));
@@ -644,6 +646,8 @@ int RunCli(const std::vector<std::string> &args, std::FILE *out, std::FILE *err)
     }
     for (const std::string &message : messages)
       Warn(err, message);
+    if (materials.Kerf)
+      stock.Kerf = *materials.Kerf; // the shop's one saw, for the default stock too
     // The take-off's "Plan Buys" is the plan's too.
     const bool takeOff = options.List == TListChoice::Materials;
     if (planList || options.PlanPdf || takeOff) {
