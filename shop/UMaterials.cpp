@@ -413,6 +413,19 @@ void SaveMaterialsFile(const std::string &fileName, const TMaterials &materials)
   WriteFileAtomic(fileName, MaterialsText(materials));
 }
 
+bool MaterialBefore(const TMaterials &materials, const std::string &a, const std::string &b) {
+  auto rank = [&](const std::string &name) -> size_t {
+    if (name.empty())
+      return 0;
+    for (size_t i = 0; i < materials.Materials.size(); ++i)
+      if (materials.Materials[i].Name == name)
+        return i + 1;
+    return materials.Materials.size() + 1;
+  };
+  const size_t ra = rank(a), rb = rank(b);
+  return ra != rb ? ra < rb : a < b;
+}
+
 std::string FrameMaterialOf(const TMaterials &materials, const std::string &style) {
   const TStyleMaterials *entry = materials.StyleEntry(style);
   return entry ? entry->Frame : std::string();

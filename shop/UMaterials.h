@@ -115,6 +115,10 @@ std::string MaterialsText(const TMaterials &materials);
 // Writes the file atomically: on failure the old file stays. Throws EFileError.
 void SaveMaterialsFile(const std::string &fileName, const TMaterials &materials);
 
+// The order the lists and plans take materials in: the default stock ("") first, then the
+// file's materials in its order, then undefined names by name. True when a comes first.
+bool MaterialBefore(const TMaterials &materials, const std::string &a, const std::string &b);
+
 // The style's frame and panel materials, empty for the default stock.
 std::string FrameMaterialOf(const TMaterials &materials, const std::string &style);
 std::string PanelMaterialOf(const TMaterials &materials, const std::string &style);

@@ -75,9 +75,11 @@ TPartLabelList MakePartLabels(const TStringGrid &doorListGrid, const std::string
           parts.push_back({row, std::move(part)});
       });
   // Doors come in line order, so a stable sort keeps the doors of one part in that order.
-  std::stable_sort(parts.begin(), parts.end(), [](const TDoorPart &a, const TDoorPart &b) {
+  const TMaterials none;
+  const TMaterials &order = materials ? *materials : none;
+  std::stable_sort(parts.begin(), parts.end(), [&](const TDoorPart &a, const TDoorPart &b) {
     if (a.Part.Material != b.Part.Material)
-      return a.Part.Material < b.Part.Material;
+      return MaterialBefore(order, a.Part.Material, b.Part.Material);
     return SawsBefore(a.Part, b.Part);
   });
   long long count = 0;

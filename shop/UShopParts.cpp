@@ -7,6 +7,7 @@
 #include "platform/UNumbers.h"
 #include "shop/UMaterials.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -217,6 +218,12 @@ TShopPartList CalculateShopPartList(const TStringGrid &doorListGrid, TStringGrid
       ++doors;
   result.DoorsLeftOut = doors - doorsTaken;
   result.Parts = collector.Parts();
+  // Materials in the order the plans take them; each keeps its sawing order.
+  if (materials)
+    std::stable_sort(result.Parts.begin(), result.Parts.end(),
+                     [&](const TShopPart &a, const TShopPart &b) {
+                       return MaterialBefore(*materials, a.Material, b.Material);
+                     });
   return result;
 }
 

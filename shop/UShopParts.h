@@ -106,7 +106,8 @@ struct TMaterials;
 
 // Rebuilds the cut list and the door lines of the price list exactly as
 // CalculateDoorCutList does, and the combined list from the same doors in the same pass.
-// With materials, each door's parts take the frame and panel materials of its style.
+// With materials, each door's parts take the frame and panel materials of its style, and
+// the list goes by material in the order of MaterialBefore.
 TShopPartList CalculateShopPartList(const TStringGrid &doorListGrid, TStringGrid &cutListGrid,
                                     TStringGrid &priceListGrid, const std::string &doorStyleFolder,
                                     const std::string &finishListFileName,

@@ -806,6 +806,14 @@ TEST_F(CliTest, MaterialsKeepAMixedJobApartAndCostIt) {
   EXPECT_NE(std::find(parts.begin(), parts.end(),
                       "Panel,\"15 1/2\",\"21 1/2\",3,\"7, 8, 9\",\"3/4 MDF\""),
             parts.end());
+  // By material in the order the plans take them: the default stock, then the file's.
+  std::vector<std::string> order;
+  for (size_t i = 1; i < parts.size(); ++i) {
+    const std::string material = CsvFields(parts[i]).back();
+    if (order.empty() || order.back() != material)
+      order.push_back(material);
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"", "Hard Maple 4/4", "1/4 Maple Ply", "3/4 MDF"}));
 
   const auto boards = list("boards");
   EXPECT_EQ(boards[0], "Board,\"Stock Width\",\"Stock Length\",Position,Length,Part,Doors,"
