@@ -58,6 +58,8 @@ public:
   // itself, opened on the box's value, giving its decimal result, or nothing when
   // cancelled or nothing was composed. Unset: no helper.
   std::function<bool()> FractionsHelperOn;
+  // The editor's, set by the window.
+  std::function<void(const std::string &)> &StyleDeleted() { return Editor.StyleDeleted; }
   std::function<std::optional<std::string>(const std::string &currentValue)> RunFractionHelper;
 
   TDoorStyleEditor Editor;

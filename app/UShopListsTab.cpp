@@ -2,6 +2,7 @@
 
 #include "app/UCutPlanView.h"
 #include "app/UQtGrid.h"
+#include "cutplan/UMaterialPlan.h"
 #include "cutplan/UPlanDrawing.h"
 #include "doorlist/USave.h"
 #include "output/UCsvExport.h"
@@ -109,9 +110,19 @@ std::string TShopListsTab::Rebuild(const TStringGrid &doorListGrid, TStringGrid 
                                    TStringGrid &priceListGrid, const std::string &doorStyleFolder,
                                    const std::string &finishListFileName,
                                    const std::string &stockFileName, std::optional<Units> units) {
-  const TShopPartList list = CalculateShopPartList(doorListGrid, cutListGrid, priceListGrid,
-                                                   doorStyleFolder, finishListFileName, units);
+  // The materials file lives beside the stock file, in the data folder.
+  const std::string materialsFileName =
+      MaterialsFileName(std::filesystem::path(stockFileName).parent_path().string());
   std::vector<std::string> messages;
+  TMaterials materials;
+  try {
+    materials = LoadMaterialsFile(materialsFileName, messages);
+  } catch (const std::exception &failure) {
+    messages.push_back(failure.what());
+  }
+  const TShopPartList list =
+      CalculateShopPartList(doorListGrid, cutListGrid, priceListGrid, doorStyleFolder,
+                            finishListFileName, units, materials.Any() ? &materials : nullptr);
   // The full path in the messages, so the user can find the file.
   std::string fileName = stockFileName;
   std::error_code error;
@@ -124,13 +135,32 @@ std::string TShopListsTab::Rebuild(const TStringGrid &doorListGrid, TStringGrid 
     // An unreadable stock file leaves the defaults, as a damaged one does.
     messages.push_back(failure.what());
   }
+  if (materials.Kerf)
+    stock.Kerf = *materials.Kerf; // the shop's one saw, for the default stock too
   FStock = stock;
   FUnits = units;
   FTakeOff = MakeTakeOff(list.Parts, stock, list.DoorsLeftOut);
+  const bool withMaterials = materials.Any();
+  if (withMaterials != FWithMaterials) {
+    BuildShopPartListGrid(ShopPartListGrid, withMaterials);
+    if (withMaterials)
+      BuildMaterialTakeOffGrid(TakeOffGrid);
+    else
+      BuildTakeOffGrid(TakeOffGrid);
+    FWithMaterials = withMaterials;
+  }
+  FMaterials = materials;
+  FParts = list.Parts;
+  FDoorsLeftOut = list.DoorsLeftOut;
   FillShopPartList(ShopPartListGrid, list.Parts, units);
-  FillTakeOff(TakeOffGrid, FTakeOff, stock, units);
+  if (withMaterials)
+    FillMaterialTakeOff(TakeOffGrid, list.Parts, stock, materials, TCutPlan(), units,
+                        list.DoorsLeftOut);
+  else
+    FillTakeOff(TakeOffGrid, FTakeOff, stock, units);
 
-  const std::shared_ptr<const TCutPlan> kept = FPlans.Ask({list.Parts, stock});
+  const std::shared_ptr<const TCutPlan> kept =
+      FPlans.Ask({list.Parts, stock, withMaterials ? materials : TMaterials()});
   StopUnwantedWork();
   if (kept) {
     ShowPlan(kept);
@@ -138,16 +168,18 @@ std::string TShopListsTab::Rebuild(const TStringGrid &doorListGrid, TStringGrid 
     ShowPlanning(true);
     StartWork();
   }
-  ReportStock(fileName, messages);
+  ReportStock(fileName, messages, materialsFileName);
   return list.Errors;
 }
 
 void TShopListsTab::ReportStock(const std::string &fileName,
-                                const std::vector<std::string> &messages) {
-  // Once for each content of the file: a visit to the tab does not repeat it.
+                                const std::vector<std::string> &messages,
+                                const std::string &materialsFileName) {
+  // Once for each content of the files: a visit to the tab does not repeat it.
   std::string key = fileName + '\n';
   try {
-    key += ReadWholeFileIfExists(fileName).value_or("\x01");
+    key += ReadWholeFileIfExists(fileName).value_or("\x01") + '\n';
+    key += ReadWholeFileIfExists(materialsFileName).value_or("\x01");
   } catch (const std::exception &) {
     key += "\x02"; // unreadable: said once until it can be read again
   }
@@ -198,7 +230,8 @@ void TShopListsTab::StartWork() {
                                Qt::QueuedConnection);
                          }};
     try {
-      *plan = MakeCutPlan(work.Inputs.Parts, work.Inputs.Stock, control);
+      *plan = MakeMaterialCutPlan(work.Inputs.Parts, work.Inputs.Stock, work.Inputs.Materials,
+                                  control);
     } catch (const std::exception &failure) {
       error = failure.what();
     }
@@ -277,7 +310,10 @@ void TShopListsTab::Clear() {
 const TCutPlan &TShopListsTab::CutPlan() const { return CutPlanArea->View()->Plan(); }
 
 void TShopListsTab::ShowPlan(const std::shared_ptr<const TCutPlan> &plan) {
-  FillTakeOffPlanBuys(TakeOffGrid, FTakeOff, FStock, FUnits, PlanBoughtStock(*plan));
+  if (FWithMaterials)
+    FillMaterialTakeOff(TakeOffGrid, FParts, FStock, FMaterials, *plan, FUnits, FDoorsLeftOut);
+  else
+    FillTakeOffPlanBuys(TakeOffGrid, FTakeOff, FStock, FUnits, PlanBoughtStock(*plan));
   // The same plan in the same units is on screen already: laying it out again would cost
   // the window's thread on every visit.
   if (plan != FShown || FUnits != FShownUnits) {

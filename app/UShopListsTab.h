@@ -5,6 +5,7 @@
 #include "output/UPrintGrid.h"
 #include "platform/UDialogs.h"
 #include "platform/UStringGrid.h"
+#include "shop/UMaterials.h"
 #include "shop/UStock.h"
 #include "shop/UTakeOff.h"
 
@@ -104,7 +105,8 @@ private:
   void WorkDone(std::uint64_t number, std::shared_ptr<TCutPlan> plan, std::string error);
   void ShowPlan(const std::shared_ptr<const TCutPlan> &plan);
   void ShowPlanning(bool planning);
-  void ReportStock(const std::string &fileName, const std::vector<std::string> &messages);
+  void ReportStock(const std::string &fileName, const std::vector<std::string> &messages,
+                   const std::string &materialsFileName);
 
   TDialogs &FDialogs;
   TPlanCache FPlans;
@@ -114,6 +116,12 @@ private:
   // What the lists and the plan are shown with.
   TTakeOff FTakeOff;
   TStock FStock;
+  // The materials of the data folder's "Materials.txt"; with any, the lists gain their
+  // material columns and the take-off its costs.
+  TMaterials FMaterials;
+  std::vector<TShopPart> FParts;
+  int FDoorsLeftOut = 0;
+  bool FWithMaterials = false;
   std::optional<Units> FUnits;
   std::shared_ptr<const TCutPlan> FShown;
   std::optional<Units> FShownUnits;

@@ -7,6 +7,7 @@
 #include "app/UFractionForm.h"
 #include "app/UQtGrid.h"
 #include "app/UShopListsTab.h"
+#include "app/UStockWindow.h"
 #include "app/UUserTerms.h"
 #include "cutplan/UCutPlanLists.h"
 #include "door/UCutList.h"
@@ -24,6 +25,7 @@
 #include "platform/UNumbers.h"
 #include "platform/UPaths.h"
 #include "pricing/UPriceList.h"
+#include "shop/UMaterials.h"
 #include "shop/UPartLabels.h"
 #include "shop/UStock.h"
 #include "store/UDoorStyleFiles.h"
@@ -160,6 +162,18 @@ void TForm1::BuildPages() {
   DoorStyleEditorTab->setObjectName("DoorStyleEditorTab");
   DoorStyleEditor = new TDoorStyleEditorPage(DoorStyleFolder, FDialogs);
   DoorStyleEditor->FractionsHelperOn = [this] { return MenuSettingsFractionsHelper->isChecked(); };
+  // A deleted style's materials go with it.
+  DoorStyleEditor->StyleDeleted() = [this](const std::string &style) {
+    Guard([&] {
+      const std::string file = MaterialsFileName(DataFolder);
+      std::vector<std::string> messages;
+      TMaterials materials = LoadMaterialsFile(file, messages);
+      if (!materials.StyleEntry(style))
+        return;
+      DropStyleMaterials(materials, style);
+      SaveMaterialsFile(file, materials);
+    });
+  };
   // The editor's boxes take decimals only, whatever the Units menu says.
   DoorStyleEditor->RunFractionHelper =
       [this](const std::string &currentValue) -> std::optional<std::string> {
@@ -502,6 +516,9 @@ void TForm1::BuildMenu() {
   MenuShopListColors =
       colorMenu("Shop List Colors", "Select a color for each column in the Shop Lists.",
                 {"Part", "Width", "Length", "Count", "Doors"});
+  MenuSettingsStock = item(MenuSettings, "Stock and Materials...",
+                           "The kerf, each material's stock and price, and which style uses it.");
+  guarded(MenuSettingsStock, &TForm1::MenuSettingsStockClick);
 
   // A top-level item that runs a command, as the menu bar allows.
   MenuAbout = bar->addAction("About");
@@ -1130,6 +1147,13 @@ void TForm1::MenuPrintPartLabelsClick() {
 // The "Shop Lists" tab
 
 void TForm1::ShopListsTabShow() { CalculateDoorCutList(); }
+
+void TForm1::MenuSettingsStockClick() {
+  TStockWindow window(FDialogs, MaterialsFileName(DataFolder), DoorStyleNames(DoorStyleFolder),
+                      this);
+  if (window.exec() == QDialog::Accepted && PageControl->currentWidget() == ShopListsTab)
+    RebuildShopLists();
+}
 
 void TForm1::RebuildShopLists() {
   std::string errors =

@@ -138,6 +138,9 @@ public:
   void MenuSetSmallestFraction();
   void ColorSelect(QAction *item);
   void MenuAboutClick();
+  // Settings > "Stock and Materials...": the window; after OK the shop lists are planned
+  // again.
+  void MenuSettingsStockClick();
 
   // Dialogs that are Qt forms, overridable so tests answer them without a modal loop.
   virtual bool AskTermsAccepted();
@@ -219,7 +222,7 @@ public:
           *MenuSmallestFraction128 = nullptr, *MenuAbout = nullptr,
           *MenuFileExportShopLists = nullptr, *MenuPrintShopLists = nullptr,
           *MenuFileImportDoorList = nullptr, *MenuPrintPartLabels = nullptr,
-          *MenuPrintCutPlans = nullptr;
+          *MenuPrintCutPlans = nullptr, *MenuSettingsStock = nullptr;
   QMenu *MenuEdit = nullptr, *MenuFileRecent = nullptr;
   QAction *MenuEditUndo = nullptr, *MenuEditRedo = nullptr;
 

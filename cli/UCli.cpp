@@ -3,6 +3,7 @@
 #include "cli/UCairoPdf.h"
 #include "cutplan/UCutPlan.h"
 #include "cutplan/UCutPlanLists.h"
+#include "cutplan/UMaterialPlan.h"
 #include "cutplan/UPlanDrawing.h"
 #include "door/UCutList.h"
 #include "doorlist/UDoorListFile.h"
@@ -17,6 +18,7 @@
 #include "platform/UPaths.h"
 #include "platform/UText.h"
 #include "pricing/UPriceList.h"
+#include "shop/UMaterials.h"
 #include "shop/UPartLabels.h"
 #include "shop/UShopParts.h"
 #include "shop/UShopPartsCsv.h"
@@ -26,6 +28,7 @@
 #include "store/UFinishList.h"
 #include "store/USettings.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -59,9 +62,10 @@ struct TCliOptions {
   const TLabelSheet *LabelSheet = nullptr;
   bool LabelOutlines = false;
   std::string DoorList;
-  std::optional<std::string> PartsFile; // a part list in place of the door list
-  std::optional<std::string> StockFile; // in place of the data folder's stock file
-  std::optional<std::string> PlanPdf;   // the cutting plans drawn, as a PDF file
+  std::optional<std::string> PartsFile;     // a part list in place of the door list
+  std::optional<std::string> StockFile;     // in place of the data folder's stock file
+  std::optional<std::string> MaterialsFile; // in place of the data folder's materials file
+  std::optional<std::string> PlanPdf;       // the cutting plans drawn, as a PDF file
 };
 
 // A usage mistake: the message says what was wrong with the command line.
@@ -143,6 +147,10 @@ TCliOptions ParseArgs(const std::vector<std::string> &args) {
       options.StockFile = value();
       if (options.StockFile->empty())
         throw TUsageError{"--stock needs a file name"};
+    } else if (arg == "--materials") {
+      options.MaterialsFile = value();
+      if (options.MaterialsFile->empty())
+        throw TUsageError{"--materials needs a file name"};
     } else if (arg == "--plan-pdf") {
       options.PlanPdf = value();
       if (options.PlanPdf->empty())
@@ -359,6 +367,7 @@ std::string CliUsage() {
   return "Usage:\n"
          "  corvanta-cli [--data-folder DIR] [--units fractions|decimal]\n"
          "               [--smallest-fraction 16|32|64|128] [--stock FILE]\n"
+         "               [--materials FILE]\n"
          "               [--list door|cut|price|parts|materials|boards|sheets] [-o FILE]\n"
          "               DOORLIST\n"
          "  corvanta-cli [the same options] --list parts|materials|boards|sheets\n"
@@ -389,13 +398,22 @@ std::string CliUsage() {
          "                      sheets numbered from 1, X across the sheet, Y along it\n"
          "  --parts PARTS.csv   plan a part list in the combined part list's CSV form in\n"
          "                      place of a door list (any part but Panel and Glass is a\n"
-         "                      frame part)\n"
+         "                      frame part; an optional last Material column names each\n"
+         "                      part's material, empty for the default stock)\n"
          "  --plan-pdf FILE.pdf the cutting plans drawn: what to buy, then every board and\n"
          "                      sheet with its parts and numbered saw cuts, on letter pages;\n"
          "                      alone it writes no list, with --list, -o or --all it\n"
          "                      writes them too\n"
          "  --stock FILE        the stock file to plan with, in place of the data folder's\n"
-         "                      \"Stock.txt\"\n"
+         "                      \"Stock.txt\": the default materials\n"
+         "  --materials FILE    the materials file to plan with, in place of the data\n"
+         "                      folder's \"Materials.txt\": each style's frame and panel\n"
+         "                      material, their stock, prices and the kerf. With materials\n"
+         "                      (or a parts list with a Material column) the lists end in\n"
+         "                      more columns: parts Material; boards Material, Thickness,\n"
+         "                      Strip (a ripped strip's offset across its board); sheets\n"
+         "                      Material, Thickness; materials Material Name, Cost, and a\n"
+         "                      last line \"Material cost\" with the job's total\n"
          "  --data-folder DIR   the folder holding \"Door Styles\", \"Settings.txt\",\n"
          "                      \"Finish List.txt\" and \"Stock.txt\" (default: the program's\n"
          "                      own data folder)\n"
@@ -406,8 +424,9 @@ std::string CliUsage() {
          "                      default) or a4 (3 x 8 labels of 63.5 x 33.9 mm)\n"
          "  --label-outlines    draws each label's edge, for a test print on plain paper\n"
          "\n"
-         "Doors that cannot be calculated, and parts no stock can hold, are listed on\n"
-         "standard error; the rest is written.\n"
+         "Doors that cannot be calculated, parts no stock can hold, and materials the\n"
+         "materials file does not define (planned apart on the default stock), are listed\n"
+         "on standard error; the rest is written.\n"
          "Exit status: 0 written, 1 written but a door failed or a part could not be\n"
          "planned, 2 nothing written (also for a .csv order without \"Width\" and\n"
          "\"Height\" columns or of more lines than a door list holds).\n";
@@ -484,6 +503,30 @@ int RunCli(const std::vector<std::string> &args, std::FILE *out, std::FILE *err)
     }
   }
 
+  // The materials: none without the file, so the lists are those of "Stock.txt" alone.
+  const std::string materialsFileName =
+      options.MaterialsFile.value_or(MaterialsFileName(dataFolder));
+  TMaterials materials;
+  {
+    if (options.MaterialsFile && !FileExists(materialsFileName)) {
+      Fail(err, materialsFileName, "Missing file: " + materialsFileName);
+      return CliExitFailed;
+    }
+    std::vector<std::string> messages;
+    try {
+      materials = LoadMaterialsFile(materialsFileName, messages);
+    } catch (const std::exception &error) {
+      if (options.MaterialsFile) {
+        Fail(err, materialsFileName, error.what());
+        return CliExitFailed;
+      }
+      messages.push_back(error.what());
+    }
+    for (const std::string &message : messages)
+      Warn(err, message);
+  }
+  const TMaterials *styleMaterials = materials.Any() ? &materials : nullptr;
+
   TStringGrid doorListGrid, cutListGrid, priceListGrid;
   BuildDoorGrid(doorListGrid);
   ClearDoorList(doorListGrid);
@@ -530,7 +573,7 @@ int RunCli(const std::vector<std::string> &args, std::FILE *out, std::FILE *err)
     if (options.LabelsPdf) {
       const std::string document = DocumentNameOf(options.DoorList);
       TPartLabelList labels = MakePartLabels(doorListGrid, styleFolder, finishListFileName,
-                                             options.UnitsChoice, document);
+                                             options.UnitsChoice, document, styleMaterials);
       std::fputs(labels.Errors.c_str(), err);
       if (!labels.Refusal.empty()) {
         Fail(err, *options.LabelsPdf, labels.Refusal);
@@ -550,9 +593,11 @@ int RunCli(const std::vector<std::string> &args, std::FILE *out, std::FILE *err)
       }
       for (const std::string &message : messages)
         Warn(err, message);
-      const TShopPartList planned =
-          CalculateShopPartList(doorListGrid, styleFolder, finishListFileName, options.UnitsChoice);
-      NumberPartLabels(labels.Labels, MakeCutPlan(planned.Parts, stock));
+      if (materials.Kerf)
+        stock.Kerf = *materials.Kerf; // the shop's one saw, for the default stock too
+      const TShopPartList planned = CalculateShopPartList(
+          doorListGrid, styleFolder, finishListFileName, options.UnitsChoice, styleMaterials);
+      NumberPartLabels(labels.Labels, MakeMaterialCutPlan(planned.Parts, stock, materials));
       const TLabelSheet &sheet = options.LabelSheet ? *options.LabelSheet : LetterLabelSheet;
       TCairoPdfJob job(*options.LabelsPdf, TPdfPageSize{sheet.PaperWidth, sheet.PaperHeight});
       std::string reason;
@@ -571,15 +616,20 @@ int RunCli(const std::vector<std::string> &args, std::FILE *out, std::FILE *err)
 
     // The shop lists come from the same pass over the doors as the cut list.
     shopParts = CalculateShopPartList(doorListGrid, cutListGrid, priceListGrid, styleFolder,
-                                      finishListFileName, options.UnitsChoice);
+                                      finishListFileName, options.UnitsChoice, styleMaterials);
     TotalPriceList(priceListGrid, options.UnitsChoice);
   }
   const std::string &errors = shopParts.Errors;
   bool partsLeftOut = false;
+  // The lists gain their material columns once the shop has materials or the parts name them.
+  const bool withMaterials =
+      materials.Any() || std::any_of(shopParts.Parts.begin(), shopParts.Parts.end(),
+                                     [](const TShopPart &part) { return !part.Material.empty(); });
+  const TMaterials *listMaterials = withMaterials ? &materials : nullptr;
   TStringGrid shopGrid;
   const bool planList = options.List == TListChoice::Boards || options.List == TListChoice::Sheets;
   if (options.List == TListChoice::Parts) {
-    BuildShopPartListGrid(shopGrid);
+    BuildShopPartListGrid(shopGrid, withMaterials);
     FillShopPartList(shopGrid, shopParts.Parts, options.UnitsChoice);
   }
   if (options.List == TListChoice::Materials || planList || options.PlanPdf) {
@@ -596,12 +646,14 @@ int RunCli(const std::vector<std::string> &args, std::FILE *out, std::FILE *err)
     }
     for (const std::string &message : messages)
       Warn(err, message);
+    if (materials.Kerf)
+      stock.Kerf = *materials.Kerf; // the shop's one saw, for the default stock too
     // The take-off's "Plan Buys" is the plan's too.
-    const bool materials = options.List == TListChoice::Materials;
-    if (planList || options.PlanPdf || materials) {
-      const TCutPlan plan = MakeCutPlan(shopParts.Parts, stock);
+    const bool takeOff = options.List == TListChoice::Materials;
+    if (planList || options.PlanPdf || takeOff) {
+      const TCutPlan plan = MakeMaterialCutPlan(shopParts.Parts, stock, materials);
       // The validator is the last check before a sawyer follows the plan.
-      const std::vector<std::string> faults = ValidateCutPlan(plan, stock);
+      const std::vector<std::string> faults = ValidateMaterialCutPlan(plan, stock, materials);
       if (!faults.empty()) {
         for (const std::string &fault : faults)
           std::fprintf(err, "%s: faulty plan: %s\n", ProgramName, fault.c_str());
@@ -610,16 +662,26 @@ int RunCli(const std::vector<std::string> &args, std::FILE *out, std::FILE *err)
       for (const std::string &message : UnplacedPartMessages(plan, options.UnitsChoice))
         std::fprintf(err, "%s: %s\n", ProgramName, message.c_str());
       partsLeftOut = !plan.Unplaced.empty();
-      if (materials) {
+      // A material nobody defined is planned apart on the default stock, but said.
+      for (const std::string &name : UndefinedMaterials(shopParts.Parts, materials)) {
+        std::fprintf(err, "%s: %s\n", ProgramName, UndefinedMaterialMessage(name).c_str());
+        partsLeftOut = true;
+      }
+      if (takeOff && withMaterials) {
+        BuildMaterialTakeOffGrid(shopGrid);
+        FillMaterialTakeOff(shopGrid, shopParts.Parts, stock, materials, plan, options.UnitsChoice,
+                            shopParts.DoorsLeftOut);
+      } else if (takeOff) {
         BuildTakeOffGrid(shopGrid);
         FillTakeOff(shopGrid, MakeTakeOff(shopParts.Parts, stock, shopParts.DoorsLeftOut), stock,
                     options.UnitsChoice, PlanBoughtStock(plan));
       }
       if (planList) {
         const bool boards = options.List == TListChoice::Boards;
-        FillPlanList(shopGrid, boards ? BoardListTitles() : SheetListTitles(),
-                     boards ? BoardListLines(plan, options.UnitsChoice)
-                            : SheetListLines(plan, options.UnitsChoice));
+        FillPlanList(shopGrid,
+                     boards ? BoardListTitles(withMaterials) : SheetListTitles(withMaterials),
+                     boards ? BoardListLines(plan, options.UnitsChoice, listMaterials)
+                            : SheetListLines(plan, options.UnitsChoice, listMaterials));
       }
       // The drawings first: when they cannot be written, no list is either.
       if (options.PlanPdf) {

@@ -93,7 +93,7 @@ bool SelectParts(TCutPlan &plan, bool frames, bool stockSound, const TStock &sto
 }
 
 void PlanBoardsOf(TCutPlan &plan, const TStock &stock, bool stockSound,
-                  const TPlanControl &control) {
+                  const TPlanControl &control, double workShare) {
   std::vector<int> selected;
   if (!SelectParts(plan, true, stockSound, stock, selected))
     return;
@@ -127,11 +127,13 @@ void PlanBoardsOf(TCutPlan &plan, const TStock &stock, bool stockSound,
       }
       problem.ItemLengths.push_back(length);
       problem.ItemCounts.push_back(static_cast<int>(count)); // within MaxPlannedFrameParts
-      problem.WorkShare += static_cast<double>(count) / static_cast<double>(total);
+      problem.WorkShare += workShare * static_cast<double>(count) / static_cast<double>(total);
     }
+    // Progress runs over this plan's own widths, whatever its share of the work.
+    const double fraction = workShare > 0 ? problem.WorkShare / workShare : 0;
     std::vector<TBoardPattern> patterns =
-        PlanBoards(problem, control.Part(done, done + problem.WorkShare));
-    done += problem.WorkShare;
+        PlanBoards(problem, control.Part(done, done + fraction));
+    done += fraction;
     // Every board must hold its parts; a planner fault must not reach the saw.
     const bool sound = std::all_of(patterns.begin(), patterns.end(), [&](const TBoardPattern &p) {
       return BoardPatternUse(problem, p.Items) <=
@@ -221,7 +223,7 @@ void AddNeeds(TCutPlan &plan) {
 } // namespace
 
 TCutPlan MakeCutPlan(const std::vector<TShopPart> &parts, const TStock &stock,
-                     const TPlanControl &control) {
+                     const TPlanControl &control, double workShare) {
   TCutPlan plan;
   plan.Parts = parts;
   const bool stockSound = StockWithinLimits(stock);
@@ -237,7 +239,7 @@ TCutPlan MakeCutPlan(const std::vector<TShopPart> &parts, const TStock &stock,
   }
   const double boardShare =
       frames + panels > 0 ? static_cast<double>(frames) / static_cast<double>(frames + panels) : 0;
-  PlanBoardsOf(plan, stock, stockSound, control.Part(0, boardShare));
+  PlanBoardsOf(plan, stock, stockSound, control.Part(0, boardShare), workShare);
   PlanSheetsOf(plan, stock, stockSound, control.Part(boardShare, 1));
   if (control.Stopped()) {
     TCutPlan stopped;
@@ -252,6 +254,13 @@ TCutPlan MakeCutPlan(const std::vector<TShopPart> &parts, const TStock &stock,
   plan.FewestPossible = plan.Unplaced.empty() &&
                         PlanBuysFewestPossible(MakeTakeOff(parts, stock, 0), PlanBoughtStock(plan));
   return plan;
+}
+
+const TStock &TCutPlan::StockOf(const std::string &material, const TStock &fallback) const {
+  for (const auto &[name, stock] : MaterialStocks)
+    if (name == material)
+      return stock;
+  return fallback;
 }
 
 std::vector<TBoughtStock> PlanBoughtStock(const TCutPlan &plan) {

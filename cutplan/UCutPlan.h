@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // Cutting plans: the frame parts of the combined part list laid out on boards, the
@@ -39,6 +40,13 @@ struct TBoardPlan {
   double Width;
   double Length;
   std::vector<TBoardCut> Cuts; // by Position ascending
+  std::string Material = {};   // of every part on it; empty: the default stock
+  // A strip ripped from a wider board: the boards' number among the plan's ripped boards
+  // (strips of one board share it), the board's width, and the strip's offset across it.
+  // RipBoard -1: a board bought at the frame width.
+  int RipBoard = -1;
+  double StockWidth = 0;
+  double StripOffset = 0;
 };
 
 // An axis-parallel rectangle on a sheet: X across the sheet's width, Y along its length.
@@ -74,6 +82,7 @@ struct TSheetPlan {
   std::vector<TSheetCut> Cuts;
   std::vector<TSawCut> SawCuts;    // the guillotine cuts in cutting order
   std::vector<TSheetRect> Offcuts; // usable pieces left over, largest first
+  std::string Material = {};       // of every part on it; empty: the default stock
 };
 
 // What to buy of one stock.
@@ -83,6 +92,7 @@ struct TStockNeed {
   double Length;
   int Count;
   double WastePercent; // of the stock's whole area (boards: length), not used by parts
+  std::string Material = {};
 };
 
 // A part, or some of its count, that no stock can hold: longer than every board once
@@ -108,6 +118,11 @@ struct TCutPlan {
   // What the plan buys equals the take-off's bound for every stock: no plan can buy fewer
   // boards or sheets.
   bool FewestPossible = false;
+  // The stock of each material planned, when the parts name materials; its boards and
+  // sheets are cut with that stock's trims. Empty: every board and sheet is of one stock.
+  std::vector<std::pair<std::string, TStock>> MaterialStocks = {};
+  // The stock a board or sheet of the material is cut from: its own, or fallback.
+  const TStock &StockOf(const std::string &material, const TStock &fallback) const;
   // Why a whole kind of parts was not planned: the limit it passed, or the stock it
   // could not be planned on ("The frame parts were not planned: ...").
   std::vector<std::string> Refusals;
@@ -129,8 +144,10 @@ std::vector<TBoughtStock> PlanBoughtStock(const TCutPlan &plan);
 // stock file's limits, is refused as a whole (listed unplaced, with a message in
 // Refusals). A stop request through control ends the planners early and gives a plan
 // marked Stopped with nothing in it; control's progress runs from 0 to 1 meanwhile.
+// workShare: the part of the board planner's fixed amount of work this plan may take, for a
+// job planned in parts (by material) that must stay within the whole.
 TCutPlan MakeCutPlan(const std::vector<TShopPart> &parts, const TStock &stock,
-                     const TPlanControl &control = {});
+                     const TPlanControl &control = {}, double workShare = 1);
 
 // The refusals, then one line per unplaced part, in the units of the part list ("Stile
 // 2 1/4 x 130: no board long enough", "Panel 50 x 20: no sheet large enough"). At most

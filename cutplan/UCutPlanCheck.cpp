@@ -50,6 +50,8 @@ void CheckBoards(const TCutPlan &plan, const TStock &stock, std::vector<int> &pl
         faults.push_back(what + " is not cut from boards");
       if (!Same(part.Width, board.Width))
         faults.push_back(what + " is not of the board's width " + Num(board.Width));
+      if (part.Material != board.Material)
+        faults.push_back(what + " is of another material than the board");
       if (!Same(part.Length, cut.Length))
         faults.push_back(what + " is cut " + Num(cut.Length) + " long");
       if (c == 0 && cut.Position < stock.BoardEndTrim - Eps)
@@ -171,6 +173,8 @@ void CheckSheets(const TCutPlan &plan, const TStock &stock, std::vector<int> &pl
                                Num(cut.Place.X) + ", " + Num(cut.Place.Y);
       if (part.Kind != TShopPartKind::Panel)
         faults.push_back(what + " is not cut from sheets");
+      if (part.Material != sheet.Material)
+        faults.push_back(what + " is of another material than the sheet");
       const double w = cut.Turned ? part.Length : part.Width;
       const double l = cut.Turned ? part.Width : part.Length;
       if (!Same(cut.Place.Width, w) || !Same(cut.Place.Length, l))

@@ -1,40 +1,64 @@
 #include "cutplan/UCutPlanLists.h"
 
+#include "cutplan/UMaterialPlan.h"
 #include "cutplan/UPlanDrawing.h"
 
 #include <map>
 #include <tuple>
 
-const std::vector<std::string> &BoardListTitles() {
+const std::vector<std::string> &BoardListTitles(bool withMaterials) {
   static const std::vector<std::string> titles{"Board",  "Stock Width", "Stock Length", "Position",
                                                "Length", "Part",        "Doors"};
-  return titles;
+  static const std::vector<std::string> materialTitles = [] {
+    std::vector<std::string> all = titles;
+    all.insert(all.end(), {"Material", "Thickness", "Strip"});
+    return all;
+  }();
+  return withMaterials ? materialTitles : titles;
 }
 
-std::vector<std::vector<std::string>> BoardListLines(const TCutPlan &plan,
-                                                     std::optional<Units> units) {
+std::vector<std::vector<std::string>>
+BoardListLines(const TCutPlan &plan, std::optional<Units> units, const TMaterials *materials) {
   std::vector<std::vector<std::string>> lines;
+  // The strips of one ripped board are on one board bought: they share its number.
+  int number = 0;
   for (size_t b = 0; b < plan.Boards.size(); ++b) {
     const TBoardPlan &board = plan.Boards[b];
+    if (b == 0 || board.RipBoard < 0 || board.RipBoard != plan.Boards[b - 1].RipBoard)
+      ++number;
     for (const TBoardCut &cut : board.Cuts) {
       const TShopPart &part = plan.Parts[cut.Part];
-      lines.push_back({std::to_string(b + 1), ShopSizeText(board.Width, false, units),
+      lines.push_back({std::to_string(number), ShopSizeText(board.Width, false, units),
                        ShopSizeText(board.Length, true, units),
                        ShopSizeText(cut.Position, true, units), ShopPartLengthText(part, units),
                        std::string(ShopPartKindText(part.Kind)), ShopPartDoorsText(part)});
+      if (materials) {
+        std::vector<std::string> &line = lines.back();
+        if (board.RipBoard >= 0)
+          line[1] = ShopSizeText(board.StockWidth, false, units);
+        line.push_back(board.Material);
+        line.push_back(MaterialThicknessText(*materials, board.Material, units));
+        line.push_back(board.RipBoard >= 0 ? ShopSizeText(board.StripOffset, true, units)
+                                           : std::string());
+      }
     }
   }
   return lines;
 }
 
-const std::vector<std::string> &SheetListTitles() {
+const std::vector<std::string> &SheetListTitles(bool withMaterials) {
   static const std::vector<std::string> titles{"Sheet", "Sheet Width", "Sheet Length", "X",    "Y",
                                                "Width", "Length",      "Part",         "Doors"};
-  return titles;
+  static const std::vector<std::string> materialTitles = [] {
+    std::vector<std::string> all = titles;
+    all.insert(all.end(), {"Material", "Thickness"});
+    return all;
+  }();
+  return withMaterials ? materialTitles : titles;
 }
 
-std::vector<std::vector<std::string>> SheetListLines(const TCutPlan &plan,
-                                                     std::optional<Units> units) {
+std::vector<std::vector<std::string>>
+SheetListLines(const TCutPlan &plan, std::optional<Units> units, const TMaterials *materials) {
   std::vector<std::vector<std::string>> lines;
   for (size_t s = 0; s < plan.Sheets.size(); ++s) {
     const TSheetPlan &sheet = plan.Sheets[s];
@@ -46,22 +70,26 @@ std::vector<std::vector<std::string>> SheetListLines(const TCutPlan &plan,
            ShopSizeText(cut.Place.Y, true, units), ShopSizeText(cut.Place.Width, true, units),
            ShopSizeText(cut.Place.Length, true, units), std::string(ShopPartKindText(part.Kind)),
            ShopPartDoorsText(part)});
+      if (materials) {
+        lines.back().push_back(sheet.Material);
+        lines.back().push_back(MaterialThicknessText(*materials, sheet.Material, units));
+      }
     }
   }
   return lines;
 }
 
 void NumberPartLabels(std::vector<TPartLabel> &labels, const TCutPlan &plan) {
-  using TKey = std::tuple<int, double, double>;
-  auto keyOf = [](TShopPartKind kind, double width, double length) {
-    return TKey{static_cast<int>(kind), width, length};
+  using TKey = std::tuple<int, double, double, std::string>;
+  auto keyOf = [](TShopPartKind kind, double width, double length, const std::string &material) {
+    return TKey{static_cast<int>(kind), width, length, material};
   };
   std::map<TKey, std::vector<std::string>> pieces;
   auto add = [&](int part, std::string number) {
     if (part < 0 || part >= static_cast<int>(plan.Parts.size()))
       return;
     const TShopPart &p = plan.Parts[static_cast<size_t>(part)];
-    pieces[keyOf(p.Kind, p.Width, p.Length)].push_back(std::move(number));
+    pieces[keyOf(p.Kind, p.Width, p.Length, p.Material)].push_back(std::move(number));
   };
   for (size_t b = 0; b < plan.Boards.size(); ++b)
     for (size_t i = 0; i < plan.Boards[b].Cuts.size(); ++i)
@@ -72,7 +100,7 @@ void NumberPartLabels(std::vector<TPartLabel> &labels, const TCutPlan &plan) {
       add(plan.Sheets[s].Cuts[i].Part, PieceNumber(true, static_cast<int>(s), static_cast<int>(i)));
   std::map<TKey, size_t> used;
   for (TPartLabel &label : labels) {
-    const TKey key = keyOf(label.Kind, label.Width, label.Length);
+    const TKey key = keyOf(label.Kind, label.Width, label.Length, label.Material);
     const auto found = pieces.find(key);
     size_t &next = used[key];
     if (found != pieces.end() && next < found->second.size())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cutplan/UCutPlan.h"
+#include "shop/UMaterials.h"
 #include "shop/UPartLabels.h"
 
 #include <optional>
@@ -11,17 +12,24 @@
 // list writes it (ShopSizeText), so the numbers follow the units and the smallest
 // fraction like the other lists.
 
-// "Board", "Stock Width", "Stock Length", "Position", "Length", "Part", "Doors".
-const std::vector<std::string> &BoardListTitles();
-// Boards numbered from 1 in the plan's order.
+// "Board", "Stock Width", "Stock Length", "Position", "Length", "Part", "Doors"; when the
+// shop has materials, then "Material", "Thickness" and "Strip".
+const std::vector<std::string> &BoardListTitles(bool withMaterials = false);
+// Boards numbered from 1 in the plan's order, the strips of one ripped board under its
+// one number. With materials, each line ends in the
+// board's material, its thickness and, for a strip ripped from a wider board, the strip's
+// offset across that board ("Stock Width" is then the wide board's).
 std::vector<std::vector<std::string>> BoardListLines(const TCutPlan &plan,
-                                                     std::optional<Units> units);
+                                                     std::optional<Units> units,
+                                                     const TMaterials *materials = nullptr);
 
 // "Sheet", "Sheet Width", "Sheet Length", "X", "Y", "Width", "Length", "Part", "Doors";
 // Width and Length are the part's extents along X and Y as placed.
-const std::vector<std::string> &SheetListTitles();
+// With materials, then "Material" and "Thickness".
+const std::vector<std::string> &SheetListTitles(bool withMaterials = false);
 std::vector<std::vector<std::string>> SheetListLines(const TCutPlan &plan,
-                                                     std::optional<Units> units);
+                                                     std::optional<Units> units,
+                                                     const TMaterials *materials = nullptr);
 
 // Gives each label the number of a piece of its part in the plan ("B12-3"), the part's
 // pieces taken board by board, then sheet by sheet, in the labels' order; so the labels

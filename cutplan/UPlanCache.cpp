@@ -4,7 +4,7 @@ namespace {
 
 bool SameParts(const TShopPart &a, const TShopPart &b) {
   return a.Kind == b.Kind && a.Width == b.Width && a.Length == b.Length && a.Count == b.Count &&
-         a.Doors == b.Doors;
+         a.Doors == b.Doors && a.Material == b.Material;
 }
 
 bool SameStock(const TStock &a, const TStock &b) {
@@ -17,7 +17,8 @@ bool SameStock(const TStock &a, const TStock &b) {
 } // namespace
 
 bool SamePlanInputs(const TPlanInputs &a, const TPlanInputs &b) {
-  return SameStock(a.Stock, b.Stock) && a.Parts.size() == b.Parts.size() &&
+  return SameStock(a.Stock, b.Stock) && MaterialsText(a.Materials) == MaterialsText(b.Materials) &&
+         a.Parts.size() == b.Parts.size() &&
          std::equal(a.Parts.begin(), a.Parts.end(), b.Parts.begin(), SameParts);
 }
 

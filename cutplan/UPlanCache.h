@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cutplan/UCutPlan.h"
+#include "shop/UMaterials.h"
 
 #include <cstdint>
 #include <memory>
@@ -19,6 +20,7 @@
 struct TPlanInputs {
   std::vector<TShopPart> Parts;
   TStock Stock;
+  TMaterials Materials = {}; // none: the plan of the stock alone
 };
 
 bool SamePlanInputs(const TPlanInputs &a, const TPlanInputs &b);

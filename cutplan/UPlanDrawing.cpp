@@ -240,8 +240,10 @@ std::vector<std::string> CutPlanBuyLines(const TCutPlan &plan, std::optional<Uni
                                   : (need.Count == 1 ? "board" : "boards");
     const std::string width =
         need.Sheet ? Size(need.Width, units) : ShopSizeText(need.Width, false, units);
+    const std::string material = need.Material.empty() ? std::string() : " " + need.Material;
     lines.push_back("Buy " + std::to_string(need.Count) + " " + noun + " " + width + " x " +
-                    Size(need.Length, units) + ", waste " + PercentText(need.WastePercent));
+                    Size(need.Length, units) + material + ", waste " +
+                    PercentText(need.WastePercent));
   }
   return lines;
 }
@@ -361,21 +363,28 @@ std::vector<std::vector<std::string>> CutTableLines(const TCutPlan &plan, const 
 
 std::string BoardCaption(const TCutPlan &plan, int board, std::optional<Units> units, int count) {
   const TBoardPlan &b = plan.Boards.at(static_cast<size_t>(board));
-  return Numbers("Board", board, count) + ShopSizeText(b.Width, false, units) + " x " +
-         Size(b.Length, units) + Alike(count);
+  std::string caption = Numbers("Board", board, count) + ShopSizeText(b.Width, false, units) +
+                        " x " + Size(b.Length, units);
+  if (b.RipBoard >= 0)
+    caption += ", ripped at " + Size(b.StripOffset, units) + " from a " +
+               ShopSizeText(b.StockWidth, false, units) + " board";
+  if (!b.Material.empty())
+    caption += ", " + b.Material;
+  return caption + Alike(count);
 }
 
 std::string SheetCaption(const TCutPlan &plan, int sheet, std::optional<Units> units, int count) {
   const TSheetPlan &s = plan.Sheets.at(static_cast<size_t>(sheet));
   return Numbers("Sheet", sheet, count) + Size(s.Width, units) + " x " + Size(s.Length, units) +
-         Alike(count);
+         (s.Material.empty() ? std::string() : ", " + s.Material) + Alike(count);
 }
 
 bool BoardsAlike(const TBoardPlan &a, const TBoardPlan &b) {
   auto same = [](const TBoardCut &x, const TBoardCut &y) {
     return x.Part == y.Part && Same(x.Position, y.Position) && Same(x.Length, y.Length);
   };
-  return Same(a.Width, b.Width) && Same(a.Length, b.Length) &&
+  return Same(a.Width, b.Width) && Same(a.Length, b.Length) && a.Material == b.Material &&
+         a.RipBoard < 0 && b.RipBoard < 0 &&
          std::equal(a.Cuts.begin(), a.Cuts.end(), b.Cuts.begin(), b.Cuts.end(), same);
 }
 
@@ -387,7 +396,7 @@ bool SheetsAlike(const TSheetPlan &a, const TSheetPlan &b) {
     return x.Across == y.Across && Same(x.Position, y.Position) && Same(x.Start, y.Start) &&
            Same(x.End, y.End);
   };
-  return Same(a.Width, b.Width) && Same(a.Length, b.Length) &&
+  return Same(a.Width, b.Width) && Same(a.Length, b.Length) && a.Material == b.Material &&
          std::equal(a.Cuts.begin(), a.Cuts.end(), b.Cuts.begin(), b.Cuts.end(), sameCut) &&
          std::equal(a.SawCuts.begin(), a.SawCuts.end(), b.SawCuts.begin(), b.SawCuts.end(),
                     sameSawCut) &&
@@ -421,9 +430,10 @@ std::vector<std::string> DrawFittedLabel(TCanvas &canvas, const TPlanBox &box,
   return {};
 }
 
-void DrawBoard(TCanvas &canvas, const TCutPlan &plan, int board, const TStock &stock,
+void DrawBoard(TCanvas &canvas, const TCutPlan &plan, int board, const TStock &planStock,
                const TPlanBox &box, std::optional<Units> units, int count) {
   const TBoardPlan &b = plan.Boards.at(static_cast<size_t>(board));
+  const TStock &stock = plan.StockOf(b.Material, planStock);
   if (b.Length <= 0 || box.Width <= 0 || box.Height <= 0)
     return;
   const double scale = box.Width / b.Length;
@@ -481,9 +491,10 @@ void DrawBoard(TCanvas &canvas, const TCutPlan &plan, int board, const TStock &s
   canvas.SetPenColor(clBlack);
 }
 
-void DrawSheet(TCanvas &canvas, const TCutPlan &plan, int sheet, const TStock &stock,
+void DrawSheet(TCanvas &canvas, const TCutPlan &plan, int sheet, const TStock &planStock,
                const TPlanBox &box, std::optional<Units> units, int count) {
   const TSheetPlan &s = plan.Sheets.at(static_cast<size_t>(sheet));
+  const TStock &stock = plan.StockOf(s.Material, planStock);
   if (s.Length <= 0 || s.Width <= 0 || box.Width <= 0 || box.Height <= 0)
     return;
   // The sheet's length runs across the box, its width down.
@@ -683,7 +694,10 @@ void DrawCutPlanPage(TCanvas &canvas, const TCutPlan &plan, const TStock &stock,
     canvas.SetFontSize(PlanCaptionFontSize);
     canvas.SetFontColor(clBlack);
     // A sheet is drawn with its length across: so runs its grain, when it has one.
-    const std::string grain = stock.SheetGrainAlongLength ? ", grain left to right" : "";
+    const bool grained =
+        item.Sheet && plan.StockOf(plan.Sheets.at(static_cast<size_t>(item.Index)).Material, stock)
+                          .SheetGrainAlongLength;
+    const std::string grain = grained ? ", grain left to right" : "";
     canvas.TextOut(item.CaptionX, item.CaptionY,
                    item.Sheet ? SheetCaption(plan, item.Index, units, item.Count) + grain
                               : BoardCaption(plan, item.Index, units, item.Count));

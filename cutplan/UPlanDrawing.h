@@ -59,10 +59,13 @@ std::vector<std::string> PieceNumbers(const TCutPlan &plan);
 inline constexpr size_t PieceTableDoors = 12;
 
 // What to buy of each stock, one line each: "Buy 5 boards 2 1/4 x 96, waste 8.2 %",
-// "Buy 1 sheet 48 x 96, waste 31.4 %".
+// "Buy 1 sheet 48 x 96, waste 31.4 %"; with materials the material follows the size
+// ("Buy 1 sheet 48 x 96 3/4 MDF, waste 31.4 %").
 std::vector<std::string> CutPlanBuyLines(const TCutPlan &plan, std::optional<Units> units);
 // "Board 3: 2 1/4 x 96", "Sheet 1: 48 x 96"; boards and sheets numbered from 1. For
-// count alike ones from there on: "Boards 4 to 11: 2 1/4 x 120, 8 alike".
+// count alike ones from there on: "Boards 4 to 11: 2 1/4 x 120, 8 alike". A board or
+// sheet of a material names it ("Sheet 2: 48 x 96, 3/4 MDF"); a strip ripped from a
+// wider board says where ("Board 5: 2 1/4 x 96, ripped at 1/4 from a 5 1/2 board").
 std::string BoardCaption(const TCutPlan &plan, int board, std::optional<Units> units,
                          int count = 1);
 std::string SheetCaption(const TCutPlan &plan, int sheet, std::optional<Units> units,

@@ -175,6 +175,8 @@ void TDoorStyleEditor::DeleteButtonClick() {
   if (std::filesystem::remove(DoorStyleFileName(FDoorStyleFolder, name), error)) {
     FDialogs.ShowMessage(name + " deleted.");
     ClearDoorStyleEditor();
+    if (StyleDeleted)
+      StyleDeleted(name);
   } else {
     FDialogs.ShowMessage(name + " was not able to be deleted.");
   }

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,9 @@ public:
   void SaveButtonClick();
   void SaveAsButtonClick();
   void DeleteButtonClick();
+  // Told the name of a style once its file is deleted, so what names the style elsewhere
+  // (the materials file) can drop it.
+  std::function<void(const std::string &)> StyleDeleted;
   // A name chosen in the list: its values loaded into the page.
   void StyleNameComboBoxSelect(int index);
   // A basic type chosen (one of BasicDoorTypeItems(), or "" for none).

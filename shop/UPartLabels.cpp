@@ -1,5 +1,7 @@
 #include "shop/UPartLabels.h"
 
+#include "shop/UMaterials.h"
+
 #include "door/UCutList.h"
 #include "doorlist/UDoorListGrid.h"
 #include "platform/UNumbers.h"
@@ -48,7 +50,7 @@ const TLabelSheet *LabelSheetNamed(const std::string &name) {
 
 TPartLabelList MakePartLabels(const TStringGrid &doorListGrid, const std::string &doorStyleFolder,
                               const std::string &finishListFileName, std::optional<Units> units,
-                              const std::string &documentName) {
+                              const std::string &documentName, const TMaterials *materials) {
   // Each door's parts, merged within the door as the combined list merges them (its two
   // rails of one size are one part counted 2), then put in the combined list's order.
   struct TDoorPart {
@@ -64,13 +66,20 @@ TPartLabelList MakePartLabels(const TStringGrid &doorListGrid, const std::string
       doorListGrid, cutListGrid, priceListGrid, doorStyleFolder, finishListFileName, units,
       [&](int row, const DoorParts &doorParts) {
         TShopPartCollector door;
-        if (!door.AddDoor(row, doorParts, doorListGrid.Cell(DoorListGlassCol, row)))
+        const std::string style = doorListGrid.Cell(DoorListDoorTypeCol, row);
+        if (!door.AddDoor(row, doorParts, doorListGrid.Cell(DoorListGlassCol, row),
+                          materials ? FrameMaterialOf(*materials, style) : std::string(),
+                          materials ? PanelMaterialOf(*materials, style) : std::string()))
           return; // left out of the combined list too
         for (TShopPart &part : door.Parts())
           parts.push_back({row, std::move(part)});
       });
   // Doors come in line order, so a stable sort keeps the doors of one part in that order.
-  std::stable_sort(parts.begin(), parts.end(), [](const TDoorPart &a, const TDoorPart &b) {
+  const TMaterials none;
+  const TMaterials &order = materials ? *materials : none;
+  std::stable_sort(parts.begin(), parts.end(), [&](const TDoorPart &a, const TDoorPart &b) {
+    if (a.Part.Material != b.Part.Material)
+      return MaterialBefore(order, a.Part.Material, b.Part.Material);
     return SawsBefore(a.Part, b.Part);
   });
   long long count = 0;
@@ -92,7 +101,8 @@ TPartLabelList MakePartLabels(const TStringGrid &doorListGrid, const std::string
                            "",
                            entry.Part.Kind,
                            entry.Part.Width,
-                           entry.Part.Length};
+                           entry.Part.Length,
+                           entry.Part.Material};
     for (int k = 0; k < entry.Part.Count; ++k)
       result.Labels.push_back(label);
   }
@@ -103,8 +113,8 @@ std::string PartLabelDoorText(const TPartLabel &label) { return "Door " + IntToS
 
 std::vector<std::string> PartLabelLines(const TPartLabel &label) {
   const std::string part = label.Part + "  " + label.Size;
-  return {label.Document, label.Piece.empty() ? part : label.Piece + "  " + part, label.Style,
-          label.Finish};
+  return {label.Document, label.Piece.empty() ? part : label.Piece + "  " + part,
+          label.Material.empty() ? label.Style : label.Style + ", " + label.Material, label.Finish};
 }
 
 std::string ShortenedText(TCanvas &canvas, const std::string &text, int width) {

@@ -56,6 +56,7 @@ struct TPartLabel {
   TShopPartKind Kind = TShopPartKind::Stile;
   double Width = 0;
   double Length = 0;
+  std::string Material = {}; // the part's material; empty for the default stock
 };
 
 // The most labels one print makes (a thousand Letter sheets and more); doors that need
@@ -71,12 +72,16 @@ struct TPartLabelList {
 // Works the doors out as the cut list does and gives a label for every piece to cut (a
 // part counted 4 gives 4 labels), in the combined part list's order; pieces of the same
 // kind and size come door by door. No labels, and a Refusal, beyond MaxPartLabels.
+// With materials, each label carries its part's material, as the combined list does.
+struct TMaterials;
 TPartLabelList MakePartLabels(const TStringGrid &doorListGrid, const std::string &doorStyleFolder,
                               const std::string &finishListFileName, std::optional<Units> units,
-                              const std::string &documentName);
+                              const std::string &documentName,
+                              const TMaterials *materials = nullptr);
 
 // The texts of one label, line by line: the document and the door's line, the piece
-// number (when it has one), the part and its size, the style, the finish.
+// number (when it has one), the part and its size, the style (with the material after a
+// comma, when it has one), the finish.
 std::vector<std::string> PartLabelLines(const TPartLabel &label);
 // "Door 12", the right end of the first line.
 std::string PartLabelDoorText(const TPartLabel &label);

@@ -5,7 +5,9 @@
 #include "measure/UMeasure.h"
 #include "platform/UErrors.h"
 #include "platform/UNumbers.h"
+#include "shop/UMaterials.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -105,10 +107,14 @@ std::string ShopPartDoorsText(const TShopPart &part) {
 // ---- TShopPartCollector ------------------------------------------------------------
 
 bool TShopPartCollector::TKey::operator<(const TKey &other) const {
+  if (Material != other.Material)
+    return Material < other.Material;
   return SawsBefore(Kind, Width, Length, other.Kind, other.Width, other.Length);
 }
 
-bool TShopPartCollector::AddDoor(int row, const DoorParts &parts, const std::string &glassCell) {
+bool TShopPartCollector::AddDoor(int row, const DoorParts &parts, const std::string &glassCell,
+                                 const std::string &frameMaterial,
+                                 const std::string &panelMaterial) {
   const bool glass = glassCell != " ";
   const bool acrossGrain = parts.GrainDirection == GrainDirection::Horizontal;
   struct TMember {
@@ -144,10 +150,14 @@ bool TShopPartCollector::AddDoor(int row, const DoorParts &parts, const std::str
     const double length = ExactShopSize(member.Values->Length);
     if (!std::isfinite(width) || !std::isfinite(length))
       return false;
-    keys[i] = {member.Kind, width, length};
+    // Glass is ordered, not cut: it has no material.
+    const std::string &material = IsFramePart(member.Kind)              ? frameMaterial
+                                  : member.Kind == TShopPartKind::Panel ? panelMaterial
+                                                                        : std::string();
+    keys[i] = {member.Kind, width, length, material};
     // Panels and glass as the cut list lists them: height first across the grain.
     if (!IsFramePart(member.Kind) && acrossGrain)
-      keys[i] = {member.Kind, length, width};
+      keys[i] = {member.Kind, length, width, material};
   }
   // A count the part list cannot hold leaves the door out rather than wrapping round.
   std::map<TKey, long long> added;
@@ -167,7 +177,7 @@ bool TShopPartCollector::AddDoor(int row, const DoorParts &parts, const std::str
       continue;
     const TKey &key = keys[i];
     auto [entry, inserted] =
-        FParts.try_emplace(key, TShopPart{key.Kind, key.Width, key.Length, 0, {}});
+        FParts.try_emplace(key, TShopPart{key.Kind, key.Width, key.Length, 0, {}, key.Material});
     TShopPart &part = entry->second;
     part.Count = static_cast<int>(added[key]);
     if (part.Doors.empty() || part.Doors.back() != row)
@@ -189,14 +199,17 @@ std::vector<TShopPart> TShopPartCollector::Parts() const {
 TShopPartList CalculateShopPartList(const TStringGrid &doorListGrid, TStringGrid &cutListGrid,
                                     TStringGrid &priceListGrid, const std::string &doorStyleFolder,
                                     const std::string &finishListFileName,
-                                    std::optional<Units> units) {
+                                    std::optional<Units> units, const TMaterials *materials) {
   TShopPartList result;
   TShopPartCollector collector;
   int doorsTaken = 0;
   result.Errors = CalculateDoorCutList(
       doorListGrid, cutListGrid, priceListGrid, doorStyleFolder, finishListFileName, units,
       [&](int row, const DoorParts &parts) {
-        if (collector.AddDoor(row, parts, doorListGrid.Cell(DoorListGlassCol, row)))
+        const std::string style = doorListGrid.Cell(DoorListDoorTypeCol, row);
+        const std::string frame = materials ? FrameMaterialOf(*materials, style) : std::string();
+        const std::string panel = materials ? PanelMaterialOf(*materials, style) : std::string();
+        if (collector.AddDoor(row, parts, doorListGrid.Cell(DoorListGlassCol, row), frame, panel))
           ++doorsTaken;
       });
   int doors = 0;
@@ -205,25 +218,41 @@ TShopPartList CalculateShopPartList(const TStringGrid &doorListGrid, TStringGrid
       ++doors;
   result.DoorsLeftOut = doors - doorsTaken;
   result.Parts = collector.Parts();
+  // Materials in the order the plans take them; each keeps its sawing order.
+  if (materials)
+    std::stable_sort(result.Parts.begin(), result.Parts.end(),
+                     [&](const TShopPart &a, const TShopPart &b) {
+                       return MaterialBefore(*materials, a.Material, b.Material);
+                     });
   return result;
 }
 
 TShopPartList CalculateShopPartList(const TStringGrid &doorListGrid,
                                     const std::string &doorStyleFolder,
                                     const std::string &finishListFileName,
-                                    std::optional<Units> units) {
+                                    std::optional<Units> units, const TMaterials *materials) {
   TStringGrid cutListGrid, priceListGrid;
   BuildCutListGrid(cutListGrid, DoorListLength);
   priceListGrid.SetRowCount(DoorListLength + 2);
   return CalculateShopPartList(doorListGrid, cutListGrid, priceListGrid, doorStyleFolder,
-                               finishListFileName, units);
+                               finishListFileName, units, materials);
 }
 
 // ---- the grid ----------------------------------------------------------------------------
 
-void BuildShopPartListGrid(TStringGrid &grid) {
-  SetUpReadOnlyGrid(
-      grid, {{"Part", 90}, {"Width", 80}, {"Length", 80}, {"Count", 55}, {"Doors", 420}}, 1);
+void BuildShopPartListGrid(TStringGrid &grid, bool withMaterial) {
+  if (withMaterial)
+    SetUpReadOnlyGrid(grid,
+                      {{"Part", 90},
+                       {"Width", 80},
+                       {"Length", 80},
+                       {"Count", 55},
+                       {"Doors", 300},
+                       {"Material", 160}},
+                      1);
+  else
+    SetUpReadOnlyGrid(
+        grid, {{"Part", 90}, {"Width", 80}, {"Length", 80}, {"Count", 55}, {"Doors", 420}}, 1);
   grid.SetFixedCols(0);
 }
 
@@ -238,6 +267,8 @@ void FillShopPartList(TStringGrid &grid, const std::vector<TShopPart> &parts,
                      {std::string(ShopPartKindText(part.Kind)), ShopPartWidthText(part, units),
                       ShopPartLengthText(part, units), IntToStr(part.Count),
                       ShopPartDoorsText(part)});
+    if (grid.ColCount() > ShopPartListColCount)
+      grid.SetCell(ShopPartListColCount, r - 1, part.Material);
   }
   grid.EndUpdate();
 }

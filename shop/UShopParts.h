@@ -31,6 +31,8 @@ struct TShopPart {
   double Length;
   int Count;
   std::vector<int> Doors;
+  // The material it is cut from, by name; empty: the default stock. Glass has none.
+  std::string Material = {};
 };
 
 // "Stile", "Rail", "Added Rail", "Added Stile", "Panel", "Glass"; the reader matches exactly.
@@ -74,8 +76,12 @@ public:
   // (PartValues), so the record of either units gives the same parts. Gives false, and
   // adds nothing, when a count cannot be read as a number, a size is no finite number, or
   // a merged count would pass the largest int.
-  bool AddDoor(int row, const DoorParts &parts, const std::string &glassCell);
-  // The merged parts in sawing order.
+  // frameMaterial and panelMaterial: the materials of the door's style (empty: the
+  // default stock); parts of different materials are never merged.
+  bool AddDoor(int row, const DoorParts &parts, const std::string &glassCell,
+               const std::string &frameMaterial = {}, const std::string &panelMaterial = {});
+  // The merged parts by material (the default stock first, then by name), each material's
+  // in sawing order.
   std::vector<TShopPart> Parts() const;
 
 private:
@@ -84,6 +90,7 @@ private:
     TShopPartKind Kind;
     double Width;
     double Length;
+    std::string Material;
     bool operator<(const TKey &other) const;
   };
   std::map<TKey, TShopPart> FParts;
@@ -95,17 +102,23 @@ struct TShopPartList {
   int DoorsLeftOut = 0;         // complete door list lines whose door failed
 };
 
+struct TMaterials;
+
 // Rebuilds the cut list and the door lines of the price list exactly as
 // CalculateDoorCutList does, and the combined list from the same doors in the same pass.
+// With materials, each door's parts take the frame and panel materials of its style, and
+// the list goes by material in the order of MaterialBefore.
 TShopPartList CalculateShopPartList(const TStringGrid &doorListGrid, TStringGrid &cutListGrid,
                                     TStringGrid &priceListGrid, const std::string &doorStyleFolder,
                                     const std::string &finishListFileName,
-                                    std::optional<Units> units);
+                                    std::optional<Units> units,
+                                    const TMaterials *materials = nullptr);
 // The same for a caller that has no cut list and price list of its own.
 TShopPartList CalculateShopPartList(const TStringGrid &doorListGrid,
                                     const std::string &doorStyleFolder,
                                     const std::string &finishListFileName,
-                                    std::optional<Units> units);
+                                    std::optional<Units> units,
+                                    const TMaterials *materials = nullptr);
 
 // Columns of the combined part list's grid: no numbering column.
 inline constexpr int ShopPartCol = 0;
@@ -116,9 +129,10 @@ inline constexpr int ShopDoorsCol = 4;
 inline constexpr int ShopPartListColCount = 5;
 
 // Gives the grid the part list's shape: columns "Part", "Width", "Length", "Count",
-// "Doors" with their widths, the titles also as row-0 texts, one title row, no fixed
-// column, no lines yet, read-only.
-void BuildShopPartListGrid(TStringGrid &grid);
-// One line per part, below the title row; the grid gets exactly that many lines.
+// "Doors" with their widths (and "Material" last when withMaterial), the titles also as
+// row-0 texts, one title row, no fixed column, no lines yet, read-only.
+void BuildShopPartListGrid(TStringGrid &grid, bool withMaterial = false);
+// One line per part, below the title row; the grid gets exactly that many lines. A grid
+// of six columns gets each part's material too.
 void FillShopPartList(TStringGrid &grid, const std::vector<TShopPart> &parts,
                       std::optional<Units> units);

@@ -81,8 +81,9 @@ std::vector<TShopPart> ParseShopPartsCsv(const std::string &text, const std::str
     if (!fields)
       refuse("a quoted field is not closed properly.");
     if (fieldCount == 0) {
-      const std::vector<std::string> header = {"Part", "Width", "Length", "Count", "Doors"};
-      if ((fields->size() != 4 && fields->size() != 5) ||
+      const std::vector<std::string> header = {"Part",  "Width", "Length",
+                                               "Count", "Doors", "Material"};
+      if ((fields->size() < 4 || fields->size() > 6) ||
           !std::equal(fields->begin(), fields->end(), header.begin()))
         refuse("the header is not \"Part,Width,Length,Count,Doors\".");
       fieldCount = fields->size();
@@ -109,7 +110,10 @@ std::vector<TShopPart> ParseShopPartsCsv(const std::string &text, const std::str
       refuse("the count " + Quoted(f[3]) + " is not a whole number above 0.");
 
     TShopPart part{*kind, *width, *length, static_cast<int>(*count), {}};
-    if (fieldCount == 5 && !TrimBlanks(f[4]).empty()) {
+    // Glass is ordered, not cut from a material.
+    if (fieldCount == 6 && *kind != TShopPartKind::Glass)
+      part.Material = TrimBlanks(f[5]);
+    if (fieldCount >= 5 && !TrimBlanks(f[4]).empty()) {
       size_t start = 0;
       while (true) {
         const size_t comma = f[4].find(',', start);

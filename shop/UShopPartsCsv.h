@@ -7,7 +7,8 @@
 
 // Reading the combined part list back from its CSV form, as the export and
 // "corvanta-cli --list parts" write it: the header "Part,Width,Length,Count,Doors" (the
-// "Doors" field may be left out, for a list made by hand), then one line per part. Sizes
+// "Doors" field may be left out, for a list made by hand; a last "Material" field names the
+// part's material, empty or left out for the default stock), then one line per part. Sizes
 // are measurement texts in either units ("2 1/4", "16.5"), or numbers in the exponent
 // form the list writes for extreme values ("6.25E-16"); the count a whole number
 // above 0; "Doors" line numbers separated by "," (may be empty). Lines are split at

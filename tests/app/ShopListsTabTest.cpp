@@ -263,3 +263,37 @@ TEST_F(ShopListsTabTest, AStockFileMistakeIsSaidOncePerChangeOfTheFile) {
   EXPECT_NE(Dialogs.Messages().back().find("\"xyz\""), std::string::npos);
   ASSERT_TRUE(Form->ShopListsTab->WaitForPlan());
 }
+
+// With a materials file the tab's lists gain their material columns and the take-off its
+// costs; without one they are as before.
+TEST_F(ShopListsTabTest, MaterialsGiveTheListsTheirColumnsAndTheJobItsCost) {
+  Form->PageControl->setCurrentWidget(Form->ShopListsTab);
+  ASSERT_TRUE(Form->ShopListsTab->WaitForPlan());
+  EXPECT_EQ(Parts().ColCount(), 5);
+  EXPECT_EQ(TakeOff().ColCount(), 8);
+
+  WriteFileAtomic(DataFolder + "Materials.txt",
+                  "[Material]\r\nName=Maple\r\nBoardLengths=96\r\nPrice=10\r\n"
+                  "[Style]\r\nName=5 Piece Shaker\r\nFrame=Maple\r\n");
+  Form->PageControl->setCurrentWidget(Form->DoorListTab);
+  Form->PageControl->setCurrentWidget(Form->ShopListsTab);
+  ASSERT_TRUE(Form->ShopListsTab->WaitForPlan());
+  ASSERT_EQ(Parts().ColCount(), 6);
+  EXPECT_EQ(Parts().Cell(5, 0), "Material");
+  // The default stock's parts first (the panels and the glass), then the maple.
+  EXPECT_EQ(Parts().RowTexts(1, 0, 5), (Texts{"Panel", "16 1/4", "26 1/4", "2", "1, 3", ""}));
+  EXPECT_EQ(Parts().RowTexts(3, 0, 5), (Texts{"Stile", "2 1/4", "30", "6", "1, 2, 3", "Maple"}));
+  ASSERT_EQ(TakeOff().ColCount(), 10);
+  // 6 stiles of 30, 4 rails of 16 1/2 and 2 of 11 1/2 on 96 boards: 3 boards at 10.00.
+  const int last = TakeOff().RowCount() - 1;
+  EXPECT_EQ(TakeOff().Cell(0, last), "Material cost");
+  EXPECT_EQ(TakeOff().Cell(9, last), "30.00");
+  EXPECT_EQ(Form->ShopListsTab->CutPlan().Boards.front().Material, "Maple");
+
+  std::filesystem::remove(DataFolder + "Materials.txt");
+  Form->PageControl->setCurrentWidget(Form->DoorListTab);
+  Form->PageControl->setCurrentWidget(Form->ShopListsTab);
+  ASSERT_TRUE(Form->ShopListsTab->WaitForPlan());
+  EXPECT_EQ(Parts().ColCount(), 5);
+  EXPECT_EQ(TakeOff().ColCount(), 8);
+}

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <regex>
 #include <set>
@@ -127,7 +128,8 @@ TEST_F(CliTest, FirstRunCreatesTheDefaultsButNeverTheConsent) {
 
   // A job that names no finish sets up the whole folder too, as the window's first start does.
   fs::remove_all(Folder / "data");
-  ASSERT_EQ(Run({"--parts", Data + "plan-parts.csv", "--list", "boards"}).Status, 1); // a part too long
+  ASSERT_EQ(Run({"--parts", Data + "plan-parts.csv", "--list", "boards"}).Status,
+            1); // a part too long
   EXPECT_EQ(ReadWholeFile(Path("data/Finish List.txt")).rfind("White Paint", 0), 0u);
   EXPECT_TRUE(fs::exists(Folder / "data" / "Stock.txt"));
 }
@@ -585,10 +587,10 @@ TEST_F(CliTest, EveryFailedWriteOfAListIsAnErrorAndKeepsTheOldFile) {
     fs::copy_file(CORVANTA_CLI, copy);
     fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                               fs::perms::others_read | fs::perms::others_exec);
-    const std::string probe = "setpriv --reuid=65534 --regid=65534 --clear-groups sh -c " +
-                              Quote("test -x " + Quote(copy.string()) + " && test -w " +
-                                    Quote(Folder.string())) +
-                              " 2>/dev/null";
+    const std::string probe =
+        "setpriv --reuid=65534 --regid=65534 --clear-groups sh -c " +
+        Quote("test -x " + Quote(copy.string()) + " && test -w " + Quote(Folder.string())) +
+        " 2>/dev/null";
     const int reachable = std::system(probe.c_str());
     if (WIFEXITED(reachable) && WEXITSTATUS(reachable) == 0)
       unprivilegedTool = copy.string();
@@ -763,6 +765,135 @@ TEST_F(CliTest, LabelsCarryThePieceNumbersOfThePlan) {
   EXPECT_EQ(numbers.size(), 10u) << labels;
 }
 
+TEST_F(CliTest, WithoutMaterialsTheListsAreThoseOfStockTxtAlone) {
+  // The fixtures were written by the batch tool before the shop had materials.
+  const std::string fixtures = Data + "before-materials/";
+  const struct {
+    std::vector<std::string> Source;
+    std::string Units;
+    std::string Fixture;
+  } jobs[] = {
+      {{Data + "kitchen.doorlist"}, "fractions", "kitchen-"},
+      {{Data + "kitchen.doorlist"}, "decimal", "kitchen-decimal-"},
+      {{"--parts", Data + "plan-parts.csv"}, "fractions", "plan-parts-"},
+  };
+  // A materials file of nothing but notes defines nothing either.
+  ASSERT_EQ(Run({"--list", "parts", Data + "kitchen.doorlist"}).Status, 0);
+  WriteFileAtomic(Path("data/Materials.txt"), "; no materials yet\r\n");
+  for (const auto &job : jobs)
+    for (const std::string list : {"parts", "materials", "boards", "sheets"}) {
+      SCOPED_TRACE(job.Fixture + list);
+      std::vector<std::string> args = {"--units", job.Units, "--list", list};
+      args.insert(args.end(), job.Source.begin(), job.Source.end());
+      const TRun run = Run(args);
+      EXPECT_EQ(run.Out, ReadWholeFile(fixtures + job.Fixture + list + ".csv"));
+      EXPECT_EQ(run.Status, job.Fixture == "plan-parts-" && list != "parts" ? 1 : 0);
+    }
+}
+
+TEST_F(CliTest, MaterialsKeepAMixedJobApartAndCostIt) {
+  const std::vector<std::string> job = {"--materials", Data + "mixed-materials.txt",
+                                        Data + "mixed-job.csv"};
+  auto list = [&](const std::string &name) {
+    std::vector<std::string> args = {"--list", name};
+    args.insert(args.end(), job.begin(), job.end());
+    const TRun run = Run(args);
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    return SplitLines(run.Out);
+  };
+  const auto parts = list("parts");
+  EXPECT_EQ(parts[0], "Part,Width,Length,Count,Doors,Material");
+  EXPECT_NE(std::find(parts.begin(), parts.end(),
+                      "Panel,\"15 1/2\",\"21 1/2\",3,\"7, 8, 9\",\"3/4 MDF\""),
+            parts.end());
+  // By material in the order the plans take them: the default stock, then the file's.
+  std::vector<std::string> order;
+  for (size_t i = 1; i < parts.size(); ++i) {
+    const std::string material = CsvFields(parts[i]).back();
+    if (order.empty() || order.back() != material)
+      order.push_back(material);
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"", "Hard Maple 4/4", "1/4 Maple Ply", "3/4 MDF"}));
+
+  const auto boards = list("boards");
+  EXPECT_EQ(boards[0], "Board,\"Stock Width\",\"Stock Length\",Position,Length,Part,Doors,"
+                       "Material,Thickness,Strip");
+  const auto sheets = list("sheets");
+  EXPECT_EQ(sheets[0], "Sheet,\"Sheet Width\",\"Sheet Length\",X,Y,Width,Length,Part,Doors,"
+                       "Material,Thickness");
+  // Every board and sheet holds one material; the 1/4" and 3/4" panels never share.
+  for (const auto *plan : {&boards, &sheets}) {
+    const size_t materialCol = plan == &boards ? 7 : 9;
+    std::map<std::string, std::set<std::string>> materialsOf;
+    for (size_t i = 1; i < plan->size(); ++i) {
+      const std::vector<std::string> fields = CsvFields((*plan)[i]);
+      if (fields.size() > materialCol)
+        materialsOf[fields[0]].insert(fields[materialCol]);
+    }
+    EXPECT_GE(materialsOf.size(), 2u);
+    for (const auto &[number, materials] : materialsOf)
+      EXPECT_EQ(materials.size(), 1u) << number;
+  }
+
+  // Hand-counted: 5 maple boards at 12.50, one sheet of each panel good at 52.00 and 38.00.
+  const auto takeOff = list("materials");
+  EXPECT_EQ(takeOff[0], "Material,Size,Pieces,Length,\"Length with Kerf\",Area,\"Buy at Least\","
+                        "\"Plan Buys\",\"Material Name\",Cost");
+  std::map<std::string, std::string> costs;
+  for (size_t i = 1; i < takeOff.size(); ++i) {
+    const std::vector<std::string> fields = CsvFields(takeOff[i]);
+    if (fields.size() == 10 && !fields[9].empty())
+      costs[fields[0] == "Material cost" ? "total" : fields[8]] = fields[9];
+  }
+  EXPECT_EQ(costs, (std::map<std::string, std::string>{{"Hard Maple 4/4", "62.50"},
+                                                       {"1/4 Maple Ply", "52.00"},
+                                                       {"3/4 MDF", "38.00"},
+                                                       {"total", "152.50"}}));
+
+  // The data folder's own file is read as --materials reads it.
+  ASSERT_TRUE(fs::copy_file(Data + "mixed-materials.txt", Path("data/Materials.txt")));
+  const TRun own = Run({"--list", "boards", Data + "mixed-job.csv"});
+  EXPECT_EQ(SplitLines(own.Out), boards);
+}
+
+TEST_F(CliTest, APartsListPlansByItsMaterialColumn) {
+  WriteFileAtomic(Path("parts.csv"), "Part,Width,Length,Count,Doors,Material\r\n"
+                                     "Stile,\"2 1/4\",30,4,1,\"Cherry 4/4\"\r\n"
+                                     "Stile,\"2 1/4\",30,2,1,Walnut\r\n"
+                                     "Stile,\"2 1/4\",30,2,1,\r\n");
+  const TRun run = Run({"--materials", Data + "mixed-materials.txt", "--list", "boards", "--parts",
+                        Path("parts.csv")});
+  // Walnut is defined nowhere: planned on the default boards, apart, and said once.
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Err, "corvanta-cli: the material \"Walnut\" is not in the materials file; its "
+                     "parts are planned on the default stock\n");
+  const auto lines = SplitLines(run.Out);
+  std::map<std::string, std::set<std::string>> boardsOf;
+  for (size_t i = 1; i < lines.size(); ++i) {
+    const std::vector<std::string> fields = CsvFields(lines[i]);
+    if (fields.size() == 10)
+      boardsOf[fields[7]].insert(fields[0]);
+  }
+  ASSERT_EQ(boardsOf.size(), 3u);
+  EXPECT_EQ(boardsOf[""].size(), 1u);
+  EXPECT_EQ(boardsOf["Walnut"].size(), 1u);
+  // Cherry is ripped from 5 1/2 boards: both its strips on one, side by side.
+  EXPECT_EQ(boardsOf["Cherry 4/4"].size(), 1u);
+  for (size_t i = 1; i < lines.size(); ++i) {
+    const std::vector<std::string> fields = CsvFields(lines[i]);
+    if (fields.size() == 10 && fields[7] == "Cherry 4/4") {
+      EXPECT_EQ(fields[1], "5 1/2");
+      EXPECT_EQ(fields[8], "13/16");
+      EXPECT_TRUE(fields[9] == "1/4" || fields[9] == "2 5/8") << fields[9];
+    }
+  }
+
+  const TRun missing =
+      Run({"--materials", Path("none.txt"), "--list", "boards", "--parts", Path("parts.csv")});
+  EXPECT_EQ(missing.Status, 2);
+  EXPECT_EQ(missing.Out, "");
+}
+
 // An output that is an input's very file, by name or through a link, would replace it:
 // refused in one line, and the input is as it was.
 TEST_F(CliTest, AnOutputThatIsAnInputIsRefused) {
@@ -835,8 +966,7 @@ TEST_F(CliTest, AbsurdCountsEndInARefusal) {
   EXPECT_FALSE(fs::exists(Path("labels.pdf")));
   const TRun boards = Run({"--list", "boards", Data + "addrails.csv"});
   EXPECT_EQ(boards.Status, 1);
-  EXPECT_NE(boards.Err.find("The frame parts were not planned: 1000004 of them"),
-            std::string::npos)
+  EXPECT_NE(boards.Err.find("The frame parts were not planned: 1000004 of them"), std::string::npos)
       << boards.Err;
   EXPECT_NE(boards.Err.find("Panel 11 1/4 x -1 1/2: a size not above 0"), std::string::npos)
       << boards.Err;

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "cutplan/UCutPlan.h"
+#include "shop/UMaterials.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// Plans by material: the parts of each material planned on their own stock, so a board or
+// sheet only ever holds parts of one material. With no part naming a material this is
+// MakeCutPlan on the default stock, the same plan to the byte.
+
+// The materials the parts name that the materials file does not define: planned on the
+// default stock of their kind, still apart from every other material. Sorted, each once.
+std::vector<std::string> UndefinedMaterials(const std::vector<TShopPart> &parts,
+                                            const TMaterials &materials);
+// "the material "Walnut 4/4" is not in the materials file; its parts are planned on the
+// default stock"
+std::string UndefinedMaterialMessage(const std::string &material);
+
+// The materials in planning order: the default stock ("") first, then those of the
+// materials file in its order, then undefined ones by name; only those the parts name.
+std::vector<std::string> PlannedMaterials(const std::vector<TShopPart> &parts,
+                                          const TMaterials &materials);
+
+// Plans every material on its own; the boards and sheets of a material follow each other
+// in PlannedMaterials' order and carry its name. Sheet goods of several sizes are planned
+// on each size, and the plan that costs least is kept (with no prices: the least sheet
+// area; on a tie the size listed first). Lumber of the "Boards" form is ripped into strips
+// (URipPlanner). The plan's MaterialStocks holds each material's stock.
+// A stop request through control ends it early with a plan marked Stopped, as MakeCutPlan.
+TCutPlan MakeMaterialCutPlan(const std::vector<TShopPart> &parts, const TStock &defaults,
+                             const TMaterials &materials, const TPlanControl &control = {});
+
+// ValidateCutPlan for every material on its own stock, and a fault for a board or sheet
+// holding a part of another material. One message per fault, prefixed with the material's
+// name when it has one.
+// Ripped lumber is checked by ValidateRipping too.
+std::vector<std::string> ValidateMaterialCutPlan(const TCutPlan &plan, const TStock &defaults,
+                                                 const TMaterials &materials);
+
+// What the plan buys of each material and what it costs.
+struct TMaterialCost {
+  std::string Material;       // "" for the default stock
+  std::optional<double> Cost; // none when some of what it buys has no price
+};
+// One entry per material the plan buys, in the plan's order. Lumber priced per board foot
+// costs width x thickness x length / 144 (inches) per board.
+std::vector<TMaterialCost> MaterialCosts(const TCutPlan &plan, const TMaterials &materials);
+// The sum of the costs that are known; none when no material has a price.
+std::optional<double> TotalMaterialCost(const std::vector<TMaterialCost> &costs);
+
+// The thickness of a material as the lists write it; empty for the default stock or one
+// the file does not define.
+std::string MaterialThicknessText(const TMaterials &materials, const std::string &material,
+                                  std::optional<Units> units);
+
+// The take-off of a job whose parts name materials: each planned material's own take-off
+// on its stock, one after the other, every line ending in the material's name ("" for the
+// default stock) and the material's first line in its cost; then a "Material cost" line
+// with the job's total. Columns: those of BuildTakeOffGrid, then "Material Name", "Cost".
+inline constexpr int TakeOffMaterialNameCol = 8;
+inline constexpr int TakeOffCostCol = 9;
+void BuildMaterialTakeOffGrid(TStringGrid &grid);
+void FillMaterialTakeOff(TStringGrid &grid, const std::vector<TShopPart> &parts,
+                         const TStock &defaults, const TMaterials &materials, const TCutPlan &plan,
+                         std::optional<Units> units, int doorsLeftOut);

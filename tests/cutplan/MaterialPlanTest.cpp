@@ -1,0 +1,243 @@
+#include "cutplan/UMaterialPlan.h"
+#include "cutplan/UPlanDrawing.h"
+#include "cutplan/URipPlanner.h"
+#include "tests/cutplan/CutPlanFixture.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+namespace {
+
+TShopPart Of(TShopPart part, const std::string &material) {
+  part.Material = material;
+  return part;
+}
+
+TMaterial Lumber(const std::string &name) {
+  TMaterial m;
+  m.Name = name;
+  return m;
+}
+
+TMaterial Sheets(const std::string &name, std::vector<TSheetSize> sizes) {
+  TMaterial m;
+  m.Name = name;
+  m.Kind = TMaterialKind::Sheet;
+  m.SheetSizes = std::move(sizes);
+  return m;
+}
+
+TCutPlan PlanChecked(const std::vector<TShopPart> &parts, const TMaterials &materials,
+                     const TStock &stock = TStock()) {
+  TCutPlan plan = MakeMaterialCutPlan(parts, stock, materials);
+  EXPECT_THAT(ValidateMaterialCutPlan(plan, stock, materials), IsEmpty());
+  return plan;
+}
+
+} // namespace
+
+TEST(MaterialPlanTest, AMixedJobKeepsEveryMaterialOnItsOwnStock) {
+  TMaterials materials;
+  materials.Materials = {Lumber("Maple"), Lumber("Cherry"), Sheets("Ply", {{48, 96, 50.0}}),
+                         Sheets("MDF", {{49, 97, 30.0}})};
+  materials.Materials[1].BoardLengths = {72};
+  // Parts that would share boards and sheets if they were of one material.
+  const std::vector<TShopPart> parts = {Of(Frame(2.25, 30, 3), "Maple"),
+                                        Of(Frame(2.25, 30, 3), "Cherry"),
+                                        Frame(2.25, 30, 2),
+                                        Of(Frame(2.25, 20, 2), "Walnut"),
+                                        Of(Panel(11, 25, 2), "Ply"),
+                                        Of(Panel(11, 25, 2), "MDF"),
+                                        {TShopPartKind::Glass, 10, 10, 1, {1}}};
+  const TCutPlan plan = PlanChecked(parts, materials);
+  EXPECT_THAT(UndefinedMaterials(parts, materials), ::testing::ElementsAre("Walnut"));
+  EXPECT_EQ(PlannedMaterials(parts, materials),
+            (std::vector<std::string>{"", "Maple", "Cherry", "Ply", "MDF", "Walnut"}));
+
+  std::set<std::string> boards, sheets;
+  for (const TBoardPlan &board : plan.Boards) {
+    boards.insert(board.Material);
+    for (const TBoardCut &cut : board.Cuts)
+      EXPECT_EQ(plan.Parts[cut.Part].Material, board.Material);
+    if (board.Material == "Cherry") {
+      EXPECT_EQ(board.Length, 72);
+    }
+  }
+  for (const TSheetPlan &sheet : plan.Sheets) {
+    sheets.insert(sheet.Material);
+    for (const TSheetCut &cut : sheet.Cuts)
+      EXPECT_EQ(plan.Parts[cut.Part].Material, sheet.Material);
+    EXPECT_EQ(sheet.Width, sheet.Material == "MDF" ? 49 : 48);
+  }
+  EXPECT_EQ(boards, (std::set<std::string>{"", "Maple", "Cherry", "Walnut"}));
+  EXPECT_EQ(sheets, (std::set<std::string>{"Ply", "MDF"}));
+  EXPECT_EQ(plan.Sheets.size(), 2u);
+
+  // The validator refuses a board that holds a part of another material, and a sheet.
+  TCutPlan mixed = plan;
+  for (TBoardPlan &board : mixed.Boards)
+    if (board.Material == "Maple")
+      for (TBoardCut &cut : board.Cuts)
+        if (plan.Parts[cut.Part].Material == "Maple")
+          cut.Part = 1; // a Cherry part in its place
+  const auto faults = ValidateMaterialCutPlan(mixed, TStock(), materials);
+  EXPECT_THAT(faults, ::testing::Contains(HasSubstr("is of another material than the board")));
+  TCutPlan sheetMixed = plan;
+  sheetMixed.Sheets[0].Material = sheetMixed.Sheets[1].Material;
+  EXPECT_THAT(ValidateMaterialCutPlan(sheetMixed, TStock(), materials),
+              ::testing::Contains(HasSubstr("is of another material than the sheet")));
+}
+
+TEST(MaterialPlanTest, PartsOfNoMaterialPlanExactlyAsWithoutMaterials) {
+  TMaterials materials;
+  materials.Materials = {Lumber("Maple")};
+  const std::vector<TShopPart> parts = RandomJob(7, 12);
+  const TCutPlan plain = MakeCutPlan(parts, TStock());
+  const TCutPlan with = PlanChecked(parts, materials);
+  EXPECT_TRUE(with.MaterialStocks.empty());
+  ASSERT_EQ(with.Boards.size(), plain.Boards.size());
+  for (size_t b = 0; b < plain.Boards.size(); ++b)
+    EXPECT_TRUE(BoardsAlike(plain.Boards[b], with.Boards[b]));
+  ASSERT_EQ(with.Sheets.size(), plain.Sheets.size());
+}
+
+TEST(MaterialPlanTest, RippingPutsWidthsSideBySideOnOneBoard) {
+  // 5 1/2 boards, 1/4 rip trim off each edge, 1/8 kerf: 5 to share.
+  TMaterial cherry = Lumber("Cherry");
+  cherry.Form = TLumberForm::Boards;
+  cherry.BoardLengths = {96};
+  TMaterials materials;
+  materials.Materials = {cherry};
+  const struct {
+    double A, B;
+    size_t Boards;
+    double SecondOffset; // of the narrower strip, when it shares the board
+  } cases[] = {
+      {2.5, 2.25, 1, 0.25 + 2.5 + 0.125},     // 4 7/8 of 5
+      {2.625, 2.25, 1, 0.25 + 2.625 + 0.125}, // 5 exactly
+      {3, 2.25, 2, 0},                        // 5 3/8: no
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.A);
+    const std::vector<TShopPart> parts = {Of(Frame(c.A, 94), "Cherry"),
+                                          Of(Frame(c.B, 94, 1, TShopPartKind::Rail), "Cherry")};
+    const TCutPlan plan = PlanChecked(parts, materials);
+    ASSERT_EQ(plan.Boards.size(), 2u); // two strips
+    ASSERT_EQ(plan.Needs.size(), 1u);
+    EXPECT_EQ(plan.Needs[0].Width, 5.5);
+    EXPECT_EQ(plan.Needs[0].Count, static_cast<int>(c.Boards));
+    EXPECT_EQ(plan.Boards[0].StripOffset, 0.25);
+    EXPECT_EQ(plan.Boards[0].Width, c.A);
+    if (c.Boards == 1) {
+      EXPECT_EQ(plan.Boards[1].RipBoard, plan.Boards[0].RipBoard);
+      EXPECT_EQ(plan.Boards[1].StripOffset, c.SecondOffset);
+    } else {
+      EXPECT_NE(plan.Boards[1].RipBoard, plan.Boards[0].RipBoard);
+      EXPECT_EQ(plan.Boards[1].StripOffset, 0.25);
+    }
+  }
+
+  // A part wider than the trimmed board is left out, not squeezed.
+  const TCutPlan wide = PlanChecked({Of(Frame(5.5, 20), "Cherry")}, materials);
+  EXPECT_EQ(wide.Unplaced.size(), 1u);
+
+  // The validator measures the ripping again.
+  TCutPlan plan = MakeMaterialCutPlan(
+      {Of(Frame(2.5, 94), "Cherry"), Of(Frame(2.25, 94, 1, TShopPartKind::Rail), "Cherry")},
+      TStock(), materials);
+  plan.Boards[1].StripOffset = 2.8; // closer than a kerf
+  EXPECT_THAT(ValidateMaterialCutPlan(plan, TStock(), materials),
+              ::testing::Contains(HasSubstr("closer than a kerf to the strip before it")));
+  plan.Boards[1].StripOffset = 3.1; // into the far rip trim
+  EXPECT_THAT(ValidateMaterialCutPlan(plan, TStock(), materials),
+              ::testing::Contains(HasSubstr("runs into the rip trim")));
+}
+
+TEST(MaterialPlanTest, RippedBoardsNeverTakeMoreLengthThanStripsOfEachWidth) {
+  TMaterial ripped = Lumber("Oak");
+  ripped.Form = TLumberForm::Boards;
+  TMaterials materials;
+  materials.Materials = {ripped};
+  for (unsigned seed = 1; seed <= 5; ++seed) {
+    std::vector<TShopPart> parts;
+    for (TShopPart &part : RandomJob(seed, 10))
+      if (IsFramePart(part.Kind))
+        parts.push_back(Of(part, "Oak"));
+    const TCutPlan rip = PlanChecked(parts, materials);
+    const TCutPlan strips = MakeCutPlan(parts, TStock());
+    double ripLength = 0, stripLength = 0;
+    for (const TStockNeed &need : rip.Needs)
+      ripLength += need.Count * need.Length;
+    for (const TStockNeed &need : strips.Needs)
+      stripLength += need.Count * need.Length;
+    EXPECT_LE(ripLength, stripLength) << "seed " << seed;
+  }
+}
+
+TEST(MaterialPlanTest, OfSeveralSheetSizesTheCheaperIsChosen) {
+  // Four 29 x 58 panels: one a 48 x 96 sheet, all four on one 60 x 120.
+  const std::vector<TShopPart> parts = {Of(Panel(29, 58, 4), "Ply")};
+  const struct {
+    std::optional<double> Small, Large;
+    double Width;
+  } cases[] = {
+      {40.0, 55.0, 60},                 // 4 x 40 against 55
+      {10.0, 55.0, 48},                 // 4 x 10 against 55
+      {std::nullopt, std::nullopt, 60}, // no prices: the least area
+      {10.0, std::nullopt, 60},         // a size without a price: the least area
+  };
+  for (const auto &c : cases) {
+    TMaterials materials;
+    materials.Materials = {Sheets("Ply", {{48, 96, c.Small}, {60, 120, c.Large}})};
+    const TCutPlan plan = PlanChecked(parts, materials);
+    ASSERT_FALSE(plan.Sheets.empty());
+    EXPECT_EQ(plan.Sheets[0].Width, c.Width);
+    EXPECT_EQ(plan.Sheets.size(), c.Width == 60 ? 1u : 4u);
+  }
+  // A size the panels do not fit is no choice.
+  TMaterials materials;
+  materials.Materials = {Sheets("Ply", {{24, 48, 1.0}, {48, 96, 40.0}})};
+  EXPECT_EQ(PlanChecked(parts, materials).Sheets[0].Width, 48);
+}
+
+TEST(MaterialPlanTest, CostsAreWhatThePlanBuysTimesItsPrice) {
+  TMaterials materials;
+  TMaterial byFoot = Lumber("Cherry"); // 1" thick, 2 1/4 x 96 strips: 1.5 board feet each
+  byFoot.Thickness = 1;
+  byFoot.BoardLengths = {96};
+  byFoot.Price = 6.0;
+  byFoot.PriceUnit = TLumberPriceUnit::BoardFoot;
+  TMaterial byBoard = Lumber("Maple");
+  byBoard.BoardLengths = {96};
+  byBoard.Price = 12.5;
+  TMaterial ripped = byFoot; // 5 1/2 x 1 x 96 boards: 3 2/3 board feet, 22.00 each
+  ripped.Name = "Wide Cherry";
+  ripped.Form = TLumberForm::Boards;
+  materials.Materials = {byFoot, byBoard, ripped, Sheets("Ply", {{48, 96, 52.0}}), Lumber("Oak")};
+  const std::vector<TShopPart> parts = {
+      Of(Frame(2.25, 90, 2), "Cherry"),      // 2 boards: 18.00
+      Of(Frame(2.25, 90, 3), "Maple"),       // 3 boards: 37.50
+      Of(Frame(2.25, 90, 2), "Wide Cherry"), // 2 strips, side by side: 1 board, 22.00
+      Of(Panel(11, 25, 4), "Ply"),           // 1 sheet: 52.00
+      Of(Frame(2.25, 90, 1), "Oak"),         // no price
+      Frame(2.25, 20, 1)};                   // the default stock: no price
+  const TCutPlan plan = PlanChecked(parts, materials);
+  const std::vector<TMaterialCost> costs = MaterialCosts(plan, materials);
+  std::map<std::string, std::optional<double>> byName;
+  for (const TMaterialCost &cost : costs)
+    byName[cost.Material] = cost.Cost;
+  EXPECT_EQ(byName.at("Cherry"), 18.0);
+  EXPECT_EQ(byName.at("Maple"), 37.5);
+  EXPECT_DOUBLE_EQ(*byName.at("Wide Cherry"), 22.0);
+  EXPECT_EQ(byName.at("Ply"), 52.0);
+  EXPECT_FALSE(byName.at("Oak"));
+  EXPECT_FALSE(byName.at(""));
+  EXPECT_DOUBLE_EQ(*TotalMaterialCost(costs), 129.5);
+  EXPECT_FALSE(TotalMaterialCost({{"", std::nullopt}}));
+}

@@ -1,0 +1,75 @@
+// The "Materials.txt" reader. Properties: the file and text readers agree; at most one
+// message per line, each naming the file; every value usable (finite, sizes above 0,
+// trims 0 or more, prices 0 or more, at least one board length and one sheet size,
+// names unique and not empty); the materials written back read again without a message
+// and to the same text.
+
+#include "tests/fuzz/FuzzSupport.h"
+
+#include "shop/UMaterials.h"
+
+#include <cmath>
+#include <set>
+
+namespace {
+
+bool Usable(double value, bool zeroAllowed) {
+  return std::isfinite(value) && (zeroAllowed ? value >= 0 : value > 0);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  const std::string text(reinterpret_cast<const char *>(data), size);
+  const std::string path = FuzzFolder() + "Materials.txt";
+  FuzzWriteFile(path, text);
+
+  std::vector<std::string> messages, fileMessages;
+  const TMaterials materials = ParseMaterialsText(text, path, messages);
+  const TMaterials fromFile = LoadMaterialsFile(path, fileMessages);
+  const std::string written = MaterialsText(materials);
+  FuzzCheck(written == MaterialsText(fromFile) && messages == fileMessages,
+            "the file and text readers agree");
+
+  size_t lines = 1;
+  for (const char c : text)
+    lines += c == '\n' || c == '\r';
+  FuzzCheck(messages.size() <= lines + 1, "at most one message per line");
+  for (const std::string &message : messages)
+    FuzzCheck(message.find(path) != std::string::npos, "a message names the file", message);
+
+  if (materials.Kerf)
+    FuzzCheck(Usable(*materials.Kerf, true), "the kerf is 0 or more", written);
+  std::set<std::string> names;
+  for (const TMaterial &m : materials.Materials) {
+    FuzzCheck(!m.Name.empty() && names.insert(m.Name).second, "names are unique", written);
+    FuzzCheck(Usable(m.Thickness, false) && Usable(m.BoardWidth, false) &&
+                  Usable(m.RipTrim, true) && Usable(m.BoardEndTrim, true) &&
+                  Usable(m.SheetEdgeTrim, true),
+              "sizes and trims are usable", written);
+    FuzzCheck(!m.BoardLengths.empty() && !m.SheetSizes.empty(), "there is stock", written);
+    for (const double length : m.BoardLengths)
+      FuzzCheck(Usable(length, false), "board lengths are above 0", written);
+    for (const TSheetSize &sheet : m.SheetSizes)
+      FuzzCheck(Usable(sheet.Width, false) && Usable(sheet.Length, false) &&
+                    (!sheet.Price || Usable(*sheet.Price, true)),
+                "sheet sizes and prices are usable", written);
+    if (m.Price)
+      FuzzCheck(Usable(*m.Price, true), "prices are 0 or more", written);
+  }
+  std::set<std::string> styles;
+  for (const TStyleMaterials &entry : materials.Styles)
+    FuzzCheck(!entry.Style.empty() && styles.insert(entry.Style).second, "one entry per style",
+              written);
+
+  // Sizes written with an exponent (below 0.00001, 10^15 and up) are no measurement
+  // texts.
+  if (written.find('E') != std::string::npos)
+    return 0;
+  std::vector<std::string> againMessages;
+  const TMaterials again = ParseMaterialsText(written, path, againMessages);
+  FuzzCheck(againMessages.empty(), "the materials' own text reads without a message", written);
+  FuzzCheck(MaterialsText(again) == written, "the materials' own text reads back the same",
+            written);
+  return 0;
+}
