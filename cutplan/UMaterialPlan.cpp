@@ -44,8 +44,9 @@ TCutPlan PlanMaterial(const std::vector<TShopPart> &parts, const TStock &default
   if (material && material->Kind == TMaterialKind::Lumber && material->Form == TLumberForm::Boards)
     return MakeRipPlan(parts, used, *material, workShare, control);
   // Each sheet size planned takes its part of the progress.
-  const size_t sizes =
-      material && material->Kind == TMaterialKind::Sheet ? std::max<size_t>(1, material->SheetSizes.size()) : 1;
+  const size_t sizes = material && material->Kind == TMaterialKind::Sheet
+                           ? std::max<size_t>(1, material->SheetSizes.size())
+                           : 1;
   const auto step = [&](size_t i) {
     return control.Part(static_cast<double>(i) / sizes, static_cast<double>(i + 1) / sizes);
   };
@@ -108,7 +109,7 @@ std::vector<std::string> PlannedMaterials(const std::vector<TShopPart> &parts,
 }
 
 TCutPlan MakeMaterialCutPlan(const std::vector<TShopPart> &parts, const TStock &defaults,
-                             const TMaterials &materials) {
+                             const TMaterials &materials, const TPlanControl &control) {
   const std::vector<std::string> order = PlannedMaterials(parts, materials);
   // One stock for all: exactly the plan of old.
   if (order.size() <= 1 && (order.empty() || order.front().empty()) && !materials.Kerf)

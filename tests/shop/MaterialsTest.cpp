@@ -34,6 +34,7 @@ const std::string ShopText = "; two woods, two panel goods\r\n"
                              "SheetSizes=48 x 96; 60 1/2 x 120\r\n"
                              "SheetPrices=38; 61.5\r\n"
                              "SheetGrain=None\r\n"
+                             "SheetCuts=strips\r\n"
                              "[Style]\r\n"
                              "Name=5 Piece Shaker\r\n"
                              "Frame=Hard Maple 4/4\r\n"
@@ -99,6 +100,7 @@ TEST(MaterialsTest, EachValueThatCannotBeUsedGivesOneMessageAndKeepsItsDefault) 
       {"SheetSizes=48 x 0", "of \"SheetSizes\" is not a list of sizes"},
       {"SheetPrices=38; 61", "gives 2 prices for 1 sheet sizes"},
       {"SheetGrain=Across", "is not \"Length\" or \"None\""},
+      {"SheetCuts=Panel saw", "is not \"Free\" or \"Strips\""},
       {"Colour=Red", "the key \"Colour\" is unknown in a [Material] section"},
       {"no equals sign", "is no \"Key=Value\" line"},
   };
@@ -163,6 +165,8 @@ TEST(MaterialsTest, AMaterialsStockIsTheDefaultStockWithItsOwnValues) {
   EXPECT_EQ(mdf.SheetLength, 120);
   EXPECT_FALSE(mdf.SheetGrainAlongLength);
   EXPECT_EQ(mdf.BoardLengths, (std::vector<double>{144})); // not its business
+  EXPECT_EQ(mdf.SheetCuts, TSheetCuts::Strips); // the material's own way of cutting
+  EXPECT_EQ(StockOfMaterial(defaults, m, m.Find("Hard Maple 4/4")).SheetCuts, TSheetCuts::Free);
   const TStock unknown = StockOfMaterial(defaults, m, nullptr);
   EXPECT_EQ(unknown.BoardLengths, (std::vector<double>{144}));
   EXPECT_EQ(unknown.Kerf, 3.0 / 32); // the shop's one saw
