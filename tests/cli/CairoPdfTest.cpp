@@ -6,18 +6,33 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
+// A scratch folder of this process (another user's run, or one beside this one, never
+// shares it), removed when the tests end.
 fs::path FreshFolder(const std::string &name) {
-  const fs::path folder = fs::temp_directory_path() / ("corvanta-pdf-" + name);
+  static std::vector<fs::path> made;
+  if (made.empty())
+    std::atexit([] {
+      std::error_code ec;
+      for (const fs::path &folder : made)
+        fs::remove_all(folder, ec);
+    });
+  const fs::path folder =
+      fs::temp_directory_path() / ("corvanta-pdf-" + std::to_string(::getpid()) + "-" + name);
   fs::remove_all(folder);
   fs::create_directories(folder);
+  made.push_back(folder);
   return folder;
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -36,9 +37,12 @@ std::vector<std::string> CallTexts(const TFakeDialogs &dialogs) {
 class SaveTest : public ::testing::Test {
 protected:
   void SetUp() override {
+    // Named after the process and the test, flat: another user's run, or one beside this
+    // one, never shares it, and nothing of it is left behind.
+    std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(test.begin(), test.end(), '/', '-');
     Folder = fs::temp_directory_path() /
-             ("corvanta-save-" +
-              std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+             ("corvanta-save-" + std::to_string(::getpid()) + "-" + test);
     fs::remove_all(Folder);
     fs::create_directories(Folder);
     BuildDoorGrid(Grid);
