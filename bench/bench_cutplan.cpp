@@ -16,6 +16,7 @@
 //   whole process: run one at a time with --benchmark_filter for its own figure).
 // Counters: instances, at_optimum (boards or sheets equal to the optimum or bound),
 // one_over, more_over, waste_pct (stock bought and not used by parts, all instances).
+#include "bench/BenchJob200.h"
 #include "cutplan/UCutPlan.h"
 #include "doorlist/UDoorListFile.h"
 #include "doorlist/UDoorListGrid.h"
@@ -351,24 +352,7 @@ SHEET_FAMILY(KitchenNoGrain, Kitchen(false, 26, 10))
 // The 200-door job of bench/data/job200.doorlist (the default styles; the file
 // "corvanta-cli --list boards" is timed on): its combined part list, then the plan.
 struct TJob {
-  std::vector<TShopPart> Parts;
-  TJob() {
-    const fs::path folder =
-        fs::temp_directory_path() / ("corvanta-bench-cutplan-" + std::to_string(::getpid()));
-    fs::create_directories(folder);
-    const std::string styles = (folder / "Door Styles").string() + "/";
-    CreateDefaultFiles(styles, (folder / "Settings.txt").string());
-    ImportDoorStyleTextFiles(styles);
-    MakeDefaultFinishListFile((folder / "Finish List.txt").string());
-    SetSmallestFraction(32);
-    TStringGrid doors;
-    BuildDoorGrid(doors);
-    LoadDoorListFile(doors, CORVANTA_BENCH_DATA "/job200.doorlist");
-    Parts = CalculateShopPartList(doors, styles, (folder / "Finish List.txt").string(),
-                                  Units::Fractions)
-                .Parts;
-    fs::remove_all(folder);
-  }
+  std::vector<TShopPart> Parts = Job200Parts();
 };
 
 void BM_Job200Doors(benchmark::State &state) {

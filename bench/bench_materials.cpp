@@ -9,6 +9,7 @@
 //   boards against the same parts on strips bought at each width. Counters: yield_pct
 //   (the parts' own board feet over the board feet bought), strips_yield_pct (the same
 //   for strips of each width), length_ratio (board length ripped over strips' length).
+#include "bench/BenchJob200.h"
 #include "cutplan/UMaterialPlan.h"
 #include "doorlist/UDoorListFile.h"
 #include "doorlist/UDoorListGrid.h"
@@ -60,25 +61,8 @@ TMaterials JobMaterials() {
 }
 
 struct TJob {
-  std::vector<TShopPart> Parts;
   TMaterials Materials = JobMaterials();
-  TJob() {
-    const fs::path folder =
-        fs::temp_directory_path() / ("corvanta-bench-materials-" + std::to_string(::getpid()));
-    fs::create_directories(folder);
-    const std::string styles = (folder / "Door Styles").string() + "/";
-    CreateDefaultFiles(styles, (folder / "Settings.txt").string());
-    ImportDoorStyleTextFiles(styles);
-    MakeDefaultFinishListFile((folder / "Finish List.txt").string());
-    SetSmallestFraction(32);
-    TStringGrid doors;
-    BuildDoorGrid(doors);
-    LoadDoorListFile(doors, CORVANTA_BENCH_DATA "/job200.doorlist");
-    Parts = CalculateShopPartList(doors, styles, (folder / "Finish List.txt").string(),
-                                  Units::Fractions, &Materials)
-                .Parts;
-    fs::remove_all(folder);
-  }
+  std::vector<TShopPart> Parts = Job200Parts(&Materials);
 };
 
 void BM_Job200TwoMaterialsEach(benchmark::State &state) {
