@@ -174,6 +174,21 @@ void TForm1::BuildPages() {
       SaveMaterialsFile(file, materials);
     });
   };
+  // A renamed style's materials go with it. A failed write throws, and the editor
+  // undoes the rename, so the style file and its entry keep one name.
+  DoorStyleEditor->StyleRenamed() = [this](const std::string &from, const std::string &to) {
+    const std::string file = MaterialsFileName(DataFolder);
+    std::vector<std::string> messages;
+    TMaterials materials = LoadMaterialsFile(file, messages);
+    // An entry left under the new name by a style gone earlier goes as well.
+    if (!materials.StyleEntry(from) && !materials.StyleEntry(to))
+      return;
+    RenameStyleMaterials(materials, from, to);
+    SaveMaterialsFile(file, materials);
+  };
+  DoorStyleEditor->StyleRenameDone = [this](const std::string &from, const std::string &to) {
+    Guard([&] { RenameDoorsOfStyle(from, to); });
+  };
   // The editor's boxes take decimals only, whatever the Units menu says.
   DoorStyleEditor->RunFractionHelper =
       [this](const std::string &currentValue) -> std::optional<std::string> {
@@ -934,6 +949,23 @@ void TForm1::ClearBtnClick() {
 }
 void TForm1::DeleteBtnClick() {
   LineOperation([this] { DeleteLine(DoorListGrid, FDialogs); }, false);
+}
+
+void TForm1::RenameDoorsOfStyle(const std::string &from, const std::string &to) {
+  std::vector<int> rows;
+  for (int row = DoorListGrid.FixedRows(); row < DoorListGrid.RowCount(); ++row)
+    if (DoorListGrid.Cell(DoorListDoorTypeCol, row) == from)
+      rows.push_back(row);
+  if (rows.empty() ||
+      !FDialogs.Confirm("Rename", "Change the doors of the list that use " + from + " to " + to +
+                                      "?"))
+    return;
+  {
+    TUndoStep step(DoorListHistory); // every door at once, as one step
+    for (const int row : rows)
+      DoorListGrid.SetCell(DoorListDoorTypeCol, row, to);
+  }
+  MarkModified();
 }
 
 void TForm1::ViewDoorBtnClick() {
