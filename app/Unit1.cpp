@@ -1183,6 +1183,13 @@ void TForm1::ShopListsTabShow() { CalculateDoorCutList(); }
 void TForm1::MenuSettingsStockClick() {
   TStockWindow window(FDialogs, MaterialsFileName(DataFolder), DoorStyleNames(DoorStyleFolder),
                       this);
+  // Sizes take the helper as the door list's do, in the form of the chosen units.
+  window.FractionsHelperOn = [this] { return MenuSettingsFractionsHelper->isChecked(); };
+  window.RunFractionHelper = [this](const std::string &current) -> std::optional<std::string> {
+    if (const auto result = RunFractionHelper(current))
+      return UnitsDecimal() ? result->DecimalResult : result->FractionResult;
+    return std::nullopt;
+  };
   if (window.exec() == QDialog::Accepted && PageControl->currentWidget() == ShopListsTab)
     RebuildShopLists();
 }
