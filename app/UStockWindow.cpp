@@ -260,7 +260,7 @@ TStockWindow::TStockWindow(TDialogs &dialogs, const std::string &fileName,
   row->addStretch(1);
   layout->addLayout(row);
   layout->addWidget(
-      new QLabel("Which style uses what (empty: the default stock of \"Stock.txt\"):", this));
+      new QLabel("Which style uses what (\"default\": the stock of \"Stock.txt\"):", this));
   layout->addWidget(StylesTable, 1);
   layout->addWidget(ProblemLabel);
   layout->addWidget(Buttons);
