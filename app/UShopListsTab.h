@@ -31,8 +31,9 @@ struct TCutPlan;
 // pieces. The lists come from the same pass over the doors as the cut list and show at
 // once; the plan is made on a worker thread and shown when it is ready, a "Planning…"
 // line in its place meanwhile. With materials that have prices, the take-off ends in the
-// job's "Material cost" and, when the doors have prices, the "Margin" they leave. A plan of unchanged parts and stock is kept (TPlanCache)
-// and shown again without planning; the units only change how it is written.
+// job's "Material cost" and, when the doors have prices, the "Margin" they leave. A plan of
+// unchanged parts and stock is kept (TPlanCache) and shown again without planning; the units only
+// change how it is written.
 class TShopListsTab : public QWidget {
   Q_OBJECT
 public:

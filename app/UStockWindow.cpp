@@ -127,7 +127,7 @@ std::string WithSize(const std::string &key, const std::string &current, const s
     const size_t last = current.find_last_of(';');
     const std::string entry = current.substr(last == std::string::npos ? 0 : last + 1);
     return entry.find_first_of("xX") == std::string::npos ? current + " x " + size
-                                                           : current + "; " + size;
+                                                          : current + "; " + size;
   }
   return size;
 }
@@ -148,7 +148,7 @@ bool TStockWindow::SizeColumn(int col) {
 }
 
 std::optional<std::vector<std::string>> TStockWindow::PickList(const QTableWidget *table, int row,
-                                                                 int col) const {
+                                                               int col) const {
   if (table == StylesTable) {
     if (col != 1 && col != 2)
       return std::nullopt;
@@ -181,8 +181,7 @@ std::optional<std::vector<std::string>> TStockWindow::PickList(const QTableWidge
 
 void TStockWindow::MaterialCellClick(int row, int col) {
   QTableWidgetItem *item = MaterialsTable->item(row, col);
-  if (!item || !SizeColumn(col) || !FractionsHelperOn || !FractionsHelperOn() ||
-      !RunFractionHelper)
+  if (!item || !SizeColumn(col) || !FractionsHelperOn || !FractionsHelperOn() || !RunFractionHelper)
     return;
   const std::string &key = MaterialKeys()[static_cast<size_t>(col)];
   const std::string current = Text(MaterialsTable, row, col);

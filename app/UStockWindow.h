@@ -21,8 +21,9 @@ class QTableWidget;
 // them. Every value is typed as the file writes it ("5 1/2", "48 x 96; 60 x 120") and
 // checked as it is typed; what cannot be used is named below the tables and keeps OK from
 // saving. Sizes take the fraction helper on a click, as the door list's sizes do; values
-// with fixed choices, and the styles' materials, are picked from lists. OK saves the file atomically and closes; a failed save says why, keeps the old
-// file and the window open. Cancel discards.
+// with fixed choices, and the styles' materials, are picked from lists. OK saves the file
+// atomically and closes; a failed save says why, keeps the old file and the window open. Cancel
+// discards.
 class TStockWindow : public QDialog {
   Q_OBJECT
 public:

@@ -50,6 +50,14 @@
 
 namespace {
 
+// The style editor's changes rewrite the materials file whole, which would put defaults
+// in place of the values it cannot use: with any, the file is left for the user to mend.
+void RefuseToRewrite(const std::string &file, const std::vector<std::string> &messages) {
+  if (!messages.empty())
+    throw EFileError(messages.front() + "\n" + file +
+                     " is left as it is; put it right in Settings > \"Stock and Materials...\".");
+}
+
 QString Q(const std::string &text) { return QString::fromStdString(text); }
 
 const char *const FitRestLines = "If there are any problems with printing \n"
@@ -170,6 +178,7 @@ void TForm1::BuildPages() {
       TMaterials materials = LoadMaterialsFile(file, messages);
       if (!materials.StyleEntry(style))
         return;
+      RefuseToRewrite(file, messages);
       DropStyleMaterials(materials, style);
       SaveMaterialsFile(file, materials);
     });
@@ -183,6 +192,7 @@ void TForm1::BuildPages() {
     // An entry left under the new name by a style gone earlier goes as well.
     if (!materials.StyleEntry(from) && !materials.StyleEntry(to))
       return;
+    RefuseToRewrite(file, messages);
     RenameStyleMaterials(materials, from, to);
     SaveMaterialsFile(file, materials);
   };
@@ -956,9 +966,8 @@ void TForm1::RenameDoorsOfStyle(const std::string &from, const std::string &to) 
   for (int row = DoorListGrid.FixedRows(); row < DoorListGrid.RowCount(); ++row)
     if (DoorListGrid.Cell(DoorListDoorTypeCol, row) == from)
       rows.push_back(row);
-  if (rows.empty() ||
-      !FDialogs.Confirm("Rename", "Change the doors of the list that use " + from + " to " + to +
-                                      "?"))
+  if (rows.empty() || !FDialogs.Confirm("Rename", "Change the doors of the list that use " + from +
+                                                      " to " + to + "?"))
     return;
   {
     TUndoStep step(DoorListHistory); // every door at once, as one step

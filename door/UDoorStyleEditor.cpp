@@ -213,7 +213,8 @@ void TDoorStyleEditor::RenameButtonClick() {
   bool named = false;
   for (std::string &line : lines) {
     const std::size_t equals = line.find('=');
-    if (equals != std::string::npos && SameTextAscii(std::string_view(line).substr(0, equals), "DoorStyleName")) {
+    if (equals != std::string::npos &&
+        SameTextAscii(std::string_view(line).substr(0, equals), "DoorStyleName")) {
       line = nameLine;
       named = true;
     }

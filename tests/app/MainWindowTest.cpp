@@ -5,8 +5,8 @@
 #include "app/UQtGrid.h"
 #include "app/UShopListsTab.h"
 #include "app/Unit1.h"
-#include "doorlist/USave.h"
 #include "doorlist/UDoorListGrid.h"
+#include "doorlist/USave.h"
 #include "platform/UFiles.h"
 #include "shop/UMaterials.h"
 #include "store/UDoorStyleFiles.h"
@@ -1072,9 +1072,10 @@ TEST_F(MainWindowTest, AFailedSaveIsShownAndTheListStaysModified) {
 namespace {
 
 // The materials file of a job whose two styles have their own frame material.
-const char *const MaterialsOfTwoStyles = "[Material]\r\nName=Cherry 4/4\r\n"
-                                         "[Style]\r\nName=5 Piece Shaker\r\nFrame=Cherry 4/4\r\n"
-                                         "[Style]\r\nName=3 Piece Drawer Front\r\nFrame=Cherry 4/4\r\n";
+const char *const MaterialsOfTwoStyles =
+    "[Material]\r\nName=Cherry 4/4\r\n"
+    "[Style]\r\nName=5 Piece Shaker\r\nFrame=Cherry 4/4\r\n"
+    "[Style]\r\nName=3 Piece Drawer Front\r\nFrame=Cherry 4/4\r\n";
 
 std::vector<std::string> StyleEntries(const std::string &dataFolder) {
   std::vector<std::string> messages;
@@ -1117,9 +1118,9 @@ TEST_F(MainWindowTest, RenamingAStyleTakesItsMaterialsAndTheDoorsAlong) {
             "Change the doors of the list that use 5 Piece Shaker to Shaker Cherry?");
   EXPECT_FALSE(FileExists(DoorStyleFileName(form->DoorStyleFolder, "5 Piece Shaker")));
   EXPECT_TRUE(FileExists(DoorStyleFileName(form->DoorStyleFolder, "Shaker Cherry")));
-  EXPECT_EQ(StyleEntries(DataFolder), (std::vector<std::string>{
-                                          "Shaker Cherry:Cherry 4/4",
-                                          "3 Piece Drawer Front:Cherry 4/4"}));
+  EXPECT_EQ(
+      StyleEntries(DataFolder),
+      (std::vector<std::string>{"Shaker Cherry:Cherry 4/4", "3 Piece Drawer Front:Cherry 4/4"}));
   EXPECT_EQ(editor.StyleNameComboBox->currentText(), "Shaker Cherry");
   for (const auto &[row, style] :
        {std::pair{1, "Shaker Cherry"}, {2, "3 Piece Drawer Front"}, {3, "Shaker Cherry"}})
@@ -1171,6 +1172,20 @@ TEST_F(MainWindowTest, AFailedMaterialsWriteLeavesTheStyleAsItWas) {
   EXPECT_EQ(ListFiles(DataFolder, ""), dataFiles);
   EXPECT_EQ(editor.StyleNameComboBox->currentText(), "5 Piece Shaker");
   EXPECT_EQ(editor.StyleNameComboBox->count(), 3);
+
+  // A file with a value it cannot use is not written over with the default: the rename
+  // is refused the same way, naming the value.
+  const std::string damaged =
+      std::string(MaterialsOfTwoStyles) + "[Material]\r\nName=Oak\r\nPrice=$9\r\n";
+  WriteFileAtomic(file, damaged);
+  Dialogs.AnswerInput("Shaker Cherry");
+  QTest::mouseClick(editor.RenameButton, Qt::LeftButton);
+  ASSERT_EQ(Dialogs.Messages().size(), 2u);
+  EXPECT_NE(Dialogs.Messages().back().find("\"Price\""), std::string::npos)
+      << Dialogs.Messages().back();
+  EXPECT_EQ(ReadWholeFile(file), damaged);
+  EXPECT_EQ(ReadWholeFile(styleFile), style);
+  EXPECT_EQ(ListFiles(form->DoorStyleFolder, ""), styleFiles);
 }
 
 } // namespace

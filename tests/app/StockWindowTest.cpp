@@ -8,11 +8,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QTest>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -143,10 +143,14 @@ TEST_F(StockWindowTest, FixedChoicesAndStyleMaterialsArePickedFromLists) {
     std::optional<Items> Choices;
   } cases[] = {
       {window.MaterialsTable, 1, TStockWindow::MaterialColumn("Kind"), Items{"Lumber", "Sheet"}},
-      {window.MaterialsTable, 0, TStockWindow::MaterialColumn("Lumber"), Items{"", "Strips", "Boards"}},
-      {window.MaterialsTable, 0, TStockWindow::MaterialColumn("PriceUnit"), Items{"", "Board", "BoardFoot"}},
-      {window.MaterialsTable, 1, TStockWindow::MaterialColumn("SheetGrain"), Items{"", "Length", "None"}},
-      {window.MaterialsTable, 1, TStockWindow::MaterialColumn("SheetCuts"), Items{"", "Free", "Strips"}},
+      {window.MaterialsTable, 0, TStockWindow::MaterialColumn("Lumber"),
+       Items{"", "Strips", "Boards"}},
+      {window.MaterialsTable, 0, TStockWindow::MaterialColumn("PriceUnit"),
+       Items{"", "Board", "BoardFoot"}},
+      {window.MaterialsTable, 1, TStockWindow::MaterialColumn("SheetGrain"),
+       Items{"", "Length", "None"}},
+      {window.MaterialsTable, 1, TStockWindow::MaterialColumn("SheetCuts"),
+       Items{"", "Free", "Strips"}},
       {window.MaterialsTable, 0, TStockWindow::MaterialColumn("Thickness"), std::nullopt},
       {window.MaterialsTable, 0, TStockWindow::MaterialColumn("Price"), std::nullopt},
       {window.StylesTable, 0, 0, std::nullopt},
@@ -220,7 +224,8 @@ TEST_F(StockWindowTest, SizesTakeTheFractionHelperOnAClick) {
     const int col = TStockWindow::MaterialColumn(c.Key);
     Set(window, 0, c.Key, c.Before);
     Click(window.MaterialsTable, 0, col);
-    EXPECT_EQ(openedOn, c.OpenedOn ? std::vector<std::string>{c.OpenedOn} : std::vector<std::string>{});
+    EXPECT_EQ(openedOn,
+              c.OpenedOn ? std::vector<std::string>{c.OpenedOn} : std::vector<std::string>{});
     EXPECT_EQ(window.MaterialsTable->item(0, col)->text().toStdString(), c.After);
     // Switched off, a click is only a click.
     on = false;

@@ -10,8 +10,8 @@
 
 #include <filesystem>
 #include <optional>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -417,7 +417,8 @@ TEST_F(DoorStyleEditorTest, RenameMovesTheFileAndTellsWhatNamesTheStyle) {
   EXPECT_EQ(Dialogs.Calls()[0].Caption, "Rename");
   EXPECT_FALSE(FileExists(StyleFile("5 Piece Shaker")));
   EXPECT_EQ(StyleLines("Shaker Wide"), expected);
-  EXPECT_EQ(told, (std::vector<std::pair<std::string, std::string>>{{"5 Piece Shaker", "Shaker Wide"}}));
+  EXPECT_EQ(told,
+            (std::vector<std::pair<std::string, std::string>>{{"5 Piece Shaker", "Shaker Wide"}}));
   EXPECT_EQ(Editor.StyleNameText(), "Shaker Wide");
   EXPECT_EQ(Editor.StyleNames.size(), 3u);
   EXPECT_EQ(Editor.Edit(TStyleEdit::StileWidth), "2.25");
