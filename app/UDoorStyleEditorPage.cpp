@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -150,18 +151,22 @@ void TDoorStyleEditorPage::BuildControls() {
   StyleNameComboBox = new QComboBox(this);
   StyleNameComboBox->setObjectName("StyleNameComboBox");
   StyleNameComboBox->setEditable(false);
-  StyleNameComboBox->setMinimumWidth(220);
+  // Narrow enough that the row of five buttons fits the default window; wider windows
+  // give the names more room.
+  StyleNameComboBox->setMinimumWidth(188);
+  StyleNameComboBox->setMaximumWidth(320);
   StyleNameComboBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   nameLabel->setBuddy(StyleNameComboBox);
   nameRow->addWidget(nameLabel);
-  nameRow->addWidget(StyleNameComboBox);
+  nameRow->addWidget(StyleNameComboBox, 1);
   const struct {
     QPushButton **Button;
     const char *Caption, *Name;
   } buttons[] = {{&NewButton, "New", "NewButton"},
                  {&SaveButton, "Save", "SaveButton"},
                  {&SaveAsButton, "Save as...", "SaveAsButton"},
-                 {&DeleteButton, "Delete", "DeleteButton"}};
+                 {&DeleteButton, "Delete", "DeleteButton"},
+                 {&RenameButton, "Rename...", "RenameButton"}};
   for (const auto &b : buttons) {
     *b.Button = new QPushButton(b.Caption, this);
     (*b.Button)->setObjectName(b.Name);
@@ -351,6 +356,7 @@ void TDoorStyleEditorPage::BuildControls() {
   connect(SaveButton, &QPushButton::clicked, this, [this] { SaveButtonClick(); });
   connect(SaveAsButton, &QPushButton::clicked, this, [this] { SaveAsButtonClick(); });
   connect(DeleteButton, &QPushButton::clicked, this, [this] { DeleteButtonClick(); });
+  connect(RenameButton, &QPushButton::clicked, this, [this] { RenameButtonClick(); });
 }
 
 void TDoorStyleEditorPage::ReadControls() {
@@ -432,6 +438,19 @@ void TDoorStyleEditorPage::SaveAsButtonClick() {
 }
 void TDoorStyleEditorPage::DeleteButtonClick() {
   Run([this] { Editor.DeleteButtonClick(); });
+}
+void TDoorStyleEditorPage::RenameButtonClick() {
+  std::string from;
+  Run([this, &from] {
+    from = Editor.StyleNameText();
+    Editor.RenameButtonClick();
+  });
+  const std::string to = Editor.StyleNameText();
+  // Done only when the old name is gone and the new one chosen.
+  if (StyleRenameDone && !from.empty() && !to.empty() && to != from &&
+      std::find(Editor.StyleNames.begin(), Editor.StyleNames.end(), from) ==
+          Editor.StyleNames.end())
+    StyleRenameDone(from, to);
 }
 void TDoorStyleEditorPage::StyleNameComboBoxSelect() {
   Run([this] { Editor.StyleNameComboBoxSelect(Editor.StyleIndex); });

@@ -45,6 +45,7 @@ public:
   void SaveButtonClick();
   void SaveAsButtonClick();
   void DeleteButtonClick();
+  void RenameButtonClick();
   void StyleNameComboBoxSelect();
   void BasicDoorTypeComboBoxSelect();
   // The user leaves the page: asks to save unsaved changes. False when the user chose
@@ -60,13 +61,18 @@ public:
   std::function<bool()> FractionsHelperOn;
   // The editor's, set by the window.
   std::function<void(const std::string &)> &StyleDeleted() { return Editor.StyleDeleted; }
+  std::function<void(const std::string &, const std::string &)> &StyleRenamed() {
+    return Editor.StyleRenamed;
+  }
+  // Told once a rename is done (from, to), for what else may follow it (the door list).
+  std::function<void(const std::string &from, const std::string &to)> StyleRenameDone;
   std::function<std::optional<std::string>(const std::string &currentValue)> RunFractionHelper;
 
   TDoorStyleEditor Editor;
 
   QComboBox *StyleNameComboBox = nullptr;
   QPushButton *NewButton = nullptr, *SaveButton = nullptr, *SaveAsButton = nullptr,
-              *DeleteButton = nullptr;
+              *DeleteButton = nullptr, *RenameButton = nullptr;
   QComboBox *BasicDoorTypeComboBox = nullptr;
   QLabel *OnePieceImage = nullptr, *ThreePieceImage = nullptr, *FivePieceImage = nullptr,
          *FivePieceMitreImage = nullptr;

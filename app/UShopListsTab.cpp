@@ -7,6 +7,8 @@
 #include "doorlist/USave.h"
 #include "output/UCsvExport.h"
 #include "platform/UFiles.h"
+#include "platform/UNumbers.h"
+#include "pricing/UPriceList.h"
 #include "shop/UShopParts.h"
 #include "shop/UStock.h"
 #include "shop/UTakeOff.h"
@@ -22,6 +24,39 @@
 #include <QVBoxLayout>
 
 #include <filesystem>
+#include <string_view>
+
+namespace {
+
+// What the doors of the price list come to: the "Total Price" of every door line, as the
+// list's own "Total" line adds them (the last line of the grid is kept for that line).
+double DoorPriceTotal(const TStringGrid &priceListGrid) {
+  double sum = 0;
+  for (int r = 1; r <= priceListGrid.RowCount() - 2; ++r) {
+    std::string_view text = priceListGrid.Cell(PriceListTotalPriceCol, r);
+    if (text.starts_with('$'))
+      text.remove_prefix(1);
+    if (const auto value = TryParseDouble(text))
+      sum += *value;
+  }
+  return sum;
+}
+
+// Under the take-off's "Material cost" line, when it has a cost and the doors have
+// prices: "Margin", what the doors' prices leave once the material is paid for.
+void AppendMarginLine(TStringGrid &takeOffGrid, double doorPrices) {
+  const int last = takeOffGrid.RowCount() - 1;
+  if (last < 1 || doorPrices <= 0 || takeOffGrid.Cell(0, last) != "Material cost")
+    return;
+  const auto cost = TryParseDouble(takeOffGrid.Cell(TakeOffCostCol, last));
+  if (!cost)
+    return;
+  takeOffGrid.SetRowCount(last + 2);
+  takeOffGrid.SetCell(0, last + 1, "Margin");
+  takeOffGrid.SetCell(TakeOffCostCol, last + 1, MoneyText(doorPrices - *cost));
+}
+
+} // namespace
 
 TShopListsTab::TShopListsTab(TDialogs &dialogs, QWidget *parent)
     : QWidget(parent), FDialogs(dialogs) {
@@ -153,10 +188,12 @@ std::string TShopListsTab::Rebuild(const TStringGrid &doorListGrid, TStringGrid 
   FParts = list.Parts;
   FDoorsLeftOut = list.DoorsLeftOut;
   FillShopPartList(ShopPartListGrid, list.Parts, units);
-  if (withMaterials)
+  FDoorPrices = DoorPriceTotal(priceListGrid);
+  if (withMaterials) {
     FillMaterialTakeOff(TakeOffGrid, list.Parts, stock, materials, TCutPlan(), units,
                         list.DoorsLeftOut);
-  else
+    AppendMarginLine(TakeOffGrid, FDoorPrices);
+  } else
     FillTakeOff(TakeOffGrid, FTakeOff, stock, units);
 
   const std::shared_ptr<const TCutPlan> kept =
@@ -303,6 +340,7 @@ void TShopListsTab::Clear() {
   FPlans.Clear();
   StopUnwantedWork();
   FTakeOff = TTakeOff{};
+  FDoorPrices = 0;
   ShowPlanning(false);
   ShowPlan(std::make_shared<const TCutPlan>());
 }
@@ -310,9 +348,10 @@ void TShopListsTab::Clear() {
 const TCutPlan &TShopListsTab::CutPlan() const { return CutPlanArea->View()->Plan(); }
 
 void TShopListsTab::ShowPlan(const std::shared_ptr<const TCutPlan> &plan) {
-  if (FWithMaterials)
+  if (FWithMaterials) {
     FillMaterialTakeOff(TakeOffGrid, FParts, FStock, FMaterials, *plan, FUnits, FDoorsLeftOut);
-  else
+    AppendMarginLine(TakeOffGrid, FDoorPrices);
+  } else
     FillTakeOffPlanBuys(TakeOffGrid, FTakeOff, FStock, FUnits, PlanBoughtStock(*plan));
   // The same plan in the same units is on screen already: laying it out again would cost
   // the window's thread on every visit.

@@ -30,8 +30,10 @@ struct TCutPlan;
 // plan drawn: what to buy of each stock and every board and sheet with its numbered
 // pieces. The lists come from the same pass over the doors as the cut list and show at
 // once; the plan is made on a worker thread and shown when it is ready, a "Planning…"
-// line in its place meanwhile. A plan of unchanged parts and stock is kept (TPlanCache)
-// and shown again without planning; the units only change how it is written.
+// line in its place meanwhile. With materials that have prices, the take-off ends in the
+// job's "Material cost" and, when the doors have prices, the "Margin" they leave. A plan of
+// unchanged parts and stock is kept (TPlanCache) and shown again without planning; the units only
+// change how it is written.
 class TShopListsTab : public QWidget {
   Q_OBJECT
 public:
@@ -121,6 +123,8 @@ private:
   TMaterials FMaterials;
   std::vector<TShopPart> FParts;
   int FDoorsLeftOut = 0;
+  // The doors' prices of the price list, against which the take-off gives the margin.
+  double FDoorPrices = 0;
   bool FWithMaterials = false;
   std::optional<Units> FUnits;
   std::shared_ptr<const TCutPlan> FShown;

@@ -7,12 +7,14 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -56,7 +58,152 @@ std::map<std::string, std::string> KeyValues(const TMaterial &material) {
   return values;
 }
 
+// A style's Frame or Panel cell shows this for the default stock of "Stock.txt".
+const char *const DefaultMaterialText = "default";
+
+// A Frame or Panel cell that names the default stock.
+bool IsDefaultMaterial(const std::string &text) {
+  return text.empty() || text == DefaultMaterialText;
+}
+
+// Cells with fixed choices are edited in a pick list holding them; the others as typed.
+class TPickListDelegate : public QStyledItemDelegate {
+public:
+  TPickListDelegate(const TStockWindow &window, QTableWidget *table)
+      : QStyledItemDelegate(table), FWindow(window), FTable(table) {}
+
+  QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                        const QModelIndex &index) const override {
+    const auto items = FWindow.PickList(FTable, index.row(), index.column());
+    if (!items)
+      return QStyledItemDelegate::createEditor(parent, option, index);
+    auto *box = new QComboBox(parent);
+    box->setObjectName("PickList");
+    for (const std::string &item : *items)
+      box->addItem(Q(item));
+    // A pick is the edit: it goes into the cell at once.
+    auto *self = const_cast<TPickListDelegate *>(this);
+    connect(box, &QComboBox::activated, self, [self, box] {
+      emit self->commitData(box);
+      emit self->closeEditor(box);
+    });
+    return box;
+  }
+  void setEditorData(QWidget *editor, const QModelIndex &index) const override {
+    auto *box = qobject_cast<QComboBox *>(editor);
+    if (!box)
+      return QStyledItemDelegate::setEditorData(editor, index);
+    const QString text = index.data(Qt::EditRole).toString();
+    int at = box->findText(text);
+    if (at < 0) {
+      // A value from the file that is none of the choices stays until one is picked,
+      // and is named as a problem meanwhile.
+      box->insertItem(0, text);
+      at = 0;
+    }
+    box->setCurrentIndex(at);
+  }
+  void setModelData(QWidget *editor, QAbstractItemModel *model,
+                    const QModelIndex &index) const override {
+    if (auto *box = qobject_cast<QComboBox *>(editor))
+      model->setData(index, box->currentText(), Qt::EditRole);
+    else
+      QStyledItemDelegate::setModelData(editor, model, index);
+  }
+
+private:
+  const TStockWindow &FWindow;
+  QTableWidget *FTable;
+};
+
+// A size the helper composed, added to the sizes a cell holds: a list of lengths gains
+// one more; a list of sheet sizes gains a width, then the length after " x ".
+std::string WithSize(const std::string &key, const std::string &current, const std::string &size) {
+  if (current.empty())
+    return size;
+  if (key == "BoardLengths")
+    return current + "," + size;
+  if (key == "SheetSizes") {
+    const size_t last = current.find_last_of(';');
+    const std::string entry = current.substr(last == std::string::npos ? 0 : last + 1);
+    return entry.find_first_of("xX") == std::string::npos ? current + " x " + size
+                                                          : current + "; " + size;
+  }
+  return size;
+}
+
 } // namespace
+
+int TStockWindow::MaterialColumn(const std::string &key) {
+  const std::vector<std::string> &keys = MaterialKeys();
+  return static_cast<int>(std::find(keys.begin(), keys.end(), key) - keys.begin());
+}
+
+bool TStockWindow::SizeColumn(int col) {
+  for (const char *key : {"Thickness", "BoardWidth", "RipTrim", "BoardLengths", "BoardEndTrim",
+                          "SheetSizes", "SheetEdgeTrim"})
+    if (col == MaterialColumn(key))
+      return true;
+  return false;
+}
+
+std::optional<std::vector<std::string>> TStockWindow::PickList(const QTableWidget *table, int row,
+                                                               int col) const {
+  if (table == StylesTable) {
+    if (col != 1 && col != 2)
+      return std::nullopt;
+    // Frames are cut from lumber, panels from sheet goods.
+    const bool sheet = col == 2;
+    std::vector<std::string> items{DefaultMaterialText};
+    for (int r = 0; r < MaterialsTable->rowCount(); ++r) {
+      const std::string name = Text(MaterialsTable, r, 0);
+      const bool isSheet = SameTextAscii(Text(MaterialsTable, r, MaterialColumn("Kind")), "Sheet");
+      if (!name.empty() && isSheet == sheet &&
+          std::find(items.begin(), items.end(), name) == items.end())
+        items.push_back(name);
+    }
+    return items;
+  }
+  if (table != MaterialsTable || row < 0)
+    return std::nullopt;
+  static const std::vector<std::pair<std::string, std::vector<std::string>>> choices{
+      {"Kind", {"Lumber", "Sheet"}},
+      {"Lumber", {"", "Strips", "Boards"}},
+      {"PriceUnit", {"", "Board", "BoardFoot"}},
+      {"SheetGrain", {"", "Length", "None"}},
+      {"SheetCuts", {"", "Free", "Strips"}},
+  };
+  for (const auto &[key, items] : choices)
+    if (col == MaterialColumn(key))
+      return items;
+  return std::nullopt;
+}
+
+void TStockWindow::MaterialCellClick(int row, int col) {
+  QTableWidgetItem *item = MaterialsTable->item(row, col);
+  if (!item || !SizeColumn(col) || !FractionsHelperOn || !FractionsHelperOn() || !RunFractionHelper)
+    return;
+  const std::string &key = MaterialKeys()[static_cast<size_t>(col)];
+  const std::string current = Text(MaterialsTable, row, col);
+  const bool list = key == "BoardLengths" || key == "SheetSizes";
+  // A list is added to, so the helper starts empty rather than on the whole list.
+  const auto result = RunFractionHelper(list ? std::string() : current);
+  if (result)
+    item->setText(Q(WithSize(key, current, *result)));
+}
+
+void TStockWindow::KerfClick() {
+  if (!FractionsHelperOn || !FractionsHelperOn() || !RunFractionHelper)
+    return;
+  if (const auto result = RunFractionHelper(KerfEdit->text().toStdString()))
+    KerfEdit->setText(Q(*result));
+}
+
+bool TStockWindow::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == KerfEdit && event->type() == QEvent::MouseButtonRelease)
+    KerfClick();
+  return QDialog::eventFilter(watched, event);
+}
 
 const std::vector<std::string> &TStockWindow::MaterialKeys() {
   static const std::vector<std::string> keys{
@@ -112,7 +259,7 @@ TStockWindow::TStockWindow(TDialogs &dialogs, const std::string &fileName,
   row->addStretch(1);
   layout->addLayout(row);
   layout->addWidget(
-      new QLabel("Which style uses what (empty: the default stock of \"Stock.txt\"):", this));
+      new QLabel("Which style uses what (\"default\": the stock of \"Stock.txt\"):", this));
   layout->addWidget(StylesTable, 1);
   layout->addWidget(ProblemLabel);
   layout->addWidget(Buttons);
@@ -132,7 +279,8 @@ TStockWindow::TStockWindow(TDialogs &dialogs, const std::string &fileName,
     kerf.Kerf = materials.Kerf;
     const std::string text = MaterialsText(kerf);
     const size_t eq = text.find("Kerf=");
-    KerfEdit->setText(Q(TrimBlanks(text.substr(eq + 5))));
+    const size_t end = text.find_first_of("\r\n", eq);
+    KerfEdit->setText(Q(TrimBlanks(text.substr(eq + 5, end - eq - 5))));
   }
   for (const TMaterial &material : materials.Materials)
     AddMaterialRow(material);
@@ -142,8 +290,10 @@ TStockWindow::TStockWindow(TDialogs &dialogs, const std::string &fileName,
     auto *name = new QTableWidgetItem(Q(style));
     name->setFlags(name->flags() & ~Qt::ItemIsEditable);
     StylesTable->setItem(r, 0, name);
-    StylesTable->setItem(r, 1, new QTableWidgetItem(Q(FrameMaterialOf(materials, style))));
-    StylesTable->setItem(r, 2, new QTableWidgetItem(Q(PanelMaterialOf(materials, style))));
+    for (const auto &[col, material] : {std::pair{1, FrameMaterialOf(materials, style)},
+                                        std::pair{2, PanelMaterialOf(materials, style)}})
+      StylesTable->setItem(
+          r, col, new QTableWidgetItem(Q(material.empty() ? DefaultMaterialText : material)));
   }
   for (const TStyleMaterials &entry : materials.Styles)
     if (std::find(styles.begin(), styles.end(), entry.Style) == styles.end())
@@ -161,6 +311,20 @@ TStockWindow::TStockWindow(TDialogs &dialogs, const std::string &fileName,
       MaterialsTable->removeRow(r);
     Check();
   });
+  MaterialsTable->setItemDelegate(new TPickListDelegate(*this, MaterialsTable));
+  StylesTable->setItemDelegate(new TPickListDelegate(*this, StylesTable));
+  // A click on a pick list cell opens its list; on a size, the helper.
+  connect(MaterialsTable, &QTableWidget::cellClicked, this, [this](int row, int col) {
+    if (PickList(MaterialsTable, row, col))
+      MaterialsTable->editItem(MaterialsTable->item(row, col));
+    else
+      MaterialCellClick(row, col);
+  });
+  connect(StylesTable, &QTableWidget::cellClicked, this, [this](int row, int col) {
+    if (PickList(StylesTable, row, col))
+      StylesTable->editItem(StylesTable->item(row, col));
+  });
+  KerfEdit->installEventFilter(this);
   connect(MaterialsTable, &QTableWidget::itemChanged, this, [this] { Check(); });
   connect(StylesTable, &QTableWidget::itemChanged, this, [this] { Check(); });
   connect(KerfEdit, &QLineEdit::textChanged, this, [this] { Check(); });
@@ -218,12 +382,18 @@ TMaterials TStockWindow::Materials(std::vector<std::string> &problems) const {
       continue;
     if (materials.Find(one.Materials[0].Name))
       problems.push_back(where + "the name is given twice.");
+    else if (one.Materials[0].Name == DefaultMaterialText)
+      problems.push_back(where + "the name \"" + DefaultMaterialText +
+                         "\" stands for the stock of \"Stock.txt\".");
     else
       materials.Materials.push_back(one.Materials[0]);
   }
   for (int r = 0; r < StylesTable->rowCount(); ++r) {
     TStyleMaterials entry{Text(StylesTable, r, 0), Text(StylesTable, r, 1),
                           Text(StylesTable, r, 2)};
+    for (std::string *name : {&entry.Frame, &entry.Panel})
+      if (IsDefaultMaterial(*name))
+        name->clear();
     for (const std::string *name : {&entry.Frame, &entry.Panel})
       if (!name->empty() && !materials.Find(*name))
         problems.push_back("Style " + Quoted(entry.Style) + ": no material is named " +

@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,8 +20,10 @@ class QTableWidget;
 // trims, grain and prices, and which style uses which material, as "Materials.txt" holds
 // them. Every value is typed as the file writes it ("5 1/2", "48 x 96; 60 x 120") and
 // checked as it is typed; what cannot be used is named below the tables and keeps OK from
-// saving. OK saves the file atomically and closes; a failed save says why, keeps the old
-// file and the window open. Cancel discards.
+// saving. Sizes take the fraction helper on a click, as the door list's sizes do; values
+// with fixed choices, and the styles' materials, are picked from lists. OK saves the file
+// atomically and closes; a failed save says why, keeps the old file and the window open. Cancel
+// discards.
 class TStockWindow : public QDialog {
   Q_OBJECT
 public:
@@ -37,6 +41,26 @@ public:
 
   // The columns of the materials table: the file's keys, in this order.
   static const std::vector<std::string> &MaterialKeys();
+  // The column of a key of MaterialKeys().
+  static int MaterialColumn(const std::string &key);
+  // What a cell may be picked from; none: the cell is typed. A style's Frame and Panel
+  // offer "default" (the stock of "Stock.txt") and the materials of their kind.
+  std::optional<std::vector<std::string>> PickList(const QTableWidget *table, int row,
+                                                   int col) const;
+  // Whether a cell of the materials table holds sizes, and whether a list of them.
+  static bool SizeColumn(int col);
+
+  // Set by the window: whether "Fractions Helper on/off" is checked, and the helper
+  // opened on a value, giving what it composed in the form of the chosen units, or
+  // nothing when cancelled. Unset: no helper.
+  std::function<bool()> FractionsHelperOn;
+  std::function<std::optional<std::string>(const std::string &currentValue)> RunFractionHelper;
+  // A click in a cell of the materials table: the helper on a size cell. A single value
+  // is replaced; a list gains the composed value at its end ("96" -> "96,120", "48" ->
+  // "48 x 96", "48 x 96" -> "48 x 96; 60").
+  void MaterialCellClick(int row, int col);
+  // A click in the kerf box.
+  void KerfClick();
 
   QLabel *FileLabel = nullptr;
   QLineEdit *KerfEdit = nullptr;
@@ -46,6 +70,9 @@ public:
   QPushButton *RemoveBtn = nullptr;
   QLabel *ProblemLabel = nullptr;
   QDialogButtonBox *Buttons = nullptr;
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
   void AddMaterialRow(const TMaterial &material);

@@ -50,6 +50,14 @@
 
 namespace {
 
+// The style editor's changes rewrite the materials file whole, which would put defaults
+// in place of the values it cannot use: with any, the file is left for the user to mend.
+void RefuseToRewrite(const std::string &file, const std::vector<std::string> &messages) {
+  if (!messages.empty())
+    throw EFileError(messages.front() + "\n" + file +
+                     " is left as it is; put it right in Settings > \"Stock and Materials...\".");
+}
+
 QString Q(const std::string &text) { return QString::fromStdString(text); }
 
 const char *const FitRestLines = "If there are any problems with printing \n"
@@ -170,9 +178,26 @@ void TForm1::BuildPages() {
       TMaterials materials = LoadMaterialsFile(file, messages);
       if (!materials.StyleEntry(style))
         return;
+      RefuseToRewrite(file, messages);
       DropStyleMaterials(materials, style);
       SaveMaterialsFile(file, materials);
     });
+  };
+  // A renamed style's materials go with it. A failed write throws, and the editor
+  // undoes the rename, so the style file and its entry keep one name.
+  DoorStyleEditor->StyleRenamed() = [this](const std::string &from, const std::string &to) {
+    const std::string file = MaterialsFileName(DataFolder);
+    std::vector<std::string> messages;
+    TMaterials materials = LoadMaterialsFile(file, messages);
+    // An entry left under the new name by a style gone earlier goes as well.
+    if (!materials.StyleEntry(from) && !materials.StyleEntry(to))
+      return;
+    RefuseToRewrite(file, messages);
+    RenameStyleMaterials(materials, from, to);
+    SaveMaterialsFile(file, materials);
+  };
+  DoorStyleEditor->StyleRenameDone = [this](const std::string &from, const std::string &to) {
+    Guard([&] { RenameDoorsOfStyle(from, to); });
   };
   // The editor's boxes take decimals only, whatever the Units menu says.
   DoorStyleEditor->RunFractionHelper =
@@ -936,6 +961,22 @@ void TForm1::DeleteBtnClick() {
   LineOperation([this] { DeleteLine(DoorListGrid, FDialogs); }, false);
 }
 
+void TForm1::RenameDoorsOfStyle(const std::string &from, const std::string &to) {
+  std::vector<int> rows;
+  for (int row = DoorListGrid.FixedRows(); row < DoorListGrid.RowCount(); ++row)
+    if (DoorListGrid.Cell(DoorListDoorTypeCol, row) == from)
+      rows.push_back(row);
+  if (rows.empty() || !FDialogs.Confirm("Rename", "Change the doors of the list that use " + from +
+                                                      " to " + to + "?"))
+    return;
+  {
+    TUndoStep step(DoorListHistory); // every door at once, as one step
+    for (const int row : rows)
+      DoorListGrid.SetCell(DoorListDoorTypeCol, row, to);
+  }
+  MarkModified();
+}
+
 void TForm1::ViewDoorBtnClick() {
   const int row = DoorListGrid.Row();
   std::optional<DoorCalcInput> door;
@@ -1151,6 +1192,13 @@ void TForm1::ShopListsTabShow() { CalculateDoorCutList(); }
 void TForm1::MenuSettingsStockClick() {
   TStockWindow window(FDialogs, MaterialsFileName(DataFolder), DoorStyleNames(DoorStyleFolder),
                       this);
+  // Sizes take the helper as the door list's do, in the form of the chosen units.
+  window.FractionsHelperOn = [this] { return MenuSettingsFractionsHelper->isChecked(); };
+  window.RunFractionHelper = [this](const std::string &current) -> std::optional<std::string> {
+    if (const auto result = RunFractionHelper(current))
+      return UnitsDecimal() ? result->DecimalResult : result->FractionResult;
+    return std::nullopt;
+  };
   if (window.exec() == QDialog::Accepted && PageControl->currentWidget() == ShopListsTab)
     RebuildShopLists();
 }

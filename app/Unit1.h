@@ -81,6 +81,9 @@ public:
   void ClearBtnClick();
   void DeleteBtnClick();
   void ViewDoorBtnClick();
+  // A style renamed in the style editor: asks whether the doors of the list that use the
+  // old name take the new one; Yes changes them as one step for Undo.
+  void RenameDoorsOfStyle(const std::string &from, const std::string &to);
 
   // The document.
   void MenuFileNewClick();

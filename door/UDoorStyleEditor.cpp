@@ -4,6 +4,7 @@
 #include "store/UDoorStyleFiles.h"
 #include "store/UNameValueList.h"
 
+#include <exception>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -180,6 +181,77 @@ void TDoorStyleEditor::DeleteButtonClick() {
   } else {
     FDialogs.ShowMessage(name + " was not able to be deleted.");
   }
+}
+
+void TDoorStyleEditor::RenameButtonClick() {
+  if (StyleIndex < 0) {
+    FDialogs.ShowMessage("Select a door style to rename.");
+    return;
+  }
+  // The file is what moves: unsaved values are saved or dropped first, as on leaving.
+  if (!DoorStyleEditorTabExit())
+    return;
+  const std::string from = StyleNameText();
+  std::string to = from;
+  if (!FDialogs.InputQuery("Rename", "Rename Door Style " + from + " as:", to) || to.empty() ||
+      to == from)
+    return;
+  if (!DoorStyleNameValid(to)) {
+    FDialogs.ShowMessage(InvalidNameMessage);
+    return;
+  }
+  const std::string fromPath = DoorStyleFileName(FDoorStyleFolder, from);
+  const std::string toPath = DoorStyleFileName(FDoorStyleFolder, to);
+  // Unlike "Save as...", a rename never replaces another style.
+  if (FileExists(toPath)) {
+    FDialogs.ShowMessage(to + " is already used.");
+    return;
+  }
+  // The file's own lines, byte for byte, with the new name in its name line.
+  std::vector<std::string> lines = ReadLinesIfExists(fromPath).value_or(std::vector<std::string>{});
+  const std::string nameLine = "DoorStyleName=" + EscapeSpaces(to);
+  bool named = false;
+  for (std::string &line : lines) {
+    const std::size_t equals = line.find('=');
+    if (equals != std::string::npos &&
+        SameTextAscii(std::string_view(line).substr(0, equals), "DoorStyleName")) {
+      line = nameLine;
+      named = true;
+    }
+  }
+  if (!named)
+    lines.push_back(nameLine);
+  WriteFileAtomic(toPath, JoinLinesCRLF(lines));
+
+  // Both files stand; each step after this undoes the ones before when it fails.
+  auto undoNewFile = [&] {
+    std::error_code ignored;
+    std::filesystem::remove(toPath, ignored);
+  };
+  try {
+    if (StyleRenamed)
+      StyleRenamed(from, to);
+  } catch (const std::exception &failure) {
+    undoNewFile();
+    FDialogs.ShowError("Rename", std::string(failure.what()) + "\n" + from + " was not renamed.");
+    return;
+  }
+  std::error_code error;
+  if (!std::filesystem::remove(fromPath, error)) {
+    undoNewFile();
+    std::string more;
+    try {
+      if (StyleRenamed)
+        StyleRenamed(to, from);
+    } catch (const std::exception &failure) {
+      more = std::string("\n") + failure.what();
+    }
+    FDialogs.ShowMessage(from + " was not able to be renamed." + more);
+    return;
+  }
+  LoadUserDoorStyleCombo();
+  ChooseStyleName(to);
+  StyleNameComboBoxSelect(StyleIndex);
 }
 
 void TDoorStyleEditor::StyleNameComboBoxSelect(int index) {

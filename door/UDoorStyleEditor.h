@@ -12,7 +12,8 @@
 
 // The door style editor without its window: the values the page shows, the rules that
 // tie them to the basic door type, the completeness check, the style file it writes
-// and the New / Save / Save as... / Delete / choose / leave flows with their questions.
+// and the New / Save / Save as... / Delete / Rename... / choose / leave flows with their
+// questions.
 // The Qt page copies its controls into this object before a handler runs and shows
 // the result afterwards.
 
@@ -100,6 +101,16 @@ public:
   // Told the name of a style once its file is deleted, so what names the style elsewhere
   // (the materials file) can drop it.
   std::function<void(const std::string &)> StyleDeleted;
+  // Asks to save unsaved edits as leaving the page does, then for the new name, checked
+  // as "Save as..." checks it; a name another style has is refused. The style's file is
+  // written under the new name, StyleRenamed moves what names the style elsewhere, and
+  // only then the old file goes. When a step fails the steps before it are undone, so
+  // the style and what names it stay together under one name.
+  void RenameButtonClick();
+  // Told that a style's file now stands under a new name too (from, to): what names the
+  // style elsewhere (the materials file) moves to it. Throws when it cannot, and the
+  // rename is undone.
+  std::function<void(const std::string &from, const std::string &to)> StyleRenamed;
   // A name chosen in the list: its values loaded into the page.
   void StyleNameComboBoxSelect(int index);
   // A basic type chosen (one of BasicDoorTypeItems(), or "" for none).

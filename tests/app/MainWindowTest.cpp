@@ -5,8 +5,10 @@
 #include "app/UQtGrid.h"
 #include "app/UShopListsTab.h"
 #include "app/Unit1.h"
+#include "doorlist/UDoorListGrid.h"
 #include "doorlist/USave.h"
 #include "platform/UFiles.h"
+#include "shop/UMaterials.h"
 #include "store/UDoorStyleFiles.h"
 #include "store/UNameValueList.h"
 #include "tests/app/WindowTestSupport.h"
@@ -33,6 +35,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <deque>
 #include <functional>
 
@@ -1061,6 +1065,127 @@ TEST_F(MainWindowTest, AFailedSaveIsShownAndTheListStaysModified) {
     EXPECT_EQ(Title(*form), "Corvanta- Kitchen*");
     std::filesystem::remove_all(folder);
   }
+}
+
+} // namespace
+
+namespace {
+
+// The materials file of a job whose two styles have their own frame material.
+const char *const MaterialsOfTwoStyles =
+    "[Material]\r\nName=Cherry 4/4\r\n"
+    "[Style]\r\nName=5 Piece Shaker\r\nFrame=Cherry 4/4\r\n"
+    "[Style]\r\nName=3 Piece Drawer Front\r\nFrame=Cherry 4/4\r\n";
+
+std::vector<std::string> StyleEntries(const std::string &dataFolder) {
+  std::vector<std::string> messages;
+  std::vector<std::string> names;
+  for (const TStyleMaterials &entry :
+       LoadMaterialsFile(MaterialsFileName(dataFolder), messages).Styles)
+    names.push_back(entry.Style + ":" + entry.Frame);
+  return names;
+}
+
+// "Rename..." beside "Delete": another style's name is refused; a rename takes the
+// style's materials along and, when asked, the doors of the list.
+TEST_F(MainWindowTest, RenamingAStyleTakesItsMaterialsAndTheDoorsAlong) {
+  auto form = Start();
+  WriteFileAtomic(MaterialsFileName(DataFolder), MaterialsOfTwoStyles);
+  TypeDoor(*form, 1, "12", "20", "5 Piece Shaker");
+  TypeDoor(*form, 2, "12", "20", "3 Piece Drawer Front");
+  TypeDoor(*form, 3, "14", "20", "5 Piece Shaker");
+  TDoorStyleEditorPage &editor = *form->DoorStyleEditor;
+  form->PageControl->setCurrentWidget(form->DoorStyleEditorTab);
+  const int shaker = editor.StyleNameComboBox->findText("5 Piece Shaker");
+  editor.StyleNameComboBox->setCurrentIndex(shaker);
+  emit editor.StyleNameComboBox->activated(shaker);
+  // Right of "Delete", on the same row.
+  EXPECT_EQ(editor.RenameButton->text(), "Rename...");
+  EXPECT_EQ(editor.RenameButton->y(), editor.DeleteButton->y());
+  EXPECT_GT(editor.RenameButton->x(), editor.DeleteButton->x());
+
+  const std::string materials = ReadWholeFile(MaterialsFileName(DataFolder));
+  Dialogs.AnswerInput("3 Piece Drawer Front");
+  QTest::mouseClick(editor.RenameButton, Qt::LeftButton);
+  EXPECT_EQ(Dialogs.Messages().back(), "3 Piece Drawer Front is already used.");
+  EXPECT_EQ(ReadWholeFile(MaterialsFileName(DataFolder)), materials);
+  EXPECT_TRUE(FileExists(DoorStyleFileName(form->DoorStyleFolder, "5 Piece Shaker")));
+
+  Dialogs.AnswerInput("Shaker Cherry");
+  Dialogs.AnswerConfirm(true);
+  QTest::mouseClick(editor.RenameButton, Qt::LeftButton);
+  EXPECT_EQ(Dialogs.Calls().back().Text,
+            "Change the doors of the list that use 5 Piece Shaker to Shaker Cherry?");
+  EXPECT_FALSE(FileExists(DoorStyleFileName(form->DoorStyleFolder, "5 Piece Shaker")));
+  EXPECT_TRUE(FileExists(DoorStyleFileName(form->DoorStyleFolder, "Shaker Cherry")));
+  EXPECT_EQ(
+      StyleEntries(DataFolder),
+      (std::vector<std::string>{"Shaker Cherry:Cherry 4/4", "3 Piece Drawer Front:Cherry 4/4"}));
+  EXPECT_EQ(editor.StyleNameComboBox->currentText(), "Shaker Cherry");
+  for (const auto &[row, style] :
+       {std::pair{1, "Shaker Cherry"}, {2, "3 Piece Drawer Front"}, {3, "Shaker Cherry"}})
+    EXPECT_EQ(form->DoorListGrid.Cell(DoorListDoorTypeCol, row), style) << row;
+  // One step: Undo gives the doors their old style name back.
+  form->PageControl->setCurrentWidget(form->DoorListTab);
+  form->MenuEditUndoClick();
+  EXPECT_EQ(form->DoorListGrid.Cell(DoorListDoorTypeCol, 3), "5 Piece Shaker");
+  EXPECT_EQ(form->DoorListGrid.Cell(DoorListDoorTypeCol, 1), "5 Piece Shaker");
+}
+
+// Fails the writes of one file only, as a full disk would, so the style file beside
+// it is written as usual.
+std::string FullDiskFor;
+int FullDiskHook(TWriteStep step, const std::string &path) {
+  return step == TWriteStep::Write && path == FullDiskFor ? ENOSPC : 0;
+}
+
+// A materials file that cannot be written undoes the rename: the style keeps its old
+// name, its file and its entry, and the user is told why.
+TEST_F(MainWindowTest, AFailedMaterialsWriteLeavesTheStyleAsItWas) {
+  auto form = Start();
+  const std::string file = MaterialsFileName(DataFolder);
+  WriteFileAtomic(file, MaterialsOfTwoStyles);
+  TDoorStyleEditorPage &editor = *form->DoorStyleEditor;
+  form->PageControl->setCurrentWidget(form->DoorStyleEditorTab);
+  const int shaker = editor.StyleNameComboBox->findText("5 Piece Shaker");
+  editor.StyleNameComboBox->setCurrentIndex(shaker);
+  emit editor.StyleNameComboBox->activated(shaker);
+  const std::string styleFile = DoorStyleFileName(form->DoorStyleFolder, "5 Piece Shaker");
+  const std::string style = ReadWholeFile(styleFile);
+  const auto styleFiles = ListFiles(form->DoorStyleFolder, "");
+  const auto dataFiles = ListFiles(DataFolder, "");
+
+  FullDiskFor = file;
+  SetWriteFaultHook(&FullDiskHook);
+  Dialogs.AnswerInput("Shaker Cherry");
+  QTest::mouseClick(editor.RenameButton, Qt::LeftButton);
+  SetWriteFaultHook(nullptr);
+
+  ASSERT_EQ(Dialogs.Messages().size(), 1u);
+  const std::string message = Dialogs.Messages().back();
+  EXPECT_NE(message.find(file), std::string::npos) << message;
+  EXPECT_NE(message.find(std::strerror(ENOSPC)), std::string::npos) << message;
+  EXPECT_NE(message.find("5 Piece Shaker was not renamed."), std::string::npos) << message;
+  EXPECT_EQ(ReadWholeFile(file), MaterialsOfTwoStyles);
+  EXPECT_EQ(ReadWholeFile(styleFile), style);
+  EXPECT_EQ(ListFiles(form->DoorStyleFolder, ""), styleFiles);
+  EXPECT_EQ(ListFiles(DataFolder, ""), dataFiles);
+  EXPECT_EQ(editor.StyleNameComboBox->currentText(), "5 Piece Shaker");
+  EXPECT_EQ(editor.StyleNameComboBox->count(), 3);
+
+  // A file with a value it cannot use is not written over with the default: the rename
+  // is refused the same way, naming the value.
+  const std::string damaged =
+      std::string(MaterialsOfTwoStyles) + "[Material]\r\nName=Oak\r\nPrice=$9\r\n";
+  WriteFileAtomic(file, damaged);
+  Dialogs.AnswerInput("Shaker Cherry");
+  QTest::mouseClick(editor.RenameButton, Qt::LeftButton);
+  ASSERT_EQ(Dialogs.Messages().size(), 2u);
+  EXPECT_NE(Dialogs.Messages().back().find("\"Price\""), std::string::npos)
+      << Dialogs.Messages().back();
+  EXPECT_EQ(ReadWholeFile(file), damaged);
+  EXPECT_EQ(ReadWholeFile(styleFile), style);
+  EXPECT_EQ(ListFiles(form->DoorStyleFolder, ""), styleFiles);
 }
 
 } // namespace

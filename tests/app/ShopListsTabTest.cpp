@@ -4,6 +4,7 @@
 #include "app/Unit1.h"
 #include "cutplan/UPlanDrawing.h"
 #include "platform/UFiles.h"
+#include "store/UDoorStyleFiles.h"
 #include "tests/app/WindowTestSupport.h"
 #include "tests/support/FakeDialogs.h"
 
@@ -285,9 +286,13 @@ TEST_F(ShopListsTabTest, MaterialsGiveTheListsTheirColumnsAndTheJobItsCost) {
   EXPECT_EQ(Parts().RowTexts(3, 0, 5), (Texts{"Stile", "2 1/4", "30", "6", "1, 2, 3", "Maple"}));
   ASSERT_EQ(TakeOff().ColCount(), 10);
   // 6 stiles of 30, 4 rails of 16 1/2 and 2 of 11 1/2 on 96 boards: 3 boards at 10.00.
+  // Under it the margin: the three doors at 0.144 a square inch (86.40, 64.80, 86.40)
+  // come to 237.60, less 30.00.
   const int last = TakeOff().RowCount() - 1;
-  EXPECT_EQ(TakeOff().Cell(0, last), "Material cost");
-  EXPECT_EQ(TakeOff().Cell(9, last), "30.00");
+  EXPECT_EQ(TakeOff().Cell(0, last - 1), "Material cost");
+  EXPECT_EQ(TakeOff().Cell(9, last - 1), "30.00");
+  EXPECT_EQ(TakeOff().RowTexts(last, 0, 9),
+            (Texts{"Margin", "", "", "", "", "", "", "", "", "207.60"}));
   EXPECT_EQ(Form->ShopListsTab->CutPlan().Boards.front().Material, "Maple");
 
   std::filesystem::remove(DataFolder + "Materials.txt");
@@ -296,4 +301,51 @@ TEST_F(ShopListsTabTest, MaterialsGiveTheListsTheirColumnsAndTheJobItsCost) {
   ASSERT_TRUE(Form->ShopListsTab->WaitForPlan());
   EXPECT_EQ(Parts().ColCount(), 5);
   EXPECT_EQ(TakeOff().ColCount(), 8);
+}
+
+// The margin needs both sides: no line without a material price or without door prices;
+// the specified price list is left as it is.
+TEST_F(ShopListsTabTest, TheMarginComesOnlyWithACostAndDoorPrices) {
+  const struct {
+    const char *Materials;
+    const char *PricePerSize; // of "5 Piece Shaker"
+    const char *Margin;       // "" no line
+  } cases[] = {
+      {"[Material]\r\nName=Maple\r\nBoardLengths=96\r\n", "0.144", ""},
+      {"[Material]\r\nName=Maple\r\nBoardLengths=96\r\nPrice=10\r\n", "0", ""},
+      {"[Material]\r\nName=Maple\r\nBoardLengths=96\r\nPrice=100\r\n", "0.144", "-62.40"},
+  };
+  const std::string styleFile = DoorStyleFileName(Form->DoorStyleFolder, "5 Piece Shaker");
+  const std::string style = ReadWholeFile(styleFile);
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Materials);
+    std::string priced = style;
+    const std::string key = "DoorPricePerSize=0.144";
+    priced.replace(priced.find(key), key.size(), std::string("DoorPricePerSize=") + c.PricePerSize);
+    WriteFileAtomic(styleFile, priced);
+    WriteFileAtomic(DataFolder + "Materials.txt",
+                    std::string(c.Materials) + "[Style]\r\nName=5 Piece Shaker\r\nFrame=Maple\r\n");
+    Form->PageControl->setCurrentWidget(Form->DoorListTab);
+    Form->PageControl->setCurrentWidget(Form->ShopListsTab);
+    ASSERT_TRUE(Form->ShopListsTab->WaitForPlan());
+    const int last = TakeOff().RowCount() - 1;
+    if (*c.Margin) {
+      EXPECT_EQ(TakeOff().Cell(0, last), "Margin");
+      EXPECT_EQ(TakeOff().Cell(9, last), c.Margin);
+    } else {
+      EXPECT_EQ(TakeOff().Cell(0, last), "Material cost");
+    }
+  }
+  // The export ends in it as the tab does.
+  const std::string file = Temp.path().toStdString() + "/Shop Lists.csv";
+  Dialogs.AnswerSave(file);
+  MenuItem(Form->MenuFileExportToCSV, "Shop Lists")->trigger();
+  const std::string text = ReadWholeFile(file);
+  EXPECT_NE(text.find("\r\n\"Material cost\",,,,,,,,,300.00\r\nMargin,,,,,,,,,-62.40\r\n"),
+            std::string::npos)
+      << text;
+  // The price list keeps its own lines: no margin there.
+  Form->PageControl->setCurrentWidget(Form->PriceTab);
+  for (int r = 0; r < Form->PriceListGrid.RowCount(); ++r)
+    EXPECT_NE(Form->PriceListGrid.Cell(0, r), "Margin");
 }

@@ -5,16 +5,23 @@
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/WriteFaults.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 using ::testing::HasSubstr;
+
+namespace {
+std::string Text(const QLabel *label) { return label->text().toStdString(); }
+} // namespace
 
 namespace {
 
@@ -32,6 +39,12 @@ protected:
     const auto &keys = TStockWindow::MaterialKeys();
     const int col = static_cast<int>(std::find(keys.begin(), keys.end(), key) - keys.begin());
     window.MaterialsTable->item(row, col)->setText(QString::fromStdString(text));
+  }
+  // Clicks a cell as the user does.
+  static void Click(QTableWidget *table, int row, int col) {
+    const QRect cell = table->visualItemRect(table->item(row, col));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+    QCoreApplication::processEvents();
   }
   std::string File, Old;
   TFakeDialogs Dialogs;
@@ -113,4 +126,120 @@ TEST_F(StockWindowTest, AFailedSaveKeepsTheOldFileAndTheWindow) {
     EXPECT_NE(window.result(), QDialog::Accepted);
     EXPECT_EQ(window.KerfEdit->text(), "1/16");
   }
+}
+
+// Values with fixed choices are picked from lists, a click opening the cell's list; a
+// style's materials are "default" or the materials of their kind.
+TEST_F(StockWindowTest, FixedChoicesAndStyleMaterialsArePickedFromLists) {
+  TStockWindow window(Dialogs, File, {"5 Piece Shaker"});
+  window.show();
+  window.AddBtn->click();
+  Set(window, 1, "Name", "1/4 Ply");
+  Set(window, 1, "Kind", "Sheet");
+  using Items = std::vector<std::string>;
+  const struct {
+    QTableWidget *Table;
+    int Row, Col;
+    std::optional<Items> Choices;
+  } cases[] = {
+      {window.MaterialsTable, 1, TStockWindow::MaterialColumn("Kind"), Items{"Lumber", "Sheet"}},
+      {window.MaterialsTable, 0, TStockWindow::MaterialColumn("Lumber"),
+       Items{"", "Strips", "Boards"}},
+      {window.MaterialsTable, 0, TStockWindow::MaterialColumn("PriceUnit"),
+       Items{"", "Board", "BoardFoot"}},
+      {window.MaterialsTable, 1, TStockWindow::MaterialColumn("SheetGrain"),
+       Items{"", "Length", "None"}},
+      {window.MaterialsTable, 1, TStockWindow::MaterialColumn("SheetCuts"),
+       Items{"", "Free", "Strips"}},
+      {window.MaterialsTable, 0, TStockWindow::MaterialColumn("Thickness"), std::nullopt},
+      {window.MaterialsTable, 0, TStockWindow::MaterialColumn("Price"), std::nullopt},
+      {window.StylesTable, 0, 0, std::nullopt},
+      {window.StylesTable, 0, 1, Items{"default", "Maple"}},
+      {window.StylesTable, 0, 2, Items{"default", "1/4 Ply"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Table->horizontalHeaderItem(c.Col)->text().toStdString());
+    EXPECT_EQ(window.PickList(c.Table, c.Row, c.Col), c.Choices);
+    Click(c.Table, c.Row, c.Col);
+    auto *box = c.Table->viewport()->findChild<QComboBox *>("PickList");
+    if (!c.Choices) {
+      EXPECT_EQ(box, nullptr);
+      continue;
+    }
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->count(), static_cast<int>(c.Choices->size()));
+    EXPECT_EQ(box->currentText(), c.Table->item(c.Row, c.Col)->text());
+    // Picking the last choice is the edit.
+    box->setCurrentIndex(box->count() - 1);
+    emit box->activated(box->count() - 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the closed list
+    QCoreApplication::processEvents();
+    EXPECT_EQ(c.Table->item(c.Row, c.Col)->text().toStdString(), c.Choices->back());
+  }
+  EXPECT_EQ(Text(window.ProblemLabel), "");
+  window.Buttons->button(QDialogButtonBox::Ok)->click();
+  ASSERT_EQ(window.result(), QDialog::Accepted);
+  std::vector<std::string> messages;
+  const TMaterials saved = LoadMaterialsFile(File, messages);
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(saved.Materials[1].Kind, TMaterialKind::Sheet);
+  EXPECT_EQ(saved.Materials[1].SheetCuts, "Strips");
+  EXPECT_EQ(FrameMaterialOf(saved, "5 Piece Shaker"), "Maple");
+  EXPECT_EQ(PanelMaterialOf(saved, "5 Piece Shaker"), "1/4 Ply");
+
+  // "default" is the stock of "Stock.txt", so no material may take that name.
+  TStockWindow again(Dialogs, File, {"5 Piece Shaker", "Slab"});
+  EXPECT_EQ(again.StylesTable->item(1, 1)->text(), "default");
+  Set(again, 1, "Name", "default");
+  EXPECT_THAT(Text(again.ProblemLabel), HasSubstr("the name \"default\" stands for"));
+}
+
+// With "Fractions Helper on/off" checked a click on a size opens the helper, as in the
+// door list: a single size is replaced, a list gains the composed size at its end.
+TEST_F(StockWindowTest, SizesTakeTheFractionHelperOnAClick) {
+  const struct {
+    const char *Key, *Before;
+    std::optional<std::string> Composed;
+    const char *OpenedOn, *After;
+  } cases[] = {
+      {"Thickness", "3/4", "13/16", "3/4", "13/16"},
+      {"BoardWidth", "5 1/2", std::nullopt, "5 1/2", "5 1/2"}, // cancelled
+      {"BoardLengths", "96", "120 1/2", "", "96,120 1/2"},
+      {"SheetSizes", "", "48", "", "48"},
+      {"SheetSizes", "48", "96", "", "48 x 96"},
+      {"SheetSizes", "48 x 96", "60", "", "48 x 96; 60"},
+      {"Price", "12.5", "13", nullptr, "12.5"}, // no size: no helper
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.Key) + " " + c.Before);
+    TStockWindow window(Dialogs, File, {});
+    window.show();
+    std::vector<std::string> openedOn;
+    bool on = true;
+    window.FractionsHelperOn = [&] { return on; };
+    window.RunFractionHelper = [&](const std::string &current) {
+      openedOn.push_back(current);
+      return c.Composed;
+    };
+    const int col = TStockWindow::MaterialColumn(c.Key);
+    Set(window, 0, c.Key, c.Before);
+    Click(window.MaterialsTable, 0, col);
+    EXPECT_EQ(openedOn,
+              c.OpenedOn ? std::vector<std::string>{c.OpenedOn} : std::vector<std::string>{});
+    EXPECT_EQ(window.MaterialsTable->item(0, col)->text().toStdString(), c.After);
+    // Switched off, a click is only a click.
+    on = false;
+    Click(window.MaterialsTable, 0, col);
+    EXPECT_EQ(openedOn.size(), c.OpenedOn ? 1u : 0u);
+  }
+  // The kerf as the file gives it, on its own, and the helper on it.
+  TStockWindow window(Dialogs, File, {});
+  window.show();
+  EXPECT_EQ(window.KerfEdit->text(), "1/8");
+  window.FractionsHelperOn = [] { return true; };
+  window.RunFractionHelper = [](const std::string &current) -> std::optional<std::string> {
+    return current == "1/8" ? std::optional<std::string>("3/32") : std::nullopt;
+  };
+  QTest::mouseClick(window.KerfEdit, Qt::LeftButton);
+  EXPECT_EQ(window.KerfEdit->text(), "3/32");
 }

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -396,6 +398,122 @@ TEST_F(DoorStyleEditorTest, DeleteAsksFirstAndReportsWhatItCouldNotDo) {
   Editor.DeleteButtonClick();
   EXPECT_EQ(Dialogs.Messages().back(), "5 Piece Shaker was not able to be deleted.");
   EXPECT_EQ(Editor.StyleNameText(), "5 Piece Shaker");
+}
+
+// A rename moves the file, its lines kept byte for byte with the new name in the name
+// line, tells what names the style elsewhere, and shows the renamed style chosen.
+TEST_F(DoorStyleEditorTest, RenameMovesTheFileAndTellsWhatNamesTheStyle) {
+  std::vector<std::pair<std::string, std::string>> told;
+  Editor.StyleRenamed = [&](const std::string &from, const std::string &to) {
+    told.emplace_back(from, to);
+  };
+  Choose("5 Piece Shaker");
+  Texts expected = StyleLines("5 Piece Shaker");
+  ASSERT_EQ(expected.back(), "DoorStyleName=5|SPACE|Piece|SPACE|Shaker");
+  expected.back() = "DoorStyleName=Shaker|SPACE|Wide";
+  Dialogs.AnswerInput("Shaker Wide");
+  Editor.RenameButtonClick();
+
+  EXPECT_EQ(Dialogs.Calls()[0].Caption, "Rename");
+  EXPECT_FALSE(FileExists(StyleFile("5 Piece Shaker")));
+  EXPECT_EQ(StyleLines("Shaker Wide"), expected);
+  EXPECT_EQ(told,
+            (std::vector<std::pair<std::string, std::string>>{{"5 Piece Shaker", "Shaker Wide"}}));
+  EXPECT_EQ(Editor.StyleNameText(), "Shaker Wide");
+  EXPECT_EQ(Editor.StyleNames.size(), 3u);
+  EXPECT_EQ(Editor.Edit(TStyleEdit::StileWidth), "2.25");
+  EXPECT_TRUE(Dialogs.Messages().empty());
+}
+
+// Every answer that cannot rename leaves the files and the name alone; another style's
+// name is refused rather than replaced.
+TEST_F(DoorStyleEditorTest, RenameRefusesWhatItCannotUse) {
+  const struct {
+    bool Chosen;
+    std::optional<std::string> Answer;
+    const char *Message; // "" none
+  } cases[] = {
+      {false, std::nullopt, "Select a door style to rename."},
+      {true, std::nullopt, ""},
+      {true, "", ""},
+      {true, "5 Piece Shaker", ""},
+      {true, "Shaker|Wide", "The Door Style Name can not contain any of these characters: =|"},
+      {true, "3 Piece Drawer Front", "3 Piece Drawer Front is already used."},
+  };
+  const std::string drawerBytes = ReadWholeFile(StyleFile("3 Piece Drawer Front"));
+  const std::string shakerBytes = ReadWholeFile(StyleFile("5 Piece Shaker"));
+  bool told = false;
+  Editor.StyleRenamed = [&](const std::string &, const std::string &) { told = true; };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Answer.value_or("(cancel)"));
+    TFakeDialogs dialogs;
+    TDoorStyleEditor editor(Styles, dialogs);
+    editor.StyleRenamed = Editor.StyleRenamed;
+    editor.StartUp();
+    editor.StyleIndex = -1;
+    for (std::size_t i = 0; c.Chosen && i < editor.StyleNames.size(); ++i)
+      if (editor.StyleNames[i] == "5 Piece Shaker")
+        editor.StyleNameComboBoxSelect(static_cast<int>(i));
+    if (c.Chosen)
+      dialogs.AnswerInput(c.Answer);
+    editor.RenameButtonClick();
+    EXPECT_EQ(dialogs.Messages(), *c.Message ? Texts{c.Message} : Texts{});
+    EXPECT_EQ(ReadWholeFile(StyleFile("5 Piece Shaker")), shakerBytes);
+    EXPECT_EQ(ReadWholeFile(StyleFile("3 Piece Drawer Front")), drawerBytes);
+    EXPECT_EQ(DoorStyleNames(Styles).size(), 3u);
+    EXPECT_EQ(editor.StyleNameText(), c.Chosen ? "5 Piece Shaker" : "");
+  }
+  EXPECT_FALSE(told);
+}
+
+// Unsaved values are asked about first, as on leaving the page: Cancel ends the rename,
+// Yes saves them and the saved style is what moves.
+TEST_F(DoorStyleEditorTest, RenameAsksToSaveUnsavedValuesFirst) {
+  Choose("5 Piece Shaker");
+  Editor.Edit(TStyleEdit::StileWidth) = "2.5";
+  Editor.EditChanged(TStyleEdit::StileWidth);
+  Dialogs.AnswerCancel();
+  Editor.RenameButtonClick();
+  ASSERT_EQ(Dialogs.Calls().size(), 1u);
+  EXPECT_EQ(Dialogs.Calls()[0].Text, "Do you wish to save: 5 Piece Shaker");
+  EXPECT_TRUE(FileExists(StyleFile("5 Piece Shaker")));
+  EXPECT_FALSE(Editor.DoorStyleSaved);
+
+  Dialogs.AnswerConfirm(true);
+  Dialogs.AnswerInput("Shaker Wide");
+  Editor.RenameButtonClick();
+  EXPECT_FALSE(FileExists(StyleFile("5 Piece Shaker")));
+  EXPECT_EQ(StyleLines("Shaker Wide")[6], "StileWidth=2.5");
+  EXPECT_TRUE(Editor.DoorStyleSaved);
+}
+
+// When what names the style cannot follow, or the old file cannot go, the rename is
+// undone: one style file under the old name, and what names it told to move back.
+TEST_F(DoorStyleEditorTest, AFailedRenameIsUndone) {
+  Choose("5 Piece Shaker");
+  const std::string bytes = ReadWholeFile(StyleFile("5 Piece Shaker"));
+  Editor.StyleRenamed = [](const std::string &, const std::string &) {
+    throw EFileError("Materials.txt could not be written: disk full");
+  };
+  Dialogs.AnswerInput("Shaker Wide");
+  Editor.RenameButtonClick();
+  EXPECT_EQ(ReadWholeFile(StyleFile("5 Piece Shaker")), bytes);
+  EXPECT_FALSE(FileExists(StyleFile("Shaker Wide")));
+  EXPECT_EQ(Dialogs.Messages(), (Texts{"Materials.txt could not be written: disk full\n"
+                                       "5 Piece Shaker was not renamed."}));
+  EXPECT_EQ(Editor.StyleNameText(), "5 Piece Shaker");
+
+  std::vector<std::pair<std::string, std::string>> told;
+  Editor.StyleRenamed = [&](const std::string &from, const std::string &to) {
+    told.emplace_back(from, to);
+  };
+  fs::remove(StyleFile("5 Piece Shaker")); // gone behind the editor's back
+  Dialogs.AnswerInput("Shaker Wide");
+  Editor.RenameButtonClick();
+  EXPECT_FALSE(FileExists(StyleFile("Shaker Wide")));
+  EXPECT_EQ(told, (std::vector<std::pair<std::string, std::string>>{
+                      {"5 Piece Shaker", "Shaker Wide"}, {"Shaker Wide", "5 Piece Shaker"}}));
+  EXPECT_EQ(Dialogs.Messages().back(), "5 Piece Shaker was not able to be renamed.");
 }
 
 TEST(DoorStyleEditorKeys, FiltersAndChangeKeys) {
