@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The material take-off: what the combined part list needs of each stock, and the least
@@ -48,6 +49,15 @@ struct TTakeOff {
 };
 
 TTakeOff MakeTakeOff(const std::vector<TShopPart> &parts, const TStock &stock, int doorsLeftOut);
+
+// Sheets at least when the panels may be cut from sheets of any of several sizes (width,
+// length) in any mix, each with the stock's trims, kerf and grain. Every size fits inside
+// the sheet of the largest usable width and the largest usable length, so SheetLowerBound
+// on that sheet holds for any mix; so does the area bound over the largest sheet's area.
+// The greater of the two. None when a panel fits no size.
+std::optional<long long> SheetsOfAnySizeAtLeast(const std::vector<TShopPart> &parts,
+                                                const TStock &stock,
+                                                const std::vector<std::pair<double, double>> &sizes);
 
 // What a cutting plan buys of one stock: boards of one width and length, or sheets.
 struct TBoughtStock {
