@@ -549,24 +549,51 @@ void FillMaterialTakeOff(TStringGrid &grid, const std::vector<TShopPart> &parts,
         bought.push_back({need.Sheet, need.Width, need.Length, need.Count});
     TStringGrid one;
     BuildTakeOffGrid(one);
-    FillTakeOff(one, MakeTakeOff(own, stock, m + 1 == order.size() ? doorsLeftOut : 0), stock,
-                units, bought);
+    const TTakeOff takeOff = MakeTakeOff(own, stock, m + 1 == order.size() ? doorsLeftOut : 0);
+    FillTakeOff(one, takeOff, stock, units, bought);
     std::string cost;
     for (const TMaterialCost &c : costs)
       if (c.Material == name && c.Cost)
         cost = MoneyText(*c.Cost);
-    // Ripped lumber is bought as wide boards, which no frame width's line names.
-    std::string ripped;
-    for (const TStockNeed &need : plan.Needs)
-      if (need.Material == name && !need.Sheet && materials.Find(name) &&
-          materials.Find(name)->Form == TLumberForm::Boards &&
-          materials.Find(name)->Kind == TMaterialKind::Lumber)
-        ripped += (ripped.empty() ? "" : " and ") + std::to_string(need.Count) + " of " +
+    const TMaterial *material = materials.Find(name);
+    // Ripped lumber is bought as wide boards: one line for them, with their bound and what
+    // the plan buys, before the lines of the frame widths ripped from them.
+    const bool ripped = material && material->Kind == TMaterialKind::Lumber &&
+                        material->Form == TLumberForm::Boards && !takeOff.Frames.empty();
+    std::vector<std::string> boardsLine;
+    if (ripped) {
+      const std::string width = ShopSizeText(material->BoardWidth, false, units);
+      std::string atLeast, buys;
+      for (const TBoardNeed &need :
+           RippedBoardsAtLeast(own, stock, material->BoardWidth, material->RipTrim))
+        if (need.Boards)
+          atLeast += (atLeast.empty() ? "" : " or ") + std::to_string(*need.Boards) + " of " +
+                     width + " x " + ShopSizeText(need.BoardLength, true, units);
+      if (atLeast.empty())
+        atLeast = "no board long enough";
+      for (const TStockNeed &need : plan.Needs)
+        if (need.Material == name && !need.Sheet)
+          buys += (buys.empty() ? "" : " and ") + std::to_string(need.Count) + " of " +
                   ShopSizeText(need.Width, false, units) + " x " +
                   ShopSizeText(need.Length, true, units);
+      long long pieces = 0;
+      double length = 0, withKerf = 0;
+      for (const TFrameStock &frame : takeOff.Frames) {
+        pieces += frame.Pieces;
+        length += frame.Length;
+        withKerf += frame.LengthWithKerf;
+      }
+      boardsLine = {"Boards",
+                    width,
+                    std::to_string(pieces),
+                    ShopSizeText(length, true, units),
+                    ShopSizeText(withKerf, true, units),
+                    "",
+                    atLeast,
+                    buys};
+    }
     // Sheet goods of several sizes: the least any mix of them can do with.
     std::string anySize;
-    const TMaterial *material = materials.Find(name);
     if (material && material->Kind == TMaterialKind::Sheet && material->SheetSizes.size() > 1) {
       const auto fewest = SheetsOfAnySizeAtLeast(own, stock, SizesOf(*material));
       anySize = fewest ? std::to_string(*fewest) + " of " : "no sheet large enough";
@@ -578,16 +605,17 @@ void FillMaterialTakeOff(TStringGrid &grid, const std::vector<TShopPart> &parts,
         anySize += ", any mix";
     }
     bool first = true;
-    for (int r = 1; r < one.RowCount(); ++r) {
-      std::vector<std::string> line = one.RowTexts(r, 0, TakeOffColCount - 1);
+    for (int r = ripped ? 0 : 1; r < one.RowCount(); ++r) {
+      std::vector<std::string> line =
+          r == 0 ? boardsLine : one.RowTexts(r, 0, TakeOffColCount - 1);
       // A material's take-off names only what it holds.
       if (line[2] == "0")
         continue;
       if (!anySize.empty() && line[0] == "Panels")
         line[TakeOffPlanBuysCol - 1] = anySize; // "Buy at Least"
+      if (ripped && r > 0 && line[0] == "Frame")
+        line[TakeOffPlanBuysCol - 1] = line[TakeOffPlanBuysCol] = "";
       line.push_back(name);
-      if (first && !ripped.empty())
-        line[TakeOffPlanBuysCol] = ripped;
       line.push_back(first ? cost : std::string());
       first = false;
       lines.push_back(std::move(line));

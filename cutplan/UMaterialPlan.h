@@ -64,6 +64,12 @@ std::string MaterialThicknessText(const TMaterials &materials, const std::string
 // on its stock, one after the other, every line ending in the material's name ("" for the
 // default stock) and the material's first line in its cost; then a "Material cost" line
 // with the job's total. Columns: those of BuildTakeOffGrid, then "Material Name", "Cost".
+// Ripped lumber begins with a "Boards" line for the wide boards: their width, the pieces
+// and lengths of all frame widths, the least any plan buys (RippedBoardsAtLeast, "2 of
+// 5 1/2 x 96 or 2 of 5 1/2 x 120") and what the plan buys; its frame widths' lines then
+// buy nothing themselves. Sheet goods of several sizes bound any mix of them ("3 of 48 x 96
+// or 60 x 120, any mix").
+
 inline constexpr int TakeOffMaterialNameCol = 8;
 inline constexpr int TakeOffCostCol = 9;
 void BuildMaterialTakeOffGrid(TStringGrid &grid);

@@ -150,6 +150,34 @@ std::optional<long long> SheetsOfAnySizeAtLeast(const std::vector<TShopPart> &pa
   return std::max(byShape, AtLeast(grownArea, largest));
 }
 
+std::vector<TBoardNeed> RippedBoardsAtLeast(const std::vector<TShopPart> &parts,
+                                            const TStock &stock, double boardWidth,
+                                            double ripTrim) {
+  const double usableWidth = boardWidth - 2 * ripTrim;
+  double area = 0, wideLength = 0, longest = 0;
+  bool fits = usableWidth > 0;
+  for (const TShopPart &part : parts)
+    if (IsFramePart(part.Kind) && part.Count > 0) {
+      const double count = part.Count;
+      area += count * (part.Width + stock.Kerf) * (part.Length + stock.Kerf);
+      // Two of these never share a board.
+      if (2 * (part.Width + stock.Kerf) > usableWidth + stock.Kerf)
+        wideLength += count * (part.Length + stock.Kerf);
+      longest = std::max(longest, part.Length);
+      fits = fits && part.Width <= usableWidth;
+    }
+  std::vector<TBoardNeed> needs;
+  for (const double boardLength : stock.BoardLengths) {
+    const double usable = stock.UsableBoardLength(boardLength);
+    TBoardNeed need{boardLength, std::nullopt};
+    if (fits && usable > 0 && longest <= usable)
+      need.Boards = std::max(AtLeast(area, (usableWidth + stock.Kerf) * (usable + stock.Kerf)),
+                             AtLeast(wideLength, usable + stock.Kerf));
+    needs.push_back(need);
+  }
+  return needs;
+}
+
 std::optional<long long> FewestBoards(const TFrameStock &frame) {
   std::optional<long long> fewest;
   for (const TBoardNeed &need : frame.Boards)

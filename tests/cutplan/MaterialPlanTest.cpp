@@ -344,3 +344,49 @@ TEST(MaterialPlanTest, TheBoundOfAnyMixNeverPassesAPlan) {
   // A panel no size holds: no bound.
   EXPECT_FALSE(SheetsOfAnySizeAtLeast({Panel(40, 130, 1)}, TStock(), sizes));
 }
+
+TEST(MaterialPlanTest, RippedLumberIsBoughtAndBoundedInWideBoards) {
+  // 5 1/2 x 96 boards: 5 x 95 usable, 5 1/8 x 95 1/8 with a kerf.
+  TMaterial cherry = Lumber("Cherry");
+  cherry.Form = TLumberForm::Boards;
+  cherry.BoardLengths = {96};
+  cherry.Price = 20.0;
+  TMaterials materials;
+  materials.Materials = {cherry};
+  const struct {
+    std::vector<TShopPart> Parts;
+    std::string AtLeast, Buys;
+  } cases[] = {
+      // 5 x 94 1/8 with kerf over 5 1/8 x 95 1/8: one board, and one is bought.
+      {{Frame(2.5, 94), Frame(2.25, 94, 1, TShopPartKind::Rail)}, "1 of 5 1/2 x 96",
+       "1 of 5 1/2 x 96"},
+      // 5 1/2 x 94 1/8 with kerf: more than a board's area.
+      {{Frame(3, 94), Frame(2.25, 94, 1, TShopPartKind::Rail)}, "2 of 5 1/2 x 96",
+       "2 of 5 1/2 x 96"},
+      // By area one board; but no two 2 1/2 strips stand side by side, and a strip holds
+      // one 60 piece: 180 3/8 with kerf over 95 1/8 is two boards at least (three bought).
+      {{Frame(2.5, 60, 3)}, "2 of 5 1/2 x 96", "3 of 5 1/2 x 96"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.AtLeast + " / " + c.Buys);
+    std::vector<TShopPart> parts;
+    for (const TShopPart &part : c.Parts)
+      parts.push_back(Of(part, "Cherry"));
+    const TCutPlan plan = PlanChecked(parts, materials);
+    TStringGrid grid;
+    BuildMaterialTakeOffGrid(grid);
+    FillMaterialTakeOff(grid, parts, TStock(), materials, plan, Units::Fractions, 0);
+    // The wide boards' line first, with the cost; then each frame width, nothing to buy.
+    ASSERT_EQ(grid.RowCount(), 3 + static_cast<int>(c.Parts.size()));
+    EXPECT_EQ(grid.Cell(0, 1), "Boards");
+    EXPECT_EQ(grid.Cell(1, 1), "5 1/2");
+    EXPECT_EQ(grid.Cell(TakeOffPlanBuysCol - 1, 1), c.AtLeast);
+    EXPECT_EQ(grid.Cell(TakeOffPlanBuysCol, 1), c.Buys);
+    EXPECT_EQ(grid.Cell(TakeOffCostCol, 1), MoneyText(20.0 * (c.Buys[0] - '0')));
+    for (int r = 2; r < grid.RowCount() - 1; ++r) {
+      EXPECT_EQ(grid.Cell(0, r), "Frame");
+      EXPECT_EQ(grid.Cell(TakeOffPlanBuysCol - 1, r), "");
+      EXPECT_EQ(grid.Cell(TakeOffPlanBuysCol, r), "");
+    }
+  }
+}
