@@ -178,23 +178,27 @@ void PlaceLeftOut(TCutPlan &plan, const std::vector<TStock> &stocks, const TMate
   }
 }
 
-// Sheets of one size taking the place of the least filled sheets of the others (1, 2, 3,
-// 4, 6, 8, 12, ... of them), as long as that makes the plan better; each change starts the
-// search again. Ends when nothing helps or the work is spent.
+// Sheets of one size taking the place of the least filled sheets of the plan, of any size
+// (1, 2, 3, 4, 6, 9, 13, ... of them), as long as that makes the plan better; each change
+// starts the search again. Ends when nothing helps or the work is spent.
 TCutPlan Remix(TCutPlan plan, const std::vector<TStock> &stocks, const TMaterial &material,
                const TPlanControl &control, TMixWork &work) {
   for (bool changed = true; changed && !control.Stopped();) {
     changed = false;
     for (size_t t = 0; t < stocks.size() && !changed; ++t) {
-      std::vector<size_t> others;
-      for (size_t s = 0; s < plan.Sheets.size(); ++s)
-        if (SizeIndex(material, plan.Sheets[s]) != t)
-          others.push_back(s);
-      std::stable_sort(others.begin(), others.end(), [&](size_t a, size_t b) {
+      // Sheets of size t too: two half-filled ones may become one.
+      std::vector<size_t> order(plan.Sheets.size());
+      for (size_t s = 0; s < order.size(); ++s)
+        order[s] = s;
+      std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
         return Filled(plan.Sheets[a]) < Filled(plan.Sheets[b]);
       });
-      for (size_t k = 1; k <= others.size() && !changed; k = k < 4 ? k + 1 : k + k / 2) {
-        const std::vector<size_t> least(others.begin(), others.begin() + static_cast<long>(k));
+      for (size_t k = 1; k <= order.size() && !changed; k = k < 4 ? k + 1 : k + k / 2) {
+        const std::vector<size_t> least(order.begin(), order.begin() + static_cast<long>(k));
+        if (std::all_of(least.begin(), least.end(),
+                        [&](size_t s) { return SizeIndex(material, plan.Sheets[s]) == t; }) &&
+            k == 1)
+          continue; // one sheet again on its own size: nothing to gain
         std::optional<TCutPlan> trial = Replan(plan, least, stocks[t], material, control, work);
         if (trial && BetterSheets(*trial, plan, material)) {
           plan = std::move(*trial);

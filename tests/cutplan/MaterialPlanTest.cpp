@@ -251,16 +251,21 @@ TEST(MaterialPlanTest, SheetSizesAreMixedWhereThatCostsLess) {
     std::optional<double> Small, Large;
     int SmallSheets, LargeSheets;
     std::string Cost;
+    bool Grain = true;
   } cases[] = {
       {40.0, 70.0, 1, 1, "110.00"}, // 200 small, 140 large, 110 mixed
       {15.0, 70.0, 5, 0, "75.00"},  // 75 small, 85 mixed
       {50.0, 45.0, 0, 2, "90.00"},  // 90 large, 95 mixed
       {std::nullopt, std::nullopt, 1, 1, ""}, // no prices: the least area, 11808 mixed
+      // Without grain a 29 x 58 panel turned shares a large sheet with the 45 x 90 one; the
+      // large plan's two sheets hold two panels and three, but the mix is still one of each.
+      {38.0, 61.0, 1, 1, "99.00", false},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Cost);
     TMaterials materials;
     materials.Materials = {Sheets("Ply", {{48, 96, c.Small}, {60, 120, c.Large}})};
+    materials.Materials[0].SheetGrainAlongLength = c.Grain;
     const TCutPlan plan = PlanChecked(parts, materials);
     std::map<double, int> bySize;
     for (const TStockNeed &need : plan.Needs)
