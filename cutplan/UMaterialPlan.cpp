@@ -267,7 +267,7 @@ TCutPlan PlanMaterial(const std::vector<TShopPart> &parts, const TStock &default
   if (!best.Sheets.empty())
     used = stocks[std::min(SizeIndex(*material, best.Sheets.front()), sizes - 1)];
   const std::optional<long long> fewest = SheetsOfAnySizeAtLeast(parts, used, SizesOf(*material));
-  long long sheets = static_cast<long long>(best.Sheets.size());
+  const long long sheets = static_cast<long long>(best.Sheets.size());
   best.FewestPossible = best.FewestPossible && best.Unplaced.empty() && fewest && sheets == *fewest;
   return best;
 }
