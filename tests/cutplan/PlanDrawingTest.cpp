@@ -426,6 +426,17 @@ TEST(PlanDrawing, AWideBoardIsDrawnWithItsStrips) {
   const TPlanLayout layout = LayOutCutPlan(plan, page, 1202, 0, false, Units::Fractions);
   ASSERT_EQ(layout.Items.size(), 2u);
   EXPECT_EQ(layout.Items[1].Index, 2);
+  // Drawn on the page: each strip of the wide board deep enough for its labels.
+  page.Ops.clear();
+  DrawCutPlanPage(page, plan, TStock(), layout, 0, Units::Fractions);
+  const TDrawn onPage =
+      ReadDrawing(page.Ops, {RectText(layout.Items[0].Drawing), RectText(layout.Items[1].Drawing)},
+                  1202, 100000);
+  EXPECT_TRUE(onPage.Faults.empty()) << onPage.Faults.front();
+  EXPECT_EQ(onPage.Stocks, 2);
+  EXPECT_EQ(onPage.Parts, 4);
+  EXPECT_TRUE(Has(onPage.Labels, "B1-3 Rail 2 1/4 x 40 #2"))
+      << ::testing::PrintToString(onPage.Labels);
   EXPECT_EQ(BoardCaption(plan, 0, Units::Fractions),
             "Board 1: 5 1/2 x 96, ripped into 2 1/2 at 1/4 and 2 1/4 at 2 7/8, Cherry");
   EXPECT_EQ(BoardCaption(plan, 2, Units::Fractions), "Board 2: 2 1/4 x 96");
