@@ -9,6 +9,12 @@
 //   boards against the same parts on strips bought at each width. Counters: yield_pct
 //   (the parts' own board feet over the board feet bought), strips_yield_pct (the same
 //   for strips of each width), length_ratio (board length ripped over strips' length).
+// - SheetSizeMix/0 and /1: twelve jobs of panels (the 200-door job's panels of all styles,
+//   and eleven random jobs of 6 to 40 panels, with and without grain) on sheet goods sold in
+//   48 x 96 at 52.00, 49 x 97 at 56.00 and 60 x 120 at 79.00: /0 the plan that mixes sizes
+//   (MakeMaterialCutPlan), /1 the best single size (each size planned, the cheapest kept).
+//   Counters: cost (all jobs), sheets, mixed (jobs whose plan buys two sizes or more). The
+//   time is CPU time of the planning of all twelve jobs.
 #include "bench/BenchJob200.h"
 #include "cutplan/UMaterialPlan.h"
 #include "doorlist/UDoorListFile.h"
@@ -138,5 +144,92 @@ void BM_RipYield(benchmark::State &state) {
   state.counters["length_ratio"] = rippedLength / stripsLength;
 }
 BENCHMARK(BM_RipYield)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+TMaterials MixMaterials(bool grain) {
+  TMaterials materials;
+  materials.Materials = {Sheets("Ply", {{48, 96, 52.0}, {49, 97, 56.0}, {60, 120, 79.0}})};
+  materials.Materials[0].SheetGrainAlongLength = grain;
+  return materials;
+}
+
+struct TPanelJob {
+  std::vector<TShopPart> Parts;
+  bool Grain;
+};
+
+std::vector<TPanelJob> PanelJobs() {
+  std::vector<TPanelJob> jobs;
+  static const TJob job200;
+  TPanelJob panels{{}, true};
+  for (TShopPart part : job200.Parts)
+    if (part.Kind == TShopPartKind::Panel) {
+      part.Material = "Ply";
+      panels.Parts.push_back(part);
+    }
+  jobs.push_back(std::move(panels));
+  std::mt19937 random(11);
+  for (int j = 0; j < 11; ++j) {
+    TPanelJob one{{}, j % 3 != 0};
+    const int kinds = 3 + static_cast<int>(random() % 10);
+    for (int i = 0; i < kinds; ++i)
+      one.Parts.push_back({TShopPartKind::Panel,
+                           8 + static_cast<double>(random() % (38 * 8)) / 8,
+                           10 + static_cast<double>(random() % (80 * 8)) / 8,
+                           1 + static_cast<int>(random() % 4),
+                           {i + 1},
+                           "Ply"});
+    jobs.push_back(std::move(one));
+  }
+  return jobs;
+}
+
+void BM_SheetSizeMix(benchmark::State &state) {
+  static const std::vector<TPanelJob> jobs = PanelJobs();
+  const bool single = state.range(0) == 1;
+  const TStock stock;
+  std::vector<TCutPlan> plans(jobs.size());
+  for (auto _ : state)
+    for (size_t j = 0; j < jobs.size(); ++j) {
+      const TMaterials materials = MixMaterials(jobs[j].Grain);
+      if (!single) {
+        plans[j] = MakeMaterialCutPlan(jobs[j].Parts, stock, materials);
+        continue;
+      }
+      // Each size alone, the cheapest kept, as materials were planned before sizes mixed.
+      std::optional<double> best;
+      const TMaterial &ply = materials.Materials[0];
+      for (size_t i = 0; i < ply.SheetSizes.size(); ++i) {
+        TMaterial one = ply;
+        one.SheetSizes = {ply.SheetSizes[i]};
+        TMaterials alone = materials;
+        alone.Materials = {one};
+        TCutPlan plan = MakeMaterialCutPlan(jobs[j].Parts, stock, alone);
+        const auto cost = TotalMaterialCost(MaterialCosts(plan, alone));
+        if (plan.Unplaced.empty() && cost && (!best || *cost < *best)) {
+          best = cost;
+          plans[j] = std::move(plan);
+        }
+      }
+    }
+  double cost = 0, sheets = 0, mixed = 0;
+  for (size_t j = 0; j < jobs.size(); ++j) {
+    const TMaterials materials = MixMaterials(jobs[j].Grain);
+    const std::vector<std::string> faults = ValidateMaterialCutPlan(plans[j], stock, materials);
+    if (!faults.empty()) {
+      state.SkipWithError(faults.front().c_str());
+      return;
+    }
+    cost += TotalMaterialCost(MaterialCosts(plans[j], materials)).value_or(0);
+    sheets += static_cast<double>(plans[j].Sheets.size());
+    int sizes = 0;
+    for (const TStockNeed &need : plans[j].Needs)
+      sizes += need.Sheet;
+    mixed += sizes > 1;
+  }
+  state.counters["cost"] = cost;
+  state.counters["sheets"] = sheets;
+  state.counters["mixed"] = mixed;
+}
+BENCHMARK(BM_SheetSizeMix)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -165,3 +165,7 @@ std::vector<std::string> UnplacedPartMessages(const TCutPlan &plan, std::optiona
 // more than three stages of them (the trimmed sheet counting as ripped). One message per
 // fault found; none for a sound plan.
 std::vector<std::string> ValidateCutPlan(const TCutPlan &plan, const TStock &stock);
+// The same for sheets of any of several sizes (width, length), each cut with the stock's
+// trims, kerf and grain; a sheet of another size is a fault.
+std::vector<std::string> ValidateCutPlan(const TCutPlan &plan, const TStock &stock,
+                                         const std::vector<std::pair<double, double>> &sheetSizes);

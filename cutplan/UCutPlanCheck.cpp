@@ -151,16 +151,24 @@ void CheckGuillotine(const TSheetPlan &sheet, const TSheetRect &usable, const TS
                        Num(cut.Place.Y) + " free");
 }
 
-void CheckSheets(const TCutPlan &plan, const TStock &stock, std::vector<int> &placed,
+void CheckSheets(const TCutPlan &plan, const TStock &stock,
+                 const std::vector<std::pair<double, double>> &sizes, std::vector<int> &placed,
                  std::vector<std::string> &faults) {
-  const TSheetRect usable{stock.SheetEdgeTrim, stock.SheetEdgeTrim, stock.UsableSheetWidth(),
-                          stock.UsableSheetLength()};
   for (size_t s = 0; s < plan.Sheets.size(); ++s) {
     const TSheetPlan &sheet = plan.Sheets[s];
     const std::string name = "Sheet " + std::to_string(s + 1);
-    if (!Same(sheet.Width, stock.SheetWidth) || !Same(sheet.Length, stock.SheetLength))
+    // A sheet of a size on sale is trimmed as its own; any other is measured as the
+    // first size, so its parts are still checked.
+    const auto size =
+        std::find_if(sizes.begin(), sizes.end(), [&](const std::pair<double, double> &size) {
+          return Same(sheet.Width, size.first) && Same(sheet.Length, size.second);
+        });
+    if (size == sizes.end())
       faults.push_back(name + ": " + Num(sheet.Width) + " x " + Num(sheet.Length) +
                        " is not the stock sheet");
+    const auto [width, length] = size == sizes.end() ? sizes.front() : *size;
+    const TSheetRect usable{stock.SheetEdgeTrim, stock.SheetEdgeTrim,
+                            width - 2 * stock.SheetEdgeTrim, length - 2 * stock.SheetEdgeTrim};
     for (size_t c = 0; c < sheet.Cuts.size(); ++c) {
       const TSheetCut &cut = sheet.Cuts[c];
       if (!ValidPart(plan, cut.Part)) {
@@ -217,10 +225,19 @@ void CheckNeeds(const TCutPlan &plan, std::vector<std::string> &faults) {
 } // namespace
 
 std::vector<std::string> ValidateCutPlan(const TCutPlan &plan, const TStock &stock) {
+  return ValidateCutPlan(plan, stock, {{stock.SheetWidth, stock.SheetLength}});
+}
+
+std::vector<std::string> ValidateCutPlan(const TCutPlan &plan, const TStock &stock,
+                                         const std::vector<std::pair<double, double>> &sheetSizes) {
   std::vector<std::string> faults;
   std::vector<int> placed(plan.Parts.size(), 0);
   CheckBoards(plan, stock, placed, faults);
-  CheckSheets(plan, stock, placed, faults);
+  if (sheetSizes.empty())
+    for (size_t s = 0; s < plan.Sheets.size(); ++s)
+      faults.push_back("Sheet " + std::to_string(s + 1) + ": there is no stock sheet");
+  else
+    CheckSheets(plan, stock, sheetSizes, placed, faults);
   CheckNeeds(plan, faults);
   for (const TUnplacedPart &unplaced : plan.Unplaced) {
     if (!ValidPart(plan, unplaced.Part)) {

@@ -21,14 +21,12 @@ std::vector<std::vector<std::string>>
 BoardListLines(const TCutPlan &plan, std::optional<Units> units, const TMaterials *materials) {
   std::vector<std::vector<std::string>> lines;
   // The strips of one ripped board are on one board bought: they share its number.
-  int number = 0;
+  const std::vector<TBoardNumber> numbers = BoardNumbers(plan);
   for (size_t b = 0; b < plan.Boards.size(); ++b) {
     const TBoardPlan &board = plan.Boards[b];
-    if (b == 0 || board.RipBoard < 0 || board.RipBoard != plan.Boards[b - 1].RipBoard)
-      ++number;
     for (const TBoardCut &cut : board.Cuts) {
       const TShopPart &part = plan.Parts[cut.Part];
-      lines.push_back({std::to_string(number), ShopSizeText(board.Width, false, units),
+      lines.push_back({std::to_string(numbers[b].Board + 1), ShopSizeText(board.Width, false, units),
                        ShopSizeText(board.Length, true, units),
                        ShopSizeText(cut.Position, true, units), ShopPartLengthText(part, units),
                        std::string(ShopPartKindText(part.Kind)), ShopPartDoorsText(part)});
@@ -91,10 +89,11 @@ void NumberPartLabels(std::vector<TPartLabel> &labels, const TCutPlan &plan) {
     const TShopPart &p = plan.Parts[static_cast<size_t>(part)];
     pieces[keyOf(p.Kind, p.Width, p.Length, p.Material)].push_back(std::move(number));
   };
+  const std::vector<TBoardNumber> boards = BoardNumbers(plan);
   for (size_t b = 0; b < plan.Boards.size(); ++b)
     for (size_t i = 0; i < plan.Boards[b].Cuts.size(); ++i)
       add(plan.Boards[b].Cuts[i].Part,
-          PieceNumber(false, static_cast<int>(b), static_cast<int>(i)));
+          PieceNumber(false, boards[b].Board, boards[b].FirstPiece + static_cast<int>(i)));
   for (size_t s = 0; s < plan.Sheets.size(); ++s)
     for (size_t i = 0; i < plan.Sheets[s].Cuts.size(); ++i)
       add(plan.Sheets[s].Cuts[i].Part, PieceNumber(true, static_cast<int>(s), static_cast<int>(i)));

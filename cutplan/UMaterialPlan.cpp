@@ -36,45 +36,239 @@ std::optional<double> SheetCost(const TCutPlan &plan, const TMaterial &material)
   return cost;
 }
 
-// The plan of one material's parts on its stock; with several sheet sizes the cheapest.
+// Fewer panels left out first; then the lower cost, or the least sheet area when either
+// plan buys a size without a price. A tie keeps b.
+bool BetterSheets(const TCutPlan &a, const TCutPlan &b, const TMaterial &material) {
+  if (a.Unplaced.size() != b.Unplaced.size())
+    return a.Unplaced.size() < b.Unplaced.size();
+  const auto costA = SheetCost(a, material);
+  const auto costB = SheetCost(b, material);
+  if (costA && costB)
+    return *costA < *costB - 1e-9;
+  return SheetArea(a) < SheetArea(b) - 1e-9;
+}
+
+std::vector<std::pair<double, double>> SizesOf(const TMaterial &material) {
+  std::vector<std::pair<double, double>> sizes;
+  for (const TSheetSize &size : material.SheetSizes)
+    sizes.emplace_back(size.Width, size.Length);
+  return sizes;
+}
+
+size_t SizeIndex(const TMaterial &material, const TSheetPlan &sheet) {
+  for (size_t i = 0; i < material.SheetSizes.size(); ++i)
+    if (material.SheetSizes[i].Width == sheet.Width &&
+        material.SheetSizes[i].Length == sheet.Length)
+      return i;
+  return material.SheetSizes.size();
+}
+
+// The sheets in the material's order of sizes (a stable sort: the plan's order within a
+// size), and the sheet lines of Needs again, one per size.
+void SortSheetsBySize(TCutPlan &plan, const TMaterial &material) {
+  std::stable_sort(plan.Sheets.begin(), plan.Sheets.end(),
+                   [&](const TSheetPlan &a, const TSheetPlan &b) {
+                     return SizeIndex(material, a) < SizeIndex(material, b);
+                   });
+  std::erase_if(plan.Needs, [](const TStockNeed &need) { return need.Sheet; });
+  for (const TSheetPlan &sheet : plan.Sheets) {
+    double used = 0;
+    for (const TSheetCut &cut : sheet.Cuts)
+      used += cut.Place.Width * cut.Place.Length;
+    if (plan.Needs.empty() || !plan.Needs.back().Sheet || plan.Needs.back().Width != sheet.Width ||
+        plan.Needs.back().Length != sheet.Length)
+      plan.Needs.push_back({true, sheet.Width, sheet.Length, 0, 0});
+    ++plan.Needs.back().Count;
+    plan.Needs.back().WastePercent += used; // the used area for now
+  }
+  for (TStockNeed &need : plan.Needs)
+    if (need.Sheet) {
+      const double total = need.Count * need.Width * need.Length;
+      need.WastePercent = total > 0 ? 100 * (total - need.WastePercent) / total : 0;
+    }
+}
+
+// The share of a sheet its parts cover.
+double Filled(const TSheetPlan &sheet) {
+  double used = 0;
+  for (const TSheetCut &cut : sheet.Cuts)
+    used += cut.Place.Width * cut.Place.Length;
+  return sheet.Width * sheet.Length > 0 ? used / (sheet.Width * sheet.Length) : 1;
+}
+
+// The work a mix of sizes may take: sheets planned again, and the panels on them, summed.
+struct TMixWork {
+  int Plans;
+  long long Panels;
+};
+
+// The panels of the given sheets planned again on sheets of stock's size, in their place.
+// None when a panel does not fit that size, or when the work is spent.
+std::optional<TCutPlan> Replan(const TCutPlan &plan, const std::vector<size_t> &sheets,
+                               const TStock &stock, const TMaterial &material,
+                               const TPlanControl &control, TMixWork &work) {
+  std::vector<int> counts(plan.Parts.size(), 0);
+  long long panels = 0;
+  for (const size_t s : sheets)
+    for (const TSheetCut &cut : plan.Sheets[s].Cuts) {
+      ++counts[cut.Part];
+      ++panels;
+    }
+  if (work.Plans <= 0 || panels > work.Panels)
+    return std::nullopt;
+  --work.Plans;
+  work.Panels -= panels;
+  std::vector<TShopPart> some;
+  std::vector<int> index; // some's part -> plan's part
+  for (size_t i = 0; i < counts.size(); ++i)
+    if (counts[i] > 0) {
+      some.push_back(plan.Parts[i]);
+      some.back().Count = counts[i];
+      index.push_back(static_cast<int>(i));
+    }
+  TCutPlan part = MakeCutPlan(some, stock, TPlanControl{control.Stop, {}});
+  if (part.Stopped || !part.Unplaced.empty())
+    return std::nullopt;
+  TCutPlan mixed = plan;
+  mixed.Sheets.clear();
+  for (size_t s = 0; s < plan.Sheets.size(); ++s)
+    if (std::find(sheets.begin(), sheets.end(), s) == sheets.end())
+      mixed.Sheets.push_back(plan.Sheets[s]);
+  for (TSheetPlan &sheet : part.Sheets) {
+    for (TSheetCut &cut : sheet.Cuts)
+      cut.Part = index[cut.Part];
+    mixed.Sheets.push_back(std::move(sheet));
+  }
+  SortSheetsBySize(mixed, material);
+  return mixed;
+}
+
+// Panels the plan's size cannot hold planned on the other sizes in their order, on sheets
+// of their own, as far as those hold them.
+void PlaceLeftOut(TCutPlan &plan, const std::vector<TStock> &stocks, const TMaterial &material,
+                  const TPlanControl &control) {
+  for (const TStock &stock : stocks) {
+    std::vector<TShopPart> some;
+    std::vector<size_t> index; // some's part -> plan.Unplaced
+    for (size_t u = 0; u < plan.Unplaced.size(); ++u) {
+      const TUnplacedPart &out = plan.Unplaced[u];
+      if (out.Why == TUnplacedWhy::NoStock && plan.Parts[out.Part].Kind == TShopPartKind::Panel) {
+        some.push_back(plan.Parts[out.Part]);
+        some.back().Count = out.Count;
+        index.push_back(u);
+      }
+    }
+    if (some.empty())
+      return;
+    TCutPlan part = MakeCutPlan(some, stock, TPlanControl{control.Stop, {}});
+    if (part.Stopped || part.Sheets.empty())
+      continue;
+    std::vector<int> placed(some.size(), 0);
+    for (TSheetPlan &sheet : part.Sheets) {
+      for (TSheetCut &cut : sheet.Cuts) {
+        ++placed[cut.Part];
+        cut.Part = plan.Unplaced[index[cut.Part]].Part;
+      }
+      plan.Sheets.push_back(std::move(sheet));
+    }
+    for (size_t i = 0; i < some.size(); ++i)
+      plan.Unplaced[index[i]].Count -= placed[i];
+    std::erase_if(plan.Unplaced, [](const TUnplacedPart &out) { return out.Count <= 0; });
+    SortSheetsBySize(plan, material);
+  }
+}
+
+// Sheets of one size taking the place of the least filled sheets of the plan, of any size
+// (1, 2, 3, 4, 6, 9, 13, ... of them), as long as that makes the plan better; each change
+// starts the search again. Ends when nothing helps or the work is spent.
+TCutPlan Remix(TCutPlan plan, const std::vector<TStock> &stocks, const TMaterial &material,
+               const TPlanControl &control, TMixWork &work) {
+  for (bool changed = true; changed && !control.Stopped();) {
+    changed = false;
+    for (size_t t = 0; t < stocks.size() && !changed; ++t) {
+      // Sheets of size t too: two half-filled ones may become one.
+      std::vector<size_t> order(plan.Sheets.size());
+      for (size_t s = 0; s < order.size(); ++s)
+        order[s] = s;
+      std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return Filled(plan.Sheets[a]) < Filled(plan.Sheets[b]);
+      });
+      for (size_t k = 1; k <= order.size() && !changed; k = k < 4 ? k + 1 : k + k / 2) {
+        const std::vector<size_t> least(order.begin(), order.begin() + static_cast<long>(k));
+        if (std::all_of(least.begin(), least.end(),
+                        [&](size_t s) { return SizeIndex(material, plan.Sheets[s]) == t; }) &&
+            k == 1)
+          continue; // one sheet again on its own size: nothing to gain
+        std::optional<TCutPlan> trial = Replan(plan, least, stocks[t], material, control, work);
+        if (trial && BetterSheets(*trial, plan, material)) {
+          plan = std::move(*trial);
+          changed = true;
+        }
+      }
+    }
+  }
+  return plan;
+}
+
+// The plan of one material's parts on its stock. Sheet goods of several sizes: planned on
+// each size, then each of those plans mixed with the other sizes (Remix); the best kept.
 TCutPlan PlanMaterial(const std::vector<TShopPart> &parts, const TStock &defaults,
                       const TMaterials &materials, const TMaterial *material, double workShare,
                       const TPlanControl &control, TStock &used) {
   used = StockOfMaterial(defaults, materials, material);
   if (material && material->Kind == TMaterialKind::Lumber && material->Form == TLumberForm::Boards)
     return MakeRipPlan(parts, used, *material, workShare, control);
-  // Each sheet size planned takes its part of the progress.
-  const size_t sizes = material && material->Kind == TMaterialKind::Sheet
-                           ? std::max<size_t>(1, material->SheetSizes.size())
-                           : 1;
-  const auto step = [&](size_t i) {
-    return control.Part(static_cast<double>(i) / sizes, static_cast<double>(i + 1) / sizes);
-  };
-  TCutPlan best = MakeCutPlan(parts, used, step(0), workShare);
   if (!material || material->Kind != TMaterialKind::Sheet || material->SheetSizes.size() < 2)
-    return best;
-  const auto bestCost = [&](const TCutPlan &plan) { return SheetCost(plan, *material); };
-  for (size_t i = 1; i < material->SheetSizes.size(); ++i) {
-    const TStock stock = StockOfMaterial(defaults, materials, material, i);
-    TCutPlan plan = MakeCutPlan(parts, stock, step(i), workShare);
-    if (plan.Stopped)
-      return plan;
-    // A size that leaves panels out is no choice while another holds them all.
-    if (plan.Unplaced.size() != best.Unplaced.size()) {
-      if (plan.Unplaced.size() < best.Unplaced.size()) {
-        best = std::move(plan);
-        used = stock;
-      }
-      continue;
-    }
-    const auto a = bestCost(plan);
-    const auto b = bestCost(best);
-    const bool better = a && b ? *a < *b - 1e-9 : SheetArea(plan) < SheetArea(best) - 1e-9;
-    if (better) {
-      best = std::move(plan);
-      used = stock;
-    }
+    return MakeCutPlan(parts, used, control, workShare);
+
+  // Each sheet size planned takes its part of the progress; the mixing the last part.
+  const size_t sizes = material->SheetSizes.size();
+  const auto step = [&](size_t i) {
+    return control.Part(static_cast<double>(i) / (sizes + 1),
+                        static_cast<double>(i + 1) / (sizes + 1));
+  };
+  std::vector<TStock> stocks;
+  std::vector<TCutPlan> plans;
+  for (size_t i = 0; i < sizes; ++i) {
+    stocks.push_back(StockOfMaterial(defaults, materials, material, i));
+    plans.push_back(MakeCutPlan(parts, stocks.back(), step(i), workShare));
+    if (plans.back().Stopped)
+      return plans.back();
   }
+  for (TCutPlan &plan : plans)
+    PlaceLeftOut(plan, stocks, *material, control);
+  size_t first = 0;
+  for (size_t i = 1; i < sizes; ++i)
+    if (BetterSheets(plans[i], plans[first], *material))
+      first = i;
+  TCutPlan best = plans[first];
+  // Mixing starts from every size that leaves out no more panels than the best.
+  long long panels = 0;
+  for (const TShopPart &part : parts)
+    if (part.Kind == TShopPartKind::Panel && part.Count > 0)
+      panels += part.Count;
+  TMixWork work{static_cast<int>(12 * sizes), 4 * panels + 100};
+  for (size_t i = 0; i < sizes; ++i) {
+    if (plans[i].Unplaced.size() != best.Unplaced.size() || plans[i].Sheets.empty())
+      continue;
+    SortSheetsBySize(plans[i], *material);
+    TCutPlan mixed = Remix(std::move(plans[i]), stocks, *material, control, work);
+    if (control.Stopped()) {
+      TCutPlan stopped;
+      stopped.Parts = parts;
+      stopped.Stopped = true;
+      return stopped;
+    }
+    if (BetterSheets(mixed, best, *material))
+      best = std::move(mixed);
+  }
+  step(sizes).Report(1);
+  // The stock of the first sheet's size: every size has the same trims, kerf and grain.
+  if (!best.Sheets.empty())
+    used = stocks[std::min(SizeIndex(*material, best.Sheets.front()), sizes - 1)];
+  const std::optional<long long> fewest = SheetsOfAnySizeAtLeast(parts, used, SizesOf(*material));
+  const long long sheets = static_cast<long long>(best.Sheets.size());
+  best.FewestPossible = best.FewestPossible && best.Unplaced.empty() && fewest && sheets == *fewest;
   return best;
 }
 
@@ -262,7 +456,12 @@ std::vector<std::string> ValidateMaterialCutPlan(const TCutPlan &plan, const TSt
           strips.push_back(need);
       own.Needs = std::move(strips);
     }
-    for (const std::string &fault : ValidateCutPlan(own, stock))
+    // Sheet goods of several sizes may mix them.
+    const std::vector<std::pair<double, double>> sizes =
+        material && material->Kind == TMaterialKind::Sheet
+            ? SizesOf(*material)
+            : std::vector<std::pair<double, double>>{{stock.SheetWidth, stock.SheetLength}};
+    for (const std::string &fault : ValidateCutPlan(own, stock, sizes))
       faults.push_back(prefix + fault);
   }
   return faults;
@@ -354,30 +553,73 @@ void FillMaterialTakeOff(TStringGrid &grid, const std::vector<TShopPart> &parts,
         bought.push_back({need.Sheet, need.Width, need.Length, need.Count});
     TStringGrid one;
     BuildTakeOffGrid(one);
-    FillTakeOff(one, MakeTakeOff(own, stock, m + 1 == order.size() ? doorsLeftOut : 0), stock,
-                units, bought);
+    const TTakeOff takeOff = MakeTakeOff(own, stock, m + 1 == order.size() ? doorsLeftOut : 0);
+    FillTakeOff(one, takeOff, stock, units, bought);
     std::string cost;
     for (const TMaterialCost &c : costs)
       if (c.Material == name && c.Cost)
         cost = MoneyText(*c.Cost);
-    // Ripped lumber is bought as wide boards, which no frame width's line names.
-    std::string ripped;
-    for (const TStockNeed &need : plan.Needs)
-      if (need.Material == name && !need.Sheet && materials.Find(name) &&
-          materials.Find(name)->Form == TLumberForm::Boards &&
-          materials.Find(name)->Kind == TMaterialKind::Lumber)
-        ripped += (ripped.empty() ? "" : " and ") + std::to_string(need.Count) + " of " +
+    const TMaterial *material = materials.Find(name);
+    // Ripped lumber is bought as wide boards: one line for them, with their bound and what
+    // the plan buys, before the lines of the frame widths ripped from them.
+    const bool ripped = material && material->Kind == TMaterialKind::Lumber &&
+                        material->Form == TLumberForm::Boards && !takeOff.Frames.empty();
+    std::vector<std::string> boardsLine;
+    if (ripped) {
+      const std::string width = ShopSizeText(material->BoardWidth, false, units);
+      std::string atLeast, buys;
+      for (const TBoardNeed &need :
+           RippedBoardsAtLeast(own, stock, material->BoardWidth, material->RipTrim))
+        if (need.Boards)
+          atLeast += (atLeast.empty() ? "" : " or ") + std::to_string(*need.Boards) + " of " +
+                     width + " x " + ShopSizeText(need.BoardLength, true, units);
+      if (atLeast.empty())
+        atLeast = "no board long enough";
+      for (const TStockNeed &need : plan.Needs)
+        if (need.Material == name && !need.Sheet)
+          buys += (buys.empty() ? "" : " and ") + std::to_string(need.Count) + " of " +
                   ShopSizeText(need.Width, false, units) + " x " +
                   ShopSizeText(need.Length, true, units);
+      long long pieces = 0;
+      double length = 0, withKerf = 0;
+      for (const TFrameStock &frame : takeOff.Frames) {
+        pieces += frame.Pieces;
+        length += frame.Length;
+        withKerf += frame.LengthWithKerf;
+      }
+      boardsLine = {"Boards",
+                    width,
+                    std::to_string(pieces),
+                    ShopSizeText(length, true, units),
+                    ShopSizeText(withKerf, true, units),
+                    "",
+                    atLeast,
+                    buys};
+    }
+    // Sheet goods of several sizes: the least any mix of them can do with.
+    std::string anySize;
+    if (material && material->Kind == TMaterialKind::Sheet && material->SheetSizes.size() > 1) {
+      const auto fewest = SheetsOfAnySizeAtLeast(own, stock, SizesOf(*material));
+      anySize = fewest ? std::to_string(*fewest) + " of " : "no sheet large enough";
+      for (size_t i = 0; fewest && i < material->SheetSizes.size(); ++i)
+        anySize += (i == 0 ? "" : " or ") +
+                   ShopSizeText(material->SheetSizes[i].Width, true, units) + " x " +
+                   ShopSizeText(material->SheetSizes[i].Length, true, units);
+      if (fewest)
+        anySize += ", any mix";
+    }
     bool first = true;
-    for (int r = 1; r < one.RowCount(); ++r) {
-      std::vector<std::string> line = one.RowTexts(r, 0, TakeOffColCount - 1);
+    for (int r = ripped ? 0 : 1; r < one.RowCount(); ++r) {
+      std::vector<std::string> line =
+          r == 0 ? boardsLine : one.RowTexts(r, 0, TakeOffColCount - 1);
       // A material's take-off names only what it holds.
       if (line[2] == "0")
         continue;
+      if (!anySize.empty() && line[0] == "Panels")
+        line[TakeOffPlanBuysCol - 1] = anySize; // "Buy at Least"
+      if (ripped && r > 0 && line[0] == "Frame")
+        line[TakeOffPlanBuysCol - 1] = line[TakeOffPlanBuysCol] = "";
       line.push_back(name);
-      if (first && !ripped.empty())
-        line[TakeOffPlanBuysCol] = ripped;
       line.push_back(first ? cost : std::string());
       first = false;
       lines.push_back(std::move(line));

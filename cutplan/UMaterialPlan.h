@@ -26,9 +26,13 @@ std::vector<std::string> PlannedMaterials(const std::vector<TShopPart> &parts,
 
 // Plans every material on its own; the boards and sheets of a material follow each other
 // in PlannedMaterials' order and carry its name. Sheet goods of several sizes are planned
-// on each size, and the plan that costs least is kept (with no prices: the least sheet
-// area; on a tie the size listed first). Lumber of the "Boards" form is ripped into strips
-// (URipPlanner). The plan's MaterialStocks holds each material's stock.
+// on each size and then mixed: the least filled sheets planned again on another size, and
+// panels one size cannot hold put on another, while that lowers the cost (with no prices,
+// or a size without one: the sheet area); the best plan is kept, on a tie the size listed
+// first, its sheets in the order of the sizes. The work of mixing is a fixed number of
+// plans and panels. Lumber of the "Boards" form is ripped into strips (URipPlanner). The
+// plan's MaterialStocks holds each material's stock (of several sheet sizes: that of its
+// first sheet; the sizes share trims, kerf and grain).
 // A stop request through control ends it early with a plan marked Stopped, as MakeCutPlan.
 TCutPlan MakeMaterialCutPlan(const std::vector<TShopPart> &parts, const TStock &defaults,
                              const TMaterials &materials, const TPlanControl &control = {});
@@ -60,6 +64,12 @@ std::string MaterialThicknessText(const TMaterials &materials, const std::string
 // on its stock, one after the other, every line ending in the material's name ("" for the
 // default stock) and the material's first line in its cost; then a "Material cost" line
 // with the job's total. Columns: those of BuildTakeOffGrid, then "Material Name", "Cost".
+// Ripped lumber begins with a "Boards" line for the wide boards: their width, the pieces
+// and lengths of all frame widths, the least any plan buys (RippedBoardsAtLeast, "2 of
+// 5 1/2 x 96 or 2 of 5 1/2 x 120") and what the plan buys; its frame widths' lines then
+// buy nothing themselves. Sheet goods of several sizes bound any mix of them ("3 of 48 x 96
+// or 60 x 120, any mix").
+
 inline constexpr int TakeOffMaterialNameCol = 8;
 inline constexpr int TakeOffCostCol = 9;
 void BuildMaterialTakeOffGrid(TStringGrid &grid);

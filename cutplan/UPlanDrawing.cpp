@@ -257,11 +257,38 @@ std::string PieceNumber(bool sheet, int index, int piece, int count) {
   return first + " to " + noun + std::to_string(index + count) + tail;
 }
 
+std::vector<TBoardNumber> BoardNumbers(const TCutPlan &plan) {
+  std::vector<TBoardNumber> numbers;
+  numbers.reserve(plan.Boards.size());
+  int number = -1, pieces = 0;
+  for (size_t b = 0; b < plan.Boards.size(); ++b) {
+    const TBoardPlan &board = plan.Boards[b];
+    if (b == 0 || board.RipBoard < 0 || board.RipBoard != plan.Boards[b - 1].RipBoard) {
+      ++number;
+      pieces = 0;
+    }
+    numbers.push_back({number, pieces});
+    pieces += static_cast<int>(board.Cuts.size());
+  }
+  return numbers;
+}
+
+int StripsOf(const TCutPlan &plan, int board) {
+  const int rip = plan.Boards.at(static_cast<size_t>(board)).RipBoard;
+  int n = 1;
+  while (rip >= 0 && static_cast<size_t>(board + n) < plan.Boards.size() &&
+         plan.Boards[static_cast<size_t>(board + n)].RipBoard == rip)
+    ++n;
+  return n;
+}
+
 std::vector<std::string> PieceNumbers(const TCutPlan &plan) {
   std::vector<std::string> numbers;
+  const std::vector<TBoardNumber> boards = BoardNumbers(plan);
   for (size_t b = 0; b < plan.Boards.size(); ++b)
     for (size_t p = 0; p < plan.Boards[b].Cuts.size(); ++p)
-      numbers.push_back(PieceNumber(false, static_cast<int>(b), static_cast<int>(p)));
+      numbers.push_back(
+          PieceNumber(false, boards[b].Board, boards[b].FirstPiece + static_cast<int>(p)));
   for (size_t s = 0; s < plan.Sheets.size(); ++s)
     for (size_t p = 0; p < plan.Sheets[s].Cuts.size(); ++p)
       numbers.push_back(PieceNumber(true, static_cast<int>(s), static_cast<int>(p)));
@@ -271,12 +298,14 @@ std::vector<std::string> PieceNumbers(const TCutPlan &plan) {
 std::vector<std::vector<std::string>> PieceTableLines(const TCutPlan &plan, const TPlanItem &item,
                                                       std::optional<Units> units) {
   std::vector<std::vector<std::string>> lines;
+  const int number =
+      item.Sheet ? item.Index : BoardNumbers(plan).at(static_cast<size_t>(item.Index)).Board;
   auto add = [&](int piece, int part) {
     const TShopPart *shopPart = PartOf(plan, part);
     if (shopPart == nullptr)
       return;
     lines.push_back(
-        {PieceNumber(item.Sheet, item.Index, piece, item.Count),
+        {PieceNumber(item.Sheet, number, piece, item.Count),
          std::string(ShopPartKindText(shopPart->Kind)),
          ShopPartWidthText(*shopPart, units) + " x " + ShopPartLengthText(*shopPart, units),
          DoorsText(*shopPart, PieceTableDoors)});
@@ -286,9 +315,11 @@ std::vector<std::vector<std::string>> PieceTableLines(const TCutPlan &plan, cons
     for (size_t p = 0; p < s.Cuts.size(); ++p)
       add(static_cast<int>(p), s.Cuts[p].Part);
   } else {
-    const TBoardPlan &b = plan.Boards.at(static_cast<size_t>(item.Index));
-    for (size_t p = 0; p < b.Cuts.size(); ++p)
-      add(static_cast<int>(p), b.Cuts[p].Part);
+    // A wide board: the pieces of its strips in turn.
+    int piece = 0;
+    for (int strip = 0; strip < StripsOf(plan, item.Index); ++strip)
+      for (const TBoardCut &cut : plan.Boards.at(static_cast<size_t>(item.Index + strip)).Cuts)
+        add(piece++, cut.Part);
   }
   return lines;
 }
@@ -342,11 +373,34 @@ std::vector<TCutStep> BoardCutSteps(const TBoardPlan &board) {
   return steps;
 }
 
+std::vector<TCutStep> BoardCutSteps(const TCutPlan &plan, int board) {
+  const TBoardPlan &first = plan.Boards.at(static_cast<size_t>(board));
+  if (first.RipBoard < 0)
+    return BoardCutSteps(first);
+  const int strips = StripsOf(plan, board);
+  std::vector<const TBoardPlan *> across;
+  for (int i = 0; i < strips; ++i)
+    across.push_back(&plan.Boards[static_cast<size_t>(board + i)]);
+  std::stable_sort(across.begin(), across.end(), [](const TBoardPlan *a, const TBoardPlan *b) {
+    return a->StripOffset < b->StripOffset;
+  });
+  std::vector<TCutStep> steps;
+  if (across.front()->StripOffset > CutPlanTolerance)
+    steps.push_back({true, 0, first.Length});
+  for (const TBoardPlan *strip : across)
+    if (strip->StripOffset + strip->Width < first.StockWidth - CutPlanTolerance)
+      steps.push_back({true, strip->Width, first.Length});
+  for (int i = 0; i < strips; ++i)
+    for (const TCutStep &step : BoardCutSteps(plan.Boards[static_cast<size_t>(board + i)]))
+      steps.push_back(step);
+  return steps;
+}
+
 std::vector<std::vector<std::string>> CutTableLines(const TCutPlan &plan, const TPlanItem &item,
                                                     double kerf, std::optional<Units> units) {
   const std::vector<TCutStep> steps =
       item.Sheet ? SheetCutSteps(plan.Sheets.at(static_cast<size_t>(item.Index)), kerf)
-                 : BoardCutSteps(plan.Boards.at(static_cast<size_t>(item.Index)));
+                 : BoardCutSteps(plan, item.Index);
   std::vector<std::vector<std::string>> lines;
   double total = 0;
   for (size_t k = 0; k < steps.size(); ++k) {
@@ -363,11 +417,16 @@ std::vector<std::vector<std::string>> CutTableLines(const TCutPlan &plan, const 
 
 std::string BoardCaption(const TCutPlan &plan, int board, std::optional<Units> units, int count) {
   const TBoardPlan &b = plan.Boards.at(static_cast<size_t>(board));
-  std::string caption = Numbers("Board", board, count) + ShopSizeText(b.Width, false, units) +
-                        " x " + Size(b.Length, units);
-  if (b.RipBoard >= 0)
-    caption += ", ripped at " + Size(b.StripOffset, units) + " from a " +
-               ShopSizeText(b.StockWidth, false, units) + " board";
+  const int number = BoardNumbers(plan).at(static_cast<size_t>(board)).Board;
+  std::string caption =
+      Numbers("Board", number, count) +
+      ShopSizeText(b.RipBoard >= 0 ? b.StockWidth : b.Width, false, units) + " x " +
+      Size(b.Length, units);
+  for (int i = 0; b.RipBoard >= 0 && i < StripsOf(plan, board); ++i) {
+    const TBoardPlan &strip = plan.Boards[static_cast<size_t>(board + i)];
+    caption += (i == 0 ? ", ripped into " : " and ") + ShopSizeText(strip.Width, false, units) +
+               " at " + Size(strip.StripOffset, units);
+  }
   if (!b.Material.empty())
     caption += ", " + b.Material;
   return caption + Alike(count);
@@ -434,60 +493,118 @@ void DrawBoard(TCanvas &canvas, const TCutPlan &plan, int board, const TStock &p
                const TPlanBox &box, std::optional<Units> units, int count) {
   const TBoardPlan &b = plan.Boards.at(static_cast<size_t>(board));
   const TStock &stock = plan.StockOf(b.Material, planStock);
+  const bool wide = b.RipBoard >= 0 && b.StockWidth > Tiny;
   if (b.Length <= 0 || box.Width <= 0 || box.Height <= 0)
     return;
   const double scale = box.Width / b.Length;
   auto x = [&](double position) {
     return box.X + std::clamp(Round(position * scale), 0, box.Width);
   };
+  // Across a wide board: its width down the box.
+  const double down = wide ? box.Height / b.StockWidth : 0;
+  auto y = [&](double offset) {
+    return box.Y + std::clamp(Round(offset * down), 0, box.Height);
+  };
+  const int strips = wide ? StripsOf(plan, board) : 1;
+  const TBoardNumber number = BoardNumbers(plan).at(static_cast<size_t>(board));
   const int pen = ThinPen(canvas);
   canvas.SetPenWidth(pen);
 
   // The board: what shows of it at the end is trim, kerf or scrap.
   DrawShadedPiece(canvas, PlanWasteColor, box.X, box.Y, box.Right(), box.Bottom());
 
-  // Saw cuts: the end trim, then the far end of each part, left to right.
-  std::vector<double> sawCuts;
-  if (!b.Cuts.empty() && b.Cuts.front().Position > Tiny)
-    sawCuts.push_back(std::max(0.0, b.Cuts.front().Position - stock.Kerf / 2));
-  for (const TBoardCut &cut : b.Cuts) {
-    const double end = cut.Position + cut.Length;
-    if (end < b.Length - Tiny)
-      sawCuts.push_back(std::min(b.Length, end + stock.Kerf / 2));
+  // The rips of a wide board, down the middle of their kerf: its near edge when its first
+  // strip does not start there, then the far edge of each strip short of the board's.
+  std::vector<int> rips;
+  if (wide) {
+    std::vector<const TBoardPlan *> across;
+    for (int i = 0; i < strips; ++i)
+      across.push_back(&plan.Boards[static_cast<size_t>(board + i)]);
+    std::stable_sort(across.begin(), across.end(), [](const TBoardPlan *a, const TBoardPlan *c) {
+      return a->StripOffset < c->StripOffset;
+    });
+    if (across.front()->StripOffset > CutPlanTolerance)
+      rips.push_back(std::min(y(std::max(0.0, across.front()->StripOffset - stock.Kerf / 2)),
+                              box.Bottom() - 1));
+    for (const TBoardPlan *strip : across)
+      if (strip->StripOffset + strip->Width < b.StockWidth - CutPlanTolerance)
+        rips.push_back(std::min(y(strip->StripOffset + strip->Width + stock.Kerf / 2),
+                                box.Bottom() - 1));
   }
-  const TNumberRoom room = NumberRoom(canvas, static_cast<int>(sawCuts.size()));
-
-  // What is left past the last part, short of the far end's trim.
-  const double usedTo = b.Cuts.empty() ? stock.BoardEndTrim
-                                       : b.Cuts.back().Position + b.Cuts.back().Length + stock.Kerf;
-  const double offcutTo = b.Length - stock.BoardEndTrim;
-  if (offcutTo - usedTo > Tiny && x(offcutTo) - x(usedTo) >= 2) {
-    const TPlanBox offcut{x(usedTo), box.Y, x(offcutTo) - x(usedTo), box.Height};
-    DrawShadedPiece(canvas, PlanOffcutColor, offcut.X, offcut.Y, offcut.Right(), offcut.Bottom());
-    DrawFittedLabel(canvas, Inset(offcut, room.HalfWidth + 1, 1),
-                    OffcutLabels(Size(offcutTo - usedTo, units)));
+  // Every strip's crosscuts, numbered after the rips: the end trim, then the far end of
+  // each part, left to right.
+  struct TStripCuts {
+    TPlanBox Band;
+    std::vector<double> Cuts;
+  };
+  std::vector<TStripCuts> bands;
+  int cutCount = static_cast<int>(rips.size());
+  for (int i = 0; i < strips; ++i) {
+    const TBoardPlan &strip = plan.Boards[static_cast<size_t>(board + i)];
+    TStripCuts band{box, {}};
+    if (wide) {
+      band.Band.Y = y(strip.StripOffset);
+      band.Band.Height = std::max(1, y(strip.StripOffset + strip.Width) - band.Band.Y);
+    }
+    if (!strip.Cuts.empty() && strip.Cuts.front().Position > Tiny)
+      band.Cuts.push_back(std::max(0.0, strip.Cuts.front().Position - stock.Kerf / 2));
+    for (const TBoardCut &cut : strip.Cuts) {
+      const double end = cut.Position + cut.Length;
+      if (end < strip.Length - Tiny)
+        band.Cuts.push_back(std::min(strip.Length, end + stock.Kerf / 2));
+    }
+    cutCount += static_cast<int>(band.Cuts.size());
+    bands.push_back(std::move(band));
   }
+  const TNumberRoom room = NumberRoom(canvas, cutCount);
+  const int labelInset = 1;
 
-  int piece = 0;
-  for (const TBoardCut &cut : b.Cuts) {
-    const TPlanBox part{x(cut.Position), box.Y, x(cut.Position + cut.Length) - x(cut.Position),
-                        box.Height};
-    canvas.SetPenWidth(pen);
-    DrawShadedPiece(canvas, PlanPartColor, part.X, part.Y, part.Right(), part.Bottom());
-    if (const TShopPart *shopPart = PartOf(plan, cut.Part))
-      DrawFittedLabel(
-          canvas, Inset(part, room.HalfWidth + 1, 1),
-          NumberedLabels(PieceNumber(false, board, piece, count), *shopPart, true, units));
-    ++piece;
+  int piece = number.FirstPiece;
+  for (int i = 0; i < strips; ++i) {
+    const TBoardPlan &strip = plan.Boards[static_cast<size_t>(board + i)];
+    const TPlanBox &band = bands[static_cast<size_t>(i)].Band;
+    // What is left past the last part, short of the far end's trim.
+    const double usedTo = strip.Cuts.empty()
+                              ? stock.BoardEndTrim
+                              : strip.Cuts.back().Position + strip.Cuts.back().Length + stock.Kerf;
+    const double offcutTo = strip.Length - stock.BoardEndTrim;
+    if (offcutTo - usedTo > Tiny && x(offcutTo) - x(usedTo) >= 2) {
+      const TPlanBox offcut{x(usedTo), band.Y, x(offcutTo) - x(usedTo), band.Height};
+      canvas.SetPenWidth(pen);
+      DrawShadedPiece(canvas, PlanOffcutColor, offcut.X, offcut.Y, offcut.Right(),
+                      offcut.Bottom());
+      DrawFittedLabel(canvas, Inset(offcut, room.HalfWidth + 1, labelInset),
+                      OffcutLabels(Size(offcutTo - usedTo, units)));
+    }
+    for (const TBoardCut &cut : strip.Cuts) {
+      const TPlanBox part{x(cut.Position), band.Y,
+                          x(cut.Position + cut.Length) - x(cut.Position), band.Height};
+      canvas.SetPenWidth(pen);
+      DrawShadedPiece(canvas, PlanPartColor, part.X, part.Y, part.Right(), part.Bottom());
+      if (const TShopPart *shopPart = PartOf(plan, cut.Part))
+        DrawFittedLabel(
+            canvas, Inset(part, room.HalfWidth + 1, labelInset),
+            NumberedLabels(PieceNumber(false, number.Board, piece, count), *shopPart, true, units));
+      ++piece;
+    }
   }
 
   // The lines first, so none crosses a number.
   canvas.SetPenWidth(pen);
   canvas.SetPenColor(PlanSawCutColor);
-  for (const double cut : sawCuts)
-    canvas.Line(x(cut), box.Y, x(cut), box.Bottom() - 1);
-  for (size_t i = 0; i < sawCuts.size(); ++i)
-    DrawCutNumber(canvas, static_cast<int>(i) + 1, x(sawCuts[i]), box.Y + box.Height / 2, box);
+  for (const int rip : rips)
+    canvas.Line(box.X, rip, box.Right() - 1, rip);
+  for (const TStripCuts &band : bands)
+    for (const double cut : band.Cuts)
+      canvas.Line(x(cut), band.Band.Y, x(cut), band.Band.Bottom() - 1);
+  int cutNumber = 0;
+  // A rip's number stands at the board's far end, where the labels keep clear of the
+  // cut numbers and no crosscut's number is.
+  for (const int rip : rips)
+    DrawCutNumber(canvas, ++cutNumber, box.Right(), rip, box);
+  for (const TStripCuts &band : bands)
+    for (const double cut : band.Cuts)
+      DrawCutNumber(canvas, ++cutNumber, x(cut), band.Band.Y + band.Band.Height / 2, box);
   canvas.SetPenColor(clBlack);
 }
 
@@ -572,7 +689,7 @@ TPlanLayout LayOutCutPlan(const TCutPlan &plan, TCanvas &canvas, int width, int 
   double longestBoard = 0, widestBoard = 0;
   for (const TBoardPlan &b : plan.Boards) {
     longestBoard = std::max(longestBoard, b.Length);
-    widestBoard = std::max(widestBoard, b.Width);
+    widestBoard = std::max(widestBoard, b.RipBoard >= 0 ? b.StockWidth : b.Width);
   }
   double longestSheet = 0, widestSheet = 0;
   for (const TSheetPlan &s : plan.Sheets) {
@@ -584,8 +701,14 @@ TPlanLayout LayOutCutPlan(const TCutPlan &plan, TCanvas &canvas, int width, int 
   const int tableLine = canvas.TextHeight("I");
   // The cut table stands beside the piece table (a line more: its sum) where it can.
   size_t mostPieces = 0;
-  for (const TBoardPlan &b : plan.Boards)
-    mostPieces = std::max({mostPieces, b.Cuts.size(), BoardCutSteps(b).size() + 1});
+  for (size_t b = 0, n = 1; b < plan.Boards.size(); b += n) {
+    n = static_cast<size_t>(StripsOf(plan, static_cast<int>(b)));
+    size_t pieces = 0;
+    for (size_t i = b; i < b + n; ++i)
+      pieces += plan.Boards[i].Cuts.size();
+    mostPieces =
+        std::max({mostPieces, pieces, BoardCutSteps(plan, static_cast<int>(b)).size() + 1});
+  }
   for (const TSheetPlan &s : plan.Sheets)
     mostPieces = std::max({mostPieces, s.Cuts.size(), s.SawCuts.size() + 1});
   const int tallestTable = static_cast<int>(mostPieces + 2) * tableLine;
@@ -625,6 +748,16 @@ TPlanLayout LayOutCutPlan(const TCutPlan &plan, TCanvas &canvas, int width, int 
     int height = std::max(1, Round(breadth * scale));
     if (!sheet)
       height = std::max(height, leastBoardHeight);
+    // A wide board: its narrowest strip at least a label line high.
+    const TBoardPlan *first = sheet ? nullptr : &plan.Boards.at(static_cast<size_t>(index));
+    if (first && first->RipBoard >= 0 && first->StockWidth > Tiny) {
+      double narrowest = first->StockWidth;
+      for (int i = 0; i < StripsOf(plan, index); ++i)
+        narrowest = std::min(narrowest, plan.Boards[static_cast<size_t>(index + i)].Width);
+      if (narrowest > Tiny)
+        height = std::max(height, static_cast<int>(std::ceil(leastBoardHeight *
+                                                             first->StockWidth / narrowest)));
+    }
     if (drawingRoom > 0)
       height = std::min(height, drawingRoom);
     item.Drawing.Width = std::max(1, std::min(room, Round(length * scale)));
@@ -668,10 +801,15 @@ TPlanLayout LayOutCutPlan(const TCutPlan &plan, TCanvas &canvas, int width, int 
     layout.Items.push_back(item);
   };
   for (size_t i = 0, n = 1; i < plan.Boards.size(); i += n) {
-    for (n = 1; i + n < plan.Boards.size() && BoardsAlike(plan.Boards[i], plan.Boards[i + n]);)
+    const TBoardPlan &board = plan.Boards[i];
+    if (board.RipBoard >= 0) { // one drawing of the wide board and all its strips
+      n = static_cast<size_t>(StripsOf(plan, static_cast<int>(i)));
+      place(false, static_cast<int>(i), 1, board.Length, board.StockWidth);
+      continue;
+    }
+    for (n = 1; i + n < plan.Boards.size() && BoardsAlike(board, plan.Boards[i + n]);)
       ++n;
-    place(false, static_cast<int>(i), static_cast<int>(n), plan.Boards[i].Length,
-          plan.Boards[i].Width);
+    place(false, static_cast<int>(i), static_cast<int>(n), board.Length, board.Width);
   }
   for (size_t i = 0, n = 1; i < plan.Sheets.size(); i += n) {
     for (n = 1; i + n < plan.Sheets.size() && SheetsAlike(plan.Sheets[i], plan.Sheets[i + n]);)

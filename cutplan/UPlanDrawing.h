@@ -55,6 +55,19 @@ inline std::string ScaleText(int ratio) { return "Scale 1:" + std::to_string(rat
 std::string PieceNumber(bool sheet, int index, int piece, int count = 1);
 // The numbers of all pieces: each board's, then each sheet's, in the plan's order.
 std::vector<std::string> PieceNumbers(const TCutPlan &plan);
+// The number each of the plan's boards goes by: its place among the boards bought, from 0,
+// the strips ripped from one wide board sharing that board's; and how many pieces of the
+// board come before the strip's first (its strips in the plan's order, across the board).
+// Without ripped boards: the board's index and 0. So "B3-5" is the fifth piece of the
+// third board bought, whether bought at the frame width or ripped.
+struct TBoardNumber {
+  int Board = 0;
+  int FirstPiece = 0;
+};
+std::vector<TBoardNumber> BoardNumbers(const TCutPlan &plan);
+// The strips ripped from one wide board that follow each other from board on, it
+// included; 1 for a board bought at the frame width.
+int StripsOf(const TCutPlan &plan, int board);
 // Doors a piece table lists before "+n more".
 inline constexpr size_t PieceTableDoors = 12;
 
@@ -64,8 +77,9 @@ inline constexpr size_t PieceTableDoors = 12;
 std::vector<std::string> CutPlanBuyLines(const TCutPlan &plan, std::optional<Units> units);
 // "Board 3: 2 1/4 x 96", "Sheet 1: 48 x 96"; boards and sheets numbered from 1. For
 // count alike ones from there on: "Boards 4 to 11: 2 1/4 x 120, 8 alike". A board or
-// sheet of a material names it ("Sheet 2: 48 x 96, 3/4 MDF"); a strip ripped from a
-// wider board says where ("Board 5: 2 1/4 x 96, ripped at 1/4 from a 5 1/2 board").
+// sheet of a material names it ("Sheet 2: 48 x 96, 3/4 MDF"); a wide board, given by its
+// first strip, says what it is ripped into and where ("Board 5: 5 1/2 x 96, ripped into
+// 2 1/2 at 1/4 and 2 1/4 at 2 7/8, Cherry 4/4").
 std::string BoardCaption(const TCutPlan &plan, int board, std::optional<Units> units,
                          int count = 1);
 std::string SheetCaption(const TCutPlan &plan, int sheet, std::optional<Units> units,
@@ -84,7 +98,9 @@ std::vector<std::string> DrawFittedLabel(TCanvas &canvas, const TPlanBox &box,
 // Board `board` of the plan drawn into box: its length across box's width, its width
 // down box's height. stock gives the kerf and the trims.
 // Every piece is labelled with its number first (PieceNumber, for count boards alike),
-// the number alone on a piece too small for more.
+// the number alone on a piece too small for more. A strip ripped from a wide board draws
+// the whole wide board (StripsOf): its strips across it at their places, the rips
+// numbered before the crosscuts of each strip in turn, as its cut table lists them.
 void DrawBoard(TCanvas &canvas, const TCutPlan &plan, int board, const TStock &stock,
                const TPlanBox &box, std::optional<Units> units, int count = 1);
 // Sheet `sheet` drawn into box: its length (Y) across box's width, its width (X) down
@@ -94,7 +110,8 @@ void DrawSheet(TCanvas &canvas, const TCutPlan &plan, int sheet, const TStock &s
 
 // Where each board and sheet goes: its caption's top left corner and its drawing, on
 // which page. Boards first, in the plan's order, then sheets, each whole on one page;
-// boards or sheets alike that follow each other are drawn once, under one caption.
+// boards or sheets alike that follow each other are drawn once, under one caption. The
+// strips of a wide board are one item, its Index their first.
 struct TPlanItem {
   bool Sheet = false;
   int Index = 0; // into the plan's Boards or Sheets
@@ -132,6 +149,11 @@ std::vector<TCutStep> SheetCutSteps(const TSheetPlan &sheet, double kerf);
 // does not start at the end, then one at the far end of each part not at the board's
 // end, the stop at the part's length; each cut the board's width.
 std::vector<TCutStep> BoardCutSteps(const TBoardPlan &board);
+// The same for the plan's board `board`; a wide board (given by its first strip) ripped
+// first: its near edge trimmed (a fence of 0) when its first strip does not start at the
+// edge, then one rip at the far edge of each strip not at the board's edge, the fence at
+// the strip's width, each rip the board's length; then each strip's crosscuts in turn.
+std::vector<TCutStep> BoardCutSteps(const TCutPlan &plan, int board);
 
 // The titles of a cut table: "Cut", "Saw", "Fence", "Length".
 inline const std::vector<std::string> CutTableTitles{"Cut", "Saw", "Fence", "Length"};

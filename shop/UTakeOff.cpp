@@ -107,6 +107,77 @@ TTakeOff MakeTakeOff(const std::vector<TShopPart> &parts, const TStock &stock, i
   return takeOff;
 }
 
+std::optional<long long> SheetsOfAnySizeAtLeast(const std::vector<TShopPart> &parts,
+                                                const TStock &stock,
+                                                const std::vector<std::pair<double, double>> &sizes) {
+  std::vector<TBoundPanel> panels;
+  double grownArea = 0;
+  for (const TShopPart &part : parts)
+    if (part.Kind == TShopPartKind::Panel && part.Count > 0) {
+      panels.push_back({part.Width, part.Length, part.Count});
+      grownArea += static_cast<double>(part.Count) * (part.Width + stock.Kerf) *
+                   (part.Length + stock.Kerf);
+    }
+  if (panels.empty())
+    return 0;
+  TStock envelope = stock;
+  envelope.SheetWidth = envelope.SheetLength = 0;
+  double largest = 0; // grown usable area
+  for (const auto &[width, length] : sizes) {
+    TStock one = stock;
+    one.SheetWidth = width;
+    one.SheetLength = length;
+    if (one.UsableSheetWidth() <= 0 || one.UsableSheetLength() <= 0)
+      continue;
+    envelope.SheetWidth = std::max(envelope.SheetWidth, width);
+    envelope.SheetLength = std::max(envelope.SheetLength, length);
+    largest = std::max(largest, (one.UsableSheetWidth() + stock.Kerf) *
+                                    (one.UsableSheetLength() + stock.Kerf));
+  }
+  for (const TShopPart &part : parts)
+    if (part.Kind == TShopPartKind::Panel && part.Count > 0 &&
+        std::none_of(sizes.begin(), sizes.end(), [&](const std::pair<double, double> &size) {
+          TStock one = stock;
+          one.SheetWidth = size.first;
+          one.SheetLength = size.second;
+          return one.UsableSheetWidth() > 0 && one.UsableSheetLength() > 0 &&
+                 FitsSheet(part, one);
+        }))
+      return std::nullopt;
+  const long long byShape =
+      SheetLowerBound(panels, {envelope.UsableSheetWidth(), envelope.UsableSheetLength(),
+                               stock.Kerf, !stock.SheetGrainAlongLength});
+  return std::max(byShape, AtLeast(grownArea, largest));
+}
+
+std::vector<TBoardNeed> RippedBoardsAtLeast(const std::vector<TShopPart> &parts,
+                                            const TStock &stock, double boardWidth,
+                                            double ripTrim) {
+  const double usableWidth = boardWidth - 2 * ripTrim;
+  double area = 0, wideLength = 0, longest = 0;
+  bool fits = usableWidth > 0;
+  for (const TShopPart &part : parts)
+    if (IsFramePart(part.Kind) && part.Count > 0) {
+      const double count = part.Count;
+      area += count * (part.Width + stock.Kerf) * (part.Length + stock.Kerf);
+      // Two of these never share a board.
+      if (2 * (part.Width + stock.Kerf) > usableWidth + stock.Kerf)
+        wideLength += count * (part.Length + stock.Kerf);
+      longest = std::max(longest, part.Length);
+      fits = fits && part.Width <= usableWidth;
+    }
+  std::vector<TBoardNeed> needs;
+  for (const double boardLength : stock.BoardLengths) {
+    const double usable = stock.UsableBoardLength(boardLength);
+    TBoardNeed need{boardLength, std::nullopt};
+    if (fits && usable > 0 && longest <= usable)
+      need.Boards = std::max(AtLeast(area, (usableWidth + stock.Kerf) * (usable + stock.Kerf)),
+                             AtLeast(wideLength, usable + stock.Kerf));
+    needs.push_back(need);
+  }
+  return needs;
+}
+
 std::optional<long long> FewestBoards(const TFrameStock &frame) {
   std::optional<long long> fewest;
   for (const TBoardNeed &need : frame.Boards)

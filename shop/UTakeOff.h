@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The material take-off: what the combined part list needs of each stock, and the least
@@ -48,6 +49,28 @@ struct TTakeOff {
 };
 
 TTakeOff MakeTakeOff(const std::vector<TShopPart> &parts, const TStock &stock, int doorsLeftOut);
+
+// Sheets at least when the panels may be cut from sheets of any of several sizes (width,
+// length) in any mix, each with the stock's trims, kerf and grain. Every size fits inside
+// the sheet of the largest usable width and the largest usable length, so SheetLowerBound
+// on that sheet holds for any mix; so does the area bound over the largest sheet's area.
+// The greater of the two. None when a panel fits no size.
+std::optional<long long> SheetsOfAnySizeAtLeast(const std::vector<TShopPart> &parts,
+                                                const TStock &stock,
+                                                const std::vector<std::pair<double, double>> &sizes);
+
+// Wide boards at least, per length on sale, for frame parts ripped from boards of
+// boardWidth, ripTrim off each long edge: each board holds strips whose widths plus a kerf
+// each add up to at most its usable width + kerf, each strip parts whose lengths plus a
+// kerf each add up to at most the usable length + kerf; so no plan does with fewer than
+// the parts' (width + kerf) x (length + kerf), summed, over (usable width + kerf) x
+// (usable length + kerf). Nor with fewer than the length with kerf of the parts too wide
+// for two to stand side by side over the usable length + kerf: one of them a board at most.
+// The greater of the two, rounded up; in the stock's order of lengths, no count for a
+// length that is too short for a part (or when a part is wider than the usable width).
+std::vector<TBoardNeed> RippedBoardsAtLeast(const std::vector<TShopPart> &parts,
+                                            const TStock &stock, double boardWidth,
+                                            double ripTrim);
 
 // What a cutting plan buys of one stock: boards of one width and length, or sheets.
 struct TBoughtStock {

@@ -241,3 +241,157 @@ TEST(MaterialPlanTest, CostsAreWhatThePlanBuysTimesItsPrice) {
   EXPECT_DOUBLE_EQ(*TotalMaterialCost(costs), 129.5);
   EXPECT_FALSE(TotalMaterialCost({{"", std::nullopt}}));
 }
+
+TEST(MaterialPlanTest, SheetSizesAreMixedWhereThatCostsLess) {
+  // Four 29 x 58 panels fill one 60 x 120 sheet but take a 48 x 96 each; the 45 x 90
+  // panel takes a sheet of its own on either size. So: five small sheets, two large, or
+  // one of each.
+  const std::vector<TShopPart> parts = {Of(Panel(29, 58, 4), "Ply"), Of(Panel(45, 90, 1), "Ply")};
+  const struct {
+    std::optional<double> Small, Large;
+    int SmallSheets, LargeSheets;
+    std::string Cost;
+    bool Grain = true;
+  } cases[] = {
+      {40.0, 70.0, 1, 1, "110.00"}, // 200 small, 140 large, 110 mixed
+      {15.0, 70.0, 5, 0, "75.00"},  // 75 small, 85 mixed
+      {50.0, 45.0, 0, 2, "90.00"},  // 90 large, 95 mixed
+      {std::nullopt, std::nullopt, 1, 1, ""}, // no prices: the least area, 11808 mixed
+      // Without grain a 29 x 58 panel turned shares a large sheet with the 45 x 90 one; the
+      // large plan's two sheets hold two panels and three, but the mix is still one of each.
+      {38.0, 61.0, 1, 1, "99.00", false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Cost);
+    TMaterials materials;
+    materials.Materials = {Sheets("Ply", {{48, 96, c.Small}, {60, 120, c.Large}})};
+    materials.Materials[0].SheetGrainAlongLength = c.Grain;
+    const TCutPlan plan = PlanChecked(parts, materials);
+    std::map<double, int> bySize;
+    for (const TStockNeed &need : plan.Needs)
+      bySize[need.Width] += need.Count;
+    EXPECT_EQ(bySize[48], c.SmallSheets);
+    EXPECT_EQ(bySize[60], c.LargeSheets);
+    EXPECT_EQ(plan.Sheets.size(), static_cast<size_t>(c.SmallSheets + c.LargeSheets));
+
+    // The take-off buys what the plan buys, costs its sum, and bounds any mix: two sheets
+    // at least, for 10838.45 of panels with kerf against 7132.64 of the large sheet.
+    TStringGrid grid;
+    BuildMaterialTakeOffGrid(grid);
+    FillMaterialTakeOff(grid, parts, TStock(), materials, plan, Units::Fractions, 0);
+    ASSERT_EQ(grid.RowCount(), 3); // Panels, Material cost
+    EXPECT_EQ(grid.Cell(0, 1), "Panels");
+    EXPECT_EQ(grid.Cell(6, 1), "2 of 48 x 96 or 60 x 120, any mix");
+    std::string buys;
+    if (c.SmallSheets)
+      buys = std::to_string(c.SmallSheets) + " of 48 x 96";
+    if (c.LargeSheets)
+      buys += (buys.empty() ? "" : " and ") + std::to_string(c.LargeSheets) + " of 60 x 120";
+    EXPECT_EQ(grid.Cell(TakeOffPlanBuysCol, 1), buys);
+    EXPECT_EQ(grid.Cell(TakeOffCostCol, 1), c.Cost);
+    EXPECT_EQ(grid.Cell(TakeOffCostCol, 2), c.Cost);
+  }
+}
+
+TEST(MaterialPlanTest, TheValidatorTakesAnySizeOfTheMaterialAndNoOther) {
+  TMaterials materials;
+  materials.Materials = {Sheets("Ply", {{48, 96, 40.0}, {60, 120, 70.0}}),
+                         Sheets("MDF", {{49, 97, 30.0}})};
+  const TCutPlan plan = PlanChecked(
+      {Of(Panel(29, 58, 4), "Ply"), Of(Panel(45, 90, 1), "Ply"), Of(Panel(20, 20, 1), "MDF")},
+      materials);
+  ASSERT_EQ(plan.Sheets.size(), 3u);
+  ASSERT_EQ(plan.Sheets[0].Width, 48);
+  ASSERT_EQ(plan.Sheets[1].Width, 60);
+
+  const struct {
+    double Width, Length;
+    const char *Fault;
+  } cases[] = {
+      {49, 97, "49 x 97 is not the stock sheet"}, // MDF's size, not Ply's
+      {50, 100, "50 x 100 is not the stock sheet"},
+  };
+  for (const auto &c : cases) {
+    TCutPlan foreign = plan;
+    foreign.Sheets[0].Width = c.Width;
+    foreign.Sheets[0].Length = c.Length;
+    for (TStockNeed &need : foreign.Needs)
+      if (need.Width == 48)
+        need.Width = c.Width, need.Length = c.Length;
+    EXPECT_THAT(ValidateMaterialCutPlan(foreign, TStock(), materials),
+                ::testing::Contains(HasSubstr(c.Fault)));
+  }
+  // A panel of the larger sheet moved beyond the smaller one's trim.
+  TCutPlan overrun = plan;
+  overrun.Sheets[0].Cuts[0].Place.X = 10;
+  EXPECT_THAT(ValidateMaterialCutPlan(overrun, TStock(), materials),
+              ::testing::Contains(HasSubstr("runs into the edge trim")));
+}
+
+TEST(MaterialPlanTest, TheBoundOfAnyMixNeverPassesAPlan) {
+  // Sizes neither of which holds the other: 30 x 144 holds a 28 x 130 panel, 60 x 120 not.
+  const std::vector<std::pair<double, double>> sizes = {{60, 120}, {30, 144}};
+  TMaterials materials;
+  materials.Materials = {Sheets("Ply", {{60, 120, 80.0}, {30, 144, 50.0}})};
+  for (unsigned seed = 1; seed <= 6; ++seed) {
+    std::vector<TShopPart> parts;
+    for (const TShopPart &part : RandomJob(seed, 8))
+      if (part.Kind == TShopPartKind::Panel)
+        parts.push_back(Of(part, "Ply"));
+    parts.push_back(Of(Panel(28, 130, 1), "Ply"));
+    const TCutPlan plan = PlanChecked(parts, materials);
+    ASSERT_THAT(plan.Unplaced, IsEmpty());
+    const auto fewest = SheetsOfAnySizeAtLeast(parts, TStock(), sizes);
+    ASSERT_TRUE(fewest);
+    EXPECT_LE(*fewest, static_cast<long long>(plan.Sheets.size())) << "seed " << seed;
+    EXPECT_GE(*fewest, 1);
+  }
+  // A panel no size holds: no bound.
+  EXPECT_FALSE(SheetsOfAnySizeAtLeast({Panel(40, 130, 1)}, TStock(), sizes));
+}
+
+TEST(MaterialPlanTest, RippedLumberIsBoughtAndBoundedInWideBoards) {
+  // 5 1/2 x 96 boards: 5 x 95 usable, 5 1/8 x 95 1/8 with a kerf.
+  TMaterial cherry = Lumber("Cherry");
+  cherry.Form = TLumberForm::Boards;
+  cherry.BoardLengths = {96};
+  cherry.Price = 20.0;
+  TMaterials materials;
+  materials.Materials = {cherry};
+  const struct {
+    std::vector<TShopPart> Parts;
+    std::string AtLeast, Buys;
+  } cases[] = {
+      // 5 x 94 1/8 with kerf over 5 1/8 x 95 1/8: one board, and one is bought.
+      {{Frame(2.5, 94), Frame(2.25, 94, 1, TShopPartKind::Rail)}, "1 of 5 1/2 x 96",
+       "1 of 5 1/2 x 96"},
+      // 5 1/2 x 94 1/8 with kerf: more than a board's area.
+      {{Frame(3, 94), Frame(2.25, 94, 1, TShopPartKind::Rail)}, "2 of 5 1/2 x 96",
+       "2 of 5 1/2 x 96"},
+      // By area one board; but no two 2 1/2 strips stand side by side, and a strip holds
+      // one 60 piece: 180 3/8 with kerf over 95 1/8 is two boards at least (three bought).
+      {{Frame(2.5, 60, 3)}, "2 of 5 1/2 x 96", "3 of 5 1/2 x 96"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.AtLeast + " / " + c.Buys);
+    std::vector<TShopPart> parts;
+    for (const TShopPart &part : c.Parts)
+      parts.push_back(Of(part, "Cherry"));
+    const TCutPlan plan = PlanChecked(parts, materials);
+    TStringGrid grid;
+    BuildMaterialTakeOffGrid(grid);
+    FillMaterialTakeOff(grid, parts, TStock(), materials, plan, Units::Fractions, 0);
+    // The wide boards' line first, with the cost; then each frame width, nothing to buy.
+    ASSERT_EQ(grid.RowCount(), 3 + static_cast<int>(c.Parts.size()));
+    EXPECT_EQ(grid.Cell(0, 1), "Boards");
+    EXPECT_EQ(grid.Cell(1, 1), "5 1/2");
+    EXPECT_EQ(grid.Cell(TakeOffPlanBuysCol - 1, 1), c.AtLeast);
+    EXPECT_EQ(grid.Cell(TakeOffPlanBuysCol, 1), c.Buys);
+    EXPECT_EQ(grid.Cell(TakeOffCostCol, 1), MoneyText(20.0 * (c.Buys[0] - '0')));
+    for (int r = 2; r < grid.RowCount() - 1; ++r) {
+      EXPECT_EQ(grid.Cell(0, r), "Frame");
+      EXPECT_EQ(grid.Cell(TakeOffPlanBuysCol - 1, r), "");
+      EXPECT_EQ(grid.Cell(TakeOffPlanBuysCol, r), "");
+    }
+  }
+}

@@ -1,3 +1,4 @@
+#include "cutplan/UCutPlanLists.h"
 #include "cutplan/UPlanDrawing.h"
 
 #include "tests/support/RecordingCanvas.h"
@@ -368,4 +369,89 @@ TEST(PlanDrawing, PagesHoldWholeBoardsAndSheetsAndEveryPart) {
   EXPECT_EQ(parts_, partCount);
   // Every sheet offcut, and the ends left on boards.
   EXPECT_GE(offcuts, offcutCount);
+}
+
+// A wide board is drawn once with its strips across it at their places, its pieces and
+// cuts numbered as one board: the rips first, then each strip's crosscuts. The lists and
+// labels number it alike, and the board after it goes on from there.
+TEST(PlanDrawing, AWideBoardIsDrawnWithItsStrips) {
+  // Two strips of a 5 1/2 x 96 board: 2 1/2 at 1/4 (two 30 stiles), 2 1/4 at 2 7/8 (a 40
+  // rail); then a board bought at 2 1/4.
+  TCutPlan plan;
+  plan.Parts = {Part(TShopPartKind::Stile, 2.5, 30, 2, {1}),
+                Part(TShopPartKind::Rail, 2.25, 40, 1, {2}),
+                Part(TShopPartKind::Stile, 2.25, 20, 1, {3})};
+  plan.Parts[0].Material = plan.Parts[1].Material = "Cherry";
+  plan.Boards = {TBoardPlan{2.5, 96, {{0, 0.5, 30}, {0, 30.625, 30}}, "Cherry", 0, 5.5, 0.25},
+                 TBoardPlan{2.25, 96, {{1, 0.5, 40}}, "Cherry", 0, 5.5, 2.875},
+                 TBoardPlan{2.25, 96, {{2, 0.5, 20}}}};
+  plan.Needs = {{false, 5.5, 96, 1, 0, "Cherry"}, {false, 2.25, 96, 1, 0}};
+  EXPECT_EQ(PieceNumbers(plan), (Texts{"B1-1", "B1-2", "B1-3", "B2-1"}));
+  Texts listed;
+  for (const Texts &line : BoardListLines(plan, Units::Fractions))
+    listed.push_back(line[0]);
+  EXPECT_EQ(listed, (Texts{"1", "1", "1", "2"}));
+  std::vector<TPartLabel> labels(3);
+  for (size_t i = 0; i < labels.size(); ++i) {
+    labels[i].Kind = plan.Parts[i].Kind;
+    labels[i].Width = plan.Parts[i].Width;
+    labels[i].Length = plan.Parts[i].Length;
+    labels[i].Material = plan.Parts[i].Material;
+  }
+  NumberPartLabels(labels, plan);
+  EXPECT_EQ(labels[1].Piece, "B1-3");
+  EXPECT_EQ(labels[2].Piece, "B2-1");
+
+  // Ten pixels to the inch both ways.
+  TRecordingCanvas canvas(1000, 100);
+  DrawBoard(canvas, plan, 0, TStock{}, TPlanBox{0, 10, 960, 55}, Units::Fractions);
+  const Texts shapes = canvas.Shapes();
+  const Texts expected = {"rect 0,10-960,65", // the wide board
+                          // Its strips' pieces: 1/4 to 2 3/4 and 2 7/8 to 5 1/8 down.
+                          "rect 5,13-305,38", "rect 306,13-606,38", "rect 5,39-405,61",
+                          // Rips mid-kerf: the edge trim, then past each strip.
+                          "line 0,12-959,12", "line 0,38-959,38", "line 0,62-959,62",
+                          // Crosscuts within each strip.
+                          "line 4,13-4,37", "line 306,13-306,37", "line 4,39-4,60",
+                          "line 406,39-406,60"};
+  for (const std::string &shape : expected)
+    EXPECT_TRUE(Has(shapes, shape)) << shape << "\n" << ::testing::PrintToString(shapes);
+  const TDrawn drawn = ReadDrawing(canvas.Ops, {"rect 0,10-960,65"}, 1000, 100);
+  EXPECT_TRUE(drawn.Faults.empty()) << drawn.Faults.front();
+  EXPECT_EQ(drawn.Parts, 3);
+  for (const char *label : {"B1-1 Stile 2 1/2 x 30 #1", "B1-3 Rail 2 1/4 x 40 #2", "1", "8"})
+    EXPECT_TRUE(Has(drawn.Labels, label)) << label << ::testing::PrintToString(drawn.Labels);
+
+  TRecordingCanvas page(1202, 100000);
+  const TPlanLayout layout = LayOutCutPlan(plan, page, 1202, 0, false, Units::Fractions);
+  ASSERT_EQ(layout.Items.size(), 2u);
+  EXPECT_EQ(layout.Items[1].Index, 2);
+  // Drawn on the page: each strip of the wide board deep enough for its labels.
+  page.Ops.clear();
+  DrawCutPlanPage(page, plan, TStock(), layout, 0, Units::Fractions);
+  const TDrawn onPage =
+      ReadDrawing(page.Ops, {RectText(layout.Items[0].Drawing), RectText(layout.Items[1].Drawing)},
+                  1202, 100000);
+  EXPECT_TRUE(onPage.Faults.empty()) << onPage.Faults.front();
+  EXPECT_EQ(onPage.Stocks, 2);
+  EXPECT_EQ(onPage.Parts, 4);
+  EXPECT_TRUE(Has(onPage.Labels, "B1-3 Rail 2 1/4 x 40 #2"))
+      << ::testing::PrintToString(onPage.Labels);
+  EXPECT_EQ(BoardCaption(plan, 0, Units::Fractions),
+            "Board 1: 5 1/2 x 96, ripped into 2 1/2 at 1/4 and 2 1/4 at 2 7/8, Cherry");
+  EXPECT_EQ(BoardCaption(plan, 2, Units::Fractions), "Board 2: 2 1/4 x 96");
+  EXPECT_EQ(PieceTableLines(plan, layout.Items[0], Units::Fractions),
+            (std::vector<Texts>{{"B1-1", "Stile", "2 1/2 x 30", "#1"},
+                                {"B1-2", "Stile", "2 1/2 x 30", "#1"},
+                                {"B1-3", "Rail", "2 1/4 x 40", "#2"}}));
+  EXPECT_EQ(CutTableLines(plan, layout.Items[0], 0.125, Units::Fractions),
+            (std::vector<Texts>{{"1", "Rip", "0", "96"},
+                                {"2", "Rip", "2 1/2", "96"},
+                                {"3", "Rip", "2 1/4", "96"},
+                                {"4", "Crosscut", "0", "2 1/2"},
+                                {"5", "Crosscut", "30", "2 1/2"},
+                                {"6", "Crosscut", "30", "2 1/2"},
+                                {"7", "Crosscut", "0", "2 1/4"},
+                                {"8", "Crosscut", "40", "2 1/4"},
+                                {"", "8 cuts", "", "300"}}));
 }
