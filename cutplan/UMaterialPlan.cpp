@@ -553,7 +553,7 @@ void FillMaterialTakeOff(TStringGrid &grid, const std::vector<TShopPart> &parts,
         bought.push_back({need.Sheet, need.Width, need.Length, need.Count});
     TStringGrid one;
     BuildTakeOffGrid(one);
-    const TTakeOff takeOff = MakeTakeOff(own, stock, m + 1 == order.size() ? doorsLeftOut : 0);
+    const TTakeOff takeOff = MakeTakeOff(own, stock, 0);
     FillTakeOff(one, takeOff, stock, units, bought);
     std::string cost;
     for (const TMaterialCost &c : costs)
@@ -624,6 +624,13 @@ void FillMaterialTakeOff(TStringGrid &grid, const std::vector<TShopPart> &parts,
       first = false;
       lines.push_back(std::move(line));
     }
+  }
+  // Doors that failed belong to no material: their line stands after all of them.
+  if (doorsLeftOut > 0) {
+    std::vector<std::string> left(TakeOffCostCol + 1);
+    left[0] = "Doors left out";
+    left[2] = std::to_string(doorsLeftOut);
+    lines.push_back(std::move(left));
   }
   std::vector<std::string> total(TakeOffCostCol + 1);
   total[0] = "Material cost";

@@ -395,3 +395,21 @@ TEST(MaterialPlanTest, RippedLumberIsBoughtAndBoundedInWideBoards) {
     }
   }
 }
+
+TEST(MaterialPlanTest, DoorsLeftOutBelongToNoMaterial) {
+  TMaterials materials;
+  materials.Materials = {Lumber("Maple"), Sheets("Ply", {{48, 96, 52.0}})};
+  const std::vector<TShopPart> parts = {Of(Frame(2.25, 30, 2), "Maple"),
+                                        Of(Panel(11, 25, 1), "Ply")};
+  const TCutPlan plan = PlanChecked(parts, materials);
+  TStringGrid grid;
+  BuildMaterialTakeOffGrid(grid);
+  FillMaterialTakeOff(grid, parts, TStock(), materials, plan, Units::Fractions, 3);
+  const int last = grid.RowCount() - 1;
+  EXPECT_EQ(grid.Cell(0, last), "Material cost");
+  EXPECT_EQ(grid.Cell(0, last - 1), "Doors left out");
+  EXPECT_EQ(grid.Cell(2, last - 1), "3");
+  EXPECT_EQ(grid.Cell(TakeOffMaterialNameCol, last - 1), "");
+  for (int r = 1; r < last - 1; ++r)
+    EXPECT_NE(grid.Cell(0, r), "Doors left out");
+}
