@@ -79,6 +79,218 @@ struct TGrown {
   long long Count;
 };
 
+// The bar relaxation: slice every part along one side into bars as long as that side;
+// any line across a sheet meets bars whose lengths fit the sheet's side together, so
+// the bars of a plan are cut from "columns" (one-dimensional patterns), as many column
+// widths a sheet as the sheet's other side. The columns' linear program is bounded by
+// its dual: prices of the bar lengths that keep every column's price within 1, a
+// price per unit of the other side. Those prices come from a small simplex with
+// columns priced by an exact knapsack; whatever prices it ends with are scaled to keep
+// every column within 1, so the bound holds even when the search stops early.
+struct TBar {
+  double Slice, Measure;   // the side along the bars, the side across them
+  bool Turns;              // may also lie turned
+  double TSlice, TMeasure; // turned
+  long long Count;
+};
+
+// Up to this many kinds of part the bar bound is tried; its columns and pivots are
+// limited too.
+constexpr size_t MaxBarKinds = 60;
+constexpr int MaxBarRounds = 80;
+constexpr int MaxPivots = 4000;
+constexpr long long MaxKnapsackNodes = 200000;
+
+// max c.z with G z <= h, z >= 0, h >= 0, from the origin; Bland's rule, so it cannot
+// cycle. Empty when it runs past its pivots.
+std::vector<double> MaxSimplex(const std::vector<std::vector<double>> &g,
+                               const std::vector<double> &h, const std::vector<double> &c) {
+  const size_t m = g.size(), n = c.size(), cols = n + m;
+  std::vector<std::vector<double>> t(m, std::vector<double>(cols + 1, 0));
+  std::vector<size_t> basis(m);
+  for (size_t i = 0; i < m; ++i) {
+    std::copy(g[i].begin(), g[i].end(), t[i].begin());
+    t[i][n + i] = 1;
+    t[i][cols] = h[i];
+    basis[i] = n + i;
+  }
+  std::vector<double> reduced(cols + 1, 0);
+  for (size_t j = 0; j < n; ++j)
+    reduced[j] = -c[j];
+  constexpr double Tol = 1e-10;
+  for (int pivot = 0;; ++pivot) {
+    if (pivot > MaxPivots)
+      return {};
+    size_t enter = cols;
+    for (size_t j = 0; j < cols; ++j)
+      if (reduced[j] < -Tol) {
+        enter = j;
+        break;
+      }
+    if (enter == cols)
+      break;
+    size_t leave = m;
+    double ratio = 0;
+    for (size_t i = 0; i < m; ++i)
+      if (t[i][enter] > Tol) {
+        const double r = t[i][cols] / t[i][enter];
+        if (leave == m || r < ratio - Tol || (r <= ratio + Tol && basis[i] < basis[leave])) {
+          leave = i;
+          ratio = r;
+        }
+      }
+    if (leave == m)
+      return {}; // unbounded: cannot happen with the columns given, but stay safe
+    const double p = t[leave][enter];
+    for (double &x : t[leave])
+      x /= p;
+    for (size_t i = 0; i < m; ++i)
+      if (i != leave && t[i][enter] != 0) {
+        const double f = t[i][enter];
+        for (size_t j = 0; j <= cols; ++j)
+          t[i][j] -= f * t[leave][j];
+      }
+    const double f = reduced[enter];
+    for (size_t j = 0; j <= cols; ++j)
+      reduced[j] -= f * t[leave][j];
+    basis[leave] = enter;
+  }
+  std::vector<double> z(n, 0);
+  for (size_t i = 0; i < m; ++i)
+    if (basis[i] < n)
+      z[basis[i]] = std::max(0.0, t[i][cols]);
+  return z;
+}
+
+// The column of bar lengths (at most bounds[v] of length v, within capacity) of the
+// highest price, found exactly by branch and bound; -1 when it takes too long.
+double BestColumn(const std::vector<double> &lengths, const std::vector<long long> &bounds,
+                  const std::vector<double> &prices, double capacity, std::vector<long long> *best) {
+  std::vector<size_t> order;
+  for (size_t v = 0; v < lengths.size(); ++v)
+    if (prices[v] > 0)
+      order.push_back(v);
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    return prices[a] / lengths[a] > prices[b] / lengths[b];
+  });
+  double bestValue = 0;
+  std::vector<long long> take(lengths.size(), 0);
+  if (best)
+    best->assign(lengths.size(), 0);
+  long long nodes = 0;
+  std::function<bool(size_t, double, double)> search = [&](size_t k, double room, double value) {
+    if (++nodes > MaxKnapsackNodes)
+      return false;
+    if (value > bestValue) {
+      bestValue = value;
+      if (best)
+        *best = take;
+    }
+    if (k == order.size())
+      return true;
+    // The fractional bound of the rest.
+    double bound = value, left = room;
+    for (size_t q = k; q < order.size() && left > 0; ++q) {
+      const size_t v = order[q];
+      const double n = std::min(static_cast<double>(bounds[v]), left / lengths[v]);
+      bound += n * prices[v];
+      left -= n * lengths[v];
+    }
+    if (bound <= bestValue * (1 + 1e-12))
+      return true;
+    const size_t v = order[k];
+    const long long most =
+        std::min(bounds[v], static_cast<long long>(std::floor(room / lengths[v])));
+    for (long long n = most; n >= 0; --n) {
+      take[v] = n;
+      if (!search(k + 1, room - static_cast<double>(n) * lengths[v],
+                   value + static_cast<double>(n) * prices[v]))
+        return false;
+    }
+    take[v] = 0;
+    return true;
+  };
+  return search(0, capacity, 0) ? bestValue : -1;
+}
+
+// The bar bound's total of the other side, to be divided by a sheet's: bars along the
+// side of the given capacity.
+double BarBound(const std::vector<TBar> &kinds, double capacity) {
+  std::map<double, size_t> index;
+  for (const TBar &k : kinds) {
+    index.emplace(k.Slice, 0);
+    if (k.Turns)
+      index.emplace(k.TSlice, 0);
+  }
+  std::vector<double> lengths;
+  for (auto &[length, i] : index) {
+    i = lengths.size();
+    lengths.push_back(length);
+  }
+  const size_t nv = lengths.size(), nk = kinds.size();
+  std::vector<long long> bounds(nv, 0);
+  for (const TBar &k : kinds) {
+    bounds[index[k.Slice]] += k.Count;
+    if (k.Turns && k.TSlice != k.Slice)
+      bounds[index[k.TSlice]] += k.Count;
+  }
+  // Variables: a price per bar length, then the value of each kind of part.
+  std::vector<std::vector<double>> g;
+  std::vector<double> h;
+  for (size_t k = 0; k < nk; ++k) {
+    std::vector<double> row(nv + nk, 0);
+    row[nv + k] = 1;
+    row[index[kinds[k].Slice]] -= kinds[k].Measure;
+    g.push_back(row);
+    h.push_back(0);
+    if (kinds[k].Turns) {
+      row.assign(nv + nk, 0);
+      row[nv + k] = 1;
+      row[index[kinds[k].TSlice]] -= kinds[k].TMeasure;
+      g.push_back(row);
+      h.push_back(0);
+    }
+  }
+  for (size_t v = 0; v < nv; ++v) {
+    std::vector<double> row(nv + nk, 0);
+    row[v] = static_cast<double>(
+        std::min(bounds[v], static_cast<long long>(std::floor(capacity / lengths[v]))));
+    g.push_back(row);
+    h.push_back(1);
+  }
+  std::vector<double> c(nv + nk, 0);
+  for (size_t k = 0; k < nk; ++k)
+    c[nv + k] = static_cast<double>(kinds[k].Count);
+  std::vector<double> prices(nv, 0);
+  for (int round = 0; round < MaxBarRounds; ++round) {
+    const std::vector<double> z = MaxSimplex(g, h, c);
+    if (z.empty())
+      break;
+    std::copy(z.begin(), z.begin() + static_cast<long>(nv), prices.begin());
+    std::vector<long long> column;
+    const double price = BestColumn(lengths, bounds, prices, capacity, &column);
+    if (price < 0 || price <= 1 + 1e-9)
+      break;
+    std::vector<double> row(nv + nk, 0);
+    for (size_t v = 0; v < nv; ++v)
+      row[v] = static_cast<double>(column[v]);
+    g.push_back(row);
+    h.push_back(1);
+  }
+  // The prices scaled so that no column is priced above 1.
+  const double most = BestColumn(lengths, bounds, prices, capacity, nullptr);
+  if (!(most > 0))
+    return 0;
+  double total = 0;
+  for (const TBar &k : kinds) {
+    double value = k.Measure * prices[index[k.Slice]];
+    if (k.Turns)
+      value = std::min(value, k.TMeasure * prices[index[k.TSlice]]);
+    total += value * static_cast<double>(k.Count);
+  }
+  return total / std::max(1.0, most);
+}
+
 } // namespace
 
 long long SheetAreaBound(const std::vector<TBoundPanel> &panels, const TSheetBoundStock &stock) {
@@ -128,6 +340,21 @@ long long SheetLowerBound(const std::vector<TBoundPanel> &panels, const TSheetBo
     if (g.Turns) {
       widths.push_back(g.TW);
       lengths.push_back(g.TL);
+    }
+  }
+  if (grown.size() <= MaxBarKinds) {
+    // Bars along the length, then across; on the sizes in inches (the grown fractions
+    // times the sheet).
+    for (const bool along : {true, false}) {
+      std::vector<TBar> bars;
+      for (const TGrown &g : grown) {
+        TBar bar{along ? g.L * sheetL : g.W * sheetW, along ? g.W * sheetW : g.L * sheetL,
+                 g.Turns, along ? g.TL * sheetL : g.TW * sheetW,
+                 along ? g.TW * sheetW : g.TL * sheetL, g.Count};
+        bars.push_back(bar);
+      }
+      best = std::max(best, CeilCount(BarBound(bars, along ? sheetL : sheetW) /
+                                      (along ? sheetW : sheetL)));
     }
   }
   const std::vector<TDff> fs = SideFunctions(widths);
