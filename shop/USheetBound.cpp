@@ -121,11 +121,14 @@ std::vector<double> MaxSimplex(const std::vector<std::vector<double>> &g,
   for (int pivot = 0;; ++pivot) {
     if (pivot > MaxPivots)
       return {};
+    // The steepest reduced cost; Bland's smallest index once pivots stall.
+    const bool bland = pivot > MaxPivots / 4;
     size_t enter = cols;
     for (size_t j = 0; j < cols; ++j)
-      if (reduced[j] < -Tol) {
+      if (reduced[j] < -Tol && (enter == cols || (!bland && reduced[j] < reduced[enter]))) {
         enter = j;
-        break;
+        if (bland)
+          break;
       }
     if (enter == cols)
       break;
@@ -342,23 +345,22 @@ long long SheetLowerBound(const std::vector<TBoundPanel> &panels, const TSheetBo
       lengths.push_back(g.TL);
     }
   }
-  if (grown.size() <= MaxBarKinds) {
-    // Bars along the length, then across; on the sizes in inches (the grown fractions
-    // times the sheet).
-    for (const bool along : {true, false}) {
-      std::vector<TBar> bars;
-      for (const TGrown &g : grown) {
-        TBar bar{along ? g.L * sheetL : g.W * sheetW, along ? g.W * sheetW : g.L * sheetL,
-                 g.Turns, along ? g.TL * sheetL : g.TW * sheetW,
-                 along ? g.TW * sheetW : g.TL * sheetL, g.Count};
-        bars.push_back(bar);
-      }
-      best = std::max(best, CeilCount(BarBound(bars, along ? sheetL : sheetW) /
-                                      (along ? sheetW : sheetL)));
-    }
-  }
   const std::vector<TDff> fs = SideFunctions(widths);
   const std::vector<TDff> gs = SideFunctions(lengths);
+  if (grown.size() <= MaxBarKinds) {
+    // Bars along the length, then across, in inches; the side across the bars as a
+    // fraction of the sheet, through a dual feasible function: the parts so narrowed
+    // still fit together, so their bars still make columns.
+    for (const bool along : {true, false})
+      for (const TDff &f : {(along ? fs : gs).front(), (along ? fs : gs).back()}) {
+        std::vector<TBar> bars;
+        for (const TGrown &g : grown)
+          bars.push_back({along ? g.L * sheetL : g.W * sheetW, f(std::min(1.0, along ? g.W : g.L)),
+                          g.Turns, along ? g.TL * sheetL : g.TW * sheetW,
+                          g.Turns ? f(std::min(1.0, along ? g.TW : g.TL)) : 0, g.Count});
+        best = std::max(best, CeilCount(BarBound(bars, along ? sheetL : sheetW)));
+      }
+  }
   // Each function's value of each part, straight and turned, once.
   const size_t n = grown.size();
   std::vector<double> gL(gs.size() * n), gTL(gs.size() * n);

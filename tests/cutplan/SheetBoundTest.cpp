@@ -57,6 +57,8 @@ TEST(SheetBound, MatchesTheFewestSheetsWhereTheyAreKnown) {
       // Full width, so one-dimensional along the length: two 38s leave no room for a
       // 20, a 38 and two 20s leave none for a third, four 20s fill a sheet.
       {"lengths that waste every sheet", {{47, 38, 6}, {47, 20, 6}}, Grain, 5},
+      // Too wide to stand side by side, so stacked as above.
+      {"wide ones stacked, lengths that waste", {{30, 38, 6}, {30, 20, 6}}, Grain, 5},
   };
   for (const auto &c : cases) {
     EXPECT_EQ(SheetLowerBound(c.Panels, c.Stock), c.Fewest) << c.Name;
