@@ -116,6 +116,20 @@ TEST(StripPlan, KitchenJobsAreValidAndWithinASheetOfFreePlans) {
   }
 }
 
+// A kitchen job whose strips, filled widest first, take 8 sheets; planned again from
+// the least filled sheets they fit 7, which the bound proves the fewest.
+TEST(StripPlan, EmptyingTheLeastFilledSheetsSavesOne) {
+  const TStock stock = StripStock();
+  const TCutPlan plan = PlanChecked({Panel(23.625, 20.5, 6), Panel(18.1875, 35.75, 3),
+                                     Panel(24.8125, 15.1875, 6), Panel(25.75, 27.625, 8),
+                                     Panel(16.375, 22.6875, 5), Panel(10.125, 20.25, 8),
+                                     Panel(9.3125, 30, 7), Panel(8.0625, 31.6875, 1),
+                                     Panel(26.25, 18, 7), Panel(28.625, 24.6875, 4)},
+                                    stock);
+  EXPECT_EQ(plan.Sheets.size(), 7u);
+  EXPECT_TRUE(plan.FewestPossible);
+}
+
 // A plan that crosscuts, rips, then crosscuts again is a sound guillotine plan, but not
 // one for a table saw: four stages once the trims count as the first rip.
 TEST(StripPlan, TheValidatorCountsStages) {
