@@ -101,69 +101,136 @@ constexpr int MaxBarRounds = 80;
 constexpr int MaxPivots = 4000;
 constexpr long long MaxKnapsackNodes = 200000;
 
-// max c.z with G z <= h, z >= 0, h >= 0, from the origin; Bland's rule, so it cannot
-// cycle. Empty when it runs past its pivots.
-std::vector<double> MaxSimplex(const std::vector<std::vector<double>> &g,
-                               const std::vector<double> &h, const std::vector<double> &c) {
-  const size_t m = g.size(), n = c.size(), cols = n + m;
-  std::vector<std::vector<double>> t(m, std::vector<double>(cols + 1, 0));
-  std::vector<size_t> basis(m);
-  for (size_t i = 0; i < m; ++i) {
-    std::copy(g[i].begin(), g[i].end(), t[i].begin());
-    t[i][n + i] = 1;
-    t[i][cols] = h[i];
-    basis[i] = n + i;
+// max c.z with G z <= h, z >= 0, h >= 0, as a dense tableau from the origin (always
+// feasible). Rows added later are brought back to feasibility by the dual simplex, so
+// each new column of the bar bound costs a few pivots, not a new solve. Its pivots are
+// limited; a solve that runs past them reports failure.
+class TTableau {
+public:
+  TTableau(const std::vector<std::vector<double>> &g, const std::vector<double> &h,
+           const std::vector<double> &c)
+      : N(c.size()) {
+    const size_t m = g.size();
+    for (size_t i = 0; i < m; ++i) {
+      std::vector<double> row(N + m + 1, 0);
+      std::copy(g[i].begin(), g[i].end(), row.begin());
+      row[N + i] = 1;
+      row.back() = h[i];
+      T.push_back(std::move(row));
+      Basis.push_back(N + i);
+    }
+    Reduced.assign(N + m + 1, 0);
+    for (size_t j = 0; j < N; ++j)
+      Reduced[j] = -c[j];
   }
-  std::vector<double> reduced(cols + 1, 0);
-  for (size_t j = 0; j < n; ++j)
-    reduced[j] = -c[j];
-  constexpr double Tol = 1e-10;
-  for (int pivot = 0;; ++pivot) {
-    if (pivot > MaxPivots)
-      return {};
-    // The steepest reduced cost; Bland's smallest index once pivots stall.
-    const bool bland = pivot > MaxPivots / 4;
-    size_t enter = cols;
-    for (size_t j = 0; j < cols; ++j)
-      if (reduced[j] < -Tol && (enter == cols || (!bland && reduced[j] < reduced[enter]))) {
-        enter = j;
-        if (bland)
-          break;
-      }
-    if (enter == cols)
-      break;
-    size_t leave = m;
-    double ratio = 0;
-    for (size_t i = 0; i < m; ++i)
-      if (t[i][enter] > Tol) {
-        const double r = t[i][cols] / t[i][enter];
-        if (leave == m || r < ratio - Tol || (r <= ratio + Tol && basis[i] < basis[leave])) {
-          leave = i;
-          ratio = r;
+
+  // The primal simplex: steepest reduced cost, Bland's rule once pivots stall.
+  bool Solve() {
+    for (int start = Pivots;; ++Pivots) {
+      if (Pivots > MaxPivots)
+        return false;
+      const bool bland = Pivots - start > MaxPivots / 4;
+      const size_t cols = Reduced.size() - 1;
+      size_t enter = cols;
+      for (size_t j = 0; j < cols; ++j)
+        if (Reduced[j] < -Tol && (enter == cols || (!bland && Reduced[j] < Reduced[enter]))) {
+          enter = j;
+          if (bland)
+            break;
         }
-      }
-    if (leave == m)
-      return {}; // unbounded: cannot happen with the columns given, but stay safe
-    const double p = t[leave][enter];
-    for (double &x : t[leave])
-      x /= p;
-    for (size_t i = 0; i < m; ++i)
-      if (i != leave && t[i][enter] != 0) {
-        const double f = t[i][enter];
-        for (size_t j = 0; j <= cols; ++j)
-          t[i][j] -= f * t[leave][j];
-      }
-    const double f = reduced[enter];
-    for (size_t j = 0; j <= cols; ++j)
-      reduced[j] -= f * t[leave][j];
-    basis[leave] = enter;
+      if (enter == cols)
+        return true;
+      size_t leave = T.size();
+      double ratio = 0;
+      for (size_t i = 0; i < T.size(); ++i)
+        if (T[i][enter] > Tol) {
+          const double r = T[i].back() / T[i][enter];
+          if (leave == T.size() || r < ratio - Tol ||
+              (r <= ratio + Tol && Basis[i] < Basis[leave])) {
+            leave = i;
+            ratio = r;
+          }
+        }
+      if (leave == T.size())
+        return false; // unbounded: not with the rows given, but stay safe
+      Pivot(leave, enter);
+    }
   }
-  std::vector<double> z(n, 0);
-  for (size_t i = 0; i < m; ++i)
-    if (basis[i] < n)
-      z[basis[i]] = std::max(0.0, t[i][cols]);
-  return z;
-}
+
+  // Adds the row g z <= h and restores feasibility by the dual simplex.
+  bool AddRow(const std::vector<double> &g, double h) {
+    for (std::vector<double> &row : T)
+      row.insert(row.end() - 1, 0);
+    Reduced.insert(Reduced.end() - 1, 0);
+    std::vector<double> row(Reduced.size(), 0);
+    std::copy(g.begin(), g.end(), row.begin());
+    row[row.size() - 2] = 1;
+    row.back() = h;
+    for (size_t i = 0; i < T.size(); ++i)
+      if (const double f = row[Basis[i]]; f != 0)
+        for (size_t j = 0; j < row.size(); ++j)
+          row[j] -= f * T[i][j];
+    T.push_back(std::move(row));
+    Basis.push_back(Reduced.size() - 2);
+    for (;; ++Pivots) {
+      if (Pivots > MaxPivots)
+        return false;
+      size_t leave = T.size();
+      for (size_t i = 0; i < T.size(); ++i)
+        if (T[i].back() < -Tol && (leave == T.size() || T[i].back() < T[leave].back()))
+          leave = i;
+      if (leave == T.size())
+        return Solve(); // drift may leave a reduced cost to mend
+      const size_t cols = Reduced.size() - 1;
+      size_t enter = cols;
+      double ratio = 0;
+      for (size_t j = 0; j < cols; ++j)
+        if (T[leave][j] < -Tol) {
+          const double r = std::max(0.0, Reduced[j]) / -T[leave][j];
+          if (enter == cols || r < ratio - Tol) {
+            enter = j;
+            ratio = r;
+          }
+        }
+      if (enter == cols)
+        return false;
+      Pivot(leave, enter);
+    }
+  }
+
+  std::vector<double> Solution() const {
+    std::vector<double> z(N, 0);
+    for (size_t i = 0; i < T.size(); ++i)
+      if (Basis[i] < N)
+        z[Basis[i]] = std::max(0.0, T[i].back());
+    return z;
+  }
+
+private:
+  static constexpr double Tol = 1e-10;
+  size_t N;
+  std::vector<std::vector<double>> T; // the rows, the right-hand side last
+  std::vector<size_t> Basis;
+  std::vector<double> Reduced;
+  int Pivots = 0;
+
+  void Pivot(size_t leave, size_t enter) {
+    std::vector<double> &pivotRow = T[leave];
+    const double p = pivotRow[enter];
+    for (double &x : pivotRow)
+      x /= p;
+    for (size_t i = 0; i < T.size(); ++i)
+      if (i != leave && T[i][enter] != 0) {
+        const double f = T[i][enter];
+        for (size_t j = 0; j < pivotRow.size(); ++j)
+          T[i][j] -= f * pivotRow[j];
+      }
+    const double f = Reduced[enter];
+    for (size_t j = 0; j < pivotRow.size(); ++j)
+      Reduced[j] -= f * pivotRow[j];
+    Basis[leave] = enter;
+  }
+};
 
 // The column of bar lengths (at most bounds[v] of length v, within capacity) of the
 // highest price, found exactly by branch and bound; -1 when it takes too long.
@@ -265,10 +332,10 @@ double BarBound(const std::vector<TBar> &kinds, double capacity) {
   for (size_t k = 0; k < nk; ++k)
     c[nv + k] = static_cast<double>(kinds[k].Count);
   std::vector<double> prices(nv, 0);
-  for (int round = 0; round < MaxBarRounds; ++round) {
-    const std::vector<double> z = MaxSimplex(g, h, c);
-    if (z.empty())
-      break;
+  TTableau tableau(g, h, c);
+  bool solved = tableau.Solve();
+  for (int round = 0; solved && round < MaxBarRounds; ++round) {
+    const std::vector<double> z = tableau.Solution();
     std::copy(z.begin(), z.begin() + static_cast<long>(nv), prices.begin());
     std::vector<long long> column;
     const double price = BestColumn(lengths, bounds, prices, capacity, &column);
@@ -277,8 +344,7 @@ double BarBound(const std::vector<TBar> &kinds, double capacity) {
     std::vector<double> row(nv + nk, 0);
     for (size_t v = 0; v < nv; ++v)
       row[v] = static_cast<double>(column[v]);
-    g.push_back(row);
-    h.push_back(1);
+    solved = tableau.AddRow(row, 1);
   }
   // The prices scaled so that no column is priced above 1.
   const double most = BestColumn(lengths, bounds, prices, capacity, nullptr);
