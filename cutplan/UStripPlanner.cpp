@@ -196,16 +196,51 @@ std::vector<TSheetPlan> PackStrips(const TSheetProblem &problem, const std::vect
 }
 
 
-// The strips of panels in the order given, packed across sheets.
+// The strips packed across sheets quickly, widest first, each in the sheet it leaves
+// the least room in: for the few strips of a few sheets, as good as the board planner.
+std::vector<TSheetPlan> PackStripsBestFit(const TSheetProblem &problem,
+                                          const std::vector<TStrip> &strips) {
+  std::vector<const TStrip *> sorted;
+  for (const TStrip &strip : strips)
+    sorted.push_back(&strip);
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const TStrip *a, const TStrip *b) { return a->Width > b->Width + Eps; });
+  // A sheet holds strips whose widths, a kerf each, come to its usable width and a kerf.
+  const double room = problem.SheetWidth - 2 * problem.Trim + problem.Kerf;
+  std::vector<std::vector<const TStrip *>> sheets;
+  std::vector<double> left;
+  for (const TStrip *strip : sorted) {
+    const double need = strip->Width + problem.Kerf;
+    size_t best = sheets.size();
+    for (size_t s = 0; s < sheets.size(); ++s)
+      if (need <= left[s] + Eps && (best == sheets.size() || left[s] < left[best]))
+        best = s;
+    if (best == sheets.size()) {
+      sheets.emplace_back();
+      left.push_back(room);
+    }
+    sheets[best].push_back(strip);
+    left[best] -= need;
+  }
+  std::vector<TSheetPlan> plan;
+  for (const std::vector<const TStrip *> &sheet : sheets)
+    plan.push_back(LayOut(problem, sheet));
+  return plan;
+}
+
+// The strips of panels in the order given, packed across sheets by the board planner,
+// or quickly.
 std::vector<TSheetPlan> PlanInOrder(const TSheetProblem &problem,
                                     const std::vector<TOriented> &sorted, bool bestFit,
-                                    const TPlanControl &control) {
+                                    bool quick, const TPlanControl &control) {
   const double usableL = problem.SheetLength - 2 * problem.Trim;
-  return PackStrips(problem, FillStrips(sorted, usableL, problem.Kerf, bestFit), control);
+  const std::vector<TStrip> strips = FillStrips(sorted, usableL, problem.Kerf, bestFit);
+  return quick ? PackStripsBestFit(problem, strips) : PackStrips(problem, strips, control);
 }
 
 // The best of the orders and turns: fewest sheets, then the largest offcut. shakes:
-// more orders, widest first with some noise in the widths. Stops at `enough` sheets.
+// more orders, widest first with some noise in the widths, the strips packed quickly.
+// Stops at `enough` sheets.
 std::vector<TSheetPlan> PlanVariants(const TSheetProblem &problem, int shakes, size_t enough,
                                      uint64_t seed, const TPlanControl &control) {
   std::vector<TSheetPlan> best;
@@ -269,7 +304,7 @@ std::vector<TSheetPlan> PlanVariants(const TSheetProblem &problem, int shakes, s
                            });
       }
       std::vector<TSheetPlan> plan =
-          PlanInOrder(problem, sorted, bestFit,
+          PlanInOrder(problem, sorted, bestFit, shakes > 0,
                       control.Part(static_cast<double>(tried) / variants,
                                    static_cast<double>(tried + 1) / variants));
       ++tried;
@@ -298,14 +333,14 @@ double UsedArea(const TSheetPlan &sheet) {
 // Local search that empties sheets: the least filled sheet and one to three others are
 // planned again, all at once, by strips with shaken orders, from one sheet fewer; on
 // success the plan is a sheet shorter and the search goes on, until the plan meets the
-// bound or the work (strip plans made) runs out.
+// bound or the work (panels planned, strip plan after strip plan) runs out.
 void EmptyStripSheets(const TSheetProblem &problem, std::vector<TSheetPlan> &plan,
                       long long bound, const TPlanControl &control) {
   std::map<int, bool> mayTurn;
   for (const TPanelItem &item : problem.Items)
     mayTurn[item.Part] = item.MayTurn;
-  int work = 0;
-  const int budget = 1500; // strip plans
+  int64_t work = 0;
+  const int64_t budget = 12000;
   uint64_t seed = problem.Items.size() * 7919 + 17;
   bool improved = true;
   while (improved && static_cast<long long>(plan.size()) > bound && work < budget) {
@@ -329,7 +364,7 @@ void EmptyStripSheets(const TSheetProblem &problem, std::vector<TSheetPlan> &pla
     for (const std::vector<size_t> &group : groups) {
       if (control.Stopped() || work >= budget)
         return;
-      control.Report(static_cast<double>(work) / budget);
+      control.Report(static_cast<double>(work) / static_cast<double>(budget));
       TSheetProblem sub = problem;
       sub.Items.clear();
       for (const size_t s : group)
@@ -338,7 +373,8 @@ void EmptyStripSheets(const TSheetProblem &problem, std::vector<TSheetPlan> &pla
                                cut.Turned ? cut.Place.Width : cut.Place.Length,
                                mayTurn.at(cut.Part)});
       const int shakes = 12;
-      work += (sub.Items.front().MayTurn ? 3 : 1) * (6 + shakes);
+      work += static_cast<int64_t>(sub.Items.size()) * (sub.Items.front().MayTurn ? 3 : 1) *
+              (6 + shakes);
       std::vector<TSheetPlan> fewer =
           PlanVariants(sub, shakes, group.size() - 1, seed++, {control.Stop, {}});
       if (fewer.empty() || fewer.size() >= group.size())
