@@ -283,9 +283,10 @@ double BestColumn(const std::vector<double> &lengths, const std::vector<long lon
   return search(0, capacity, 0) ? bestValue : -1;
 }
 
-// The bar bound's total of the other side, to be divided by a sheet's: bars along the
-// side of the given capacity.
-double BarBound(const std::vector<TBar> &kinds, double capacity) {
+// The bar bound in sheets (the measures being fractions of the sheet), bars along the
+// side of the given capacity; 0 once it is seen not to pass `beat`: each column added
+// can only lower the program's value, so a value at most `beat` ends the search.
+double BarBound(const std::vector<TBar> &kinds, double capacity, long long beat) {
   std::map<double, size_t> index;
   for (const TBar &k : kinds) {
     index.emplace(k.Slice, 0);
@@ -336,6 +337,11 @@ double BarBound(const std::vector<TBar> &kinds, double capacity) {
   bool solved = tableau.Solve();
   for (int round = 0; solved && round < MaxBarRounds; ++round) {
     const std::vector<double> z = tableau.Solution();
+    double value = 0;
+    for (size_t k = 0; k < nk; ++k)
+      value += c[nv + k] * z[nv + k];
+    if (value <= static_cast<double>(beat) + 1e-9)
+      return 0;
     std::copy(z.begin(), z.begin() + static_cast<long>(nv), prices.begin());
     std::vector<long long> column;
     const double price = BestColumn(lengths, bounds, prices, capacity, &column);
@@ -424,7 +430,7 @@ long long SheetLowerBound(const std::vector<TBoundPanel> &panels, const TSheetBo
           bars.push_back({along ? g.L * sheetL : g.W * sheetW, f(std::min(1.0, along ? g.W : g.L)),
                           g.Turns, along ? g.TL * sheetL : g.TW * sheetW,
                           g.Turns ? f(std::min(1.0, along ? g.TW : g.TL)) : 0, g.Count});
-        best = std::max(best, CeilCount(BarBound(bars, along ? sheetL : sheetW)));
+        best = std::max(best, CeilCount(BarBound(bars, along ? sheetL : sheetW, best)));
       }
   }
   // Each function's value of each part, straight and turned, once.
