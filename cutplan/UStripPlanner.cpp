@@ -16,6 +16,7 @@ struct TOriented {
   int Item;
   double W, L; // as cut: W across the sheet, L along it
   bool Turned;
+  bool MayTurn = false; // it fits the sheet turned too
 };
 
 // Panels of one length side by side across a strip.
@@ -52,7 +53,7 @@ std::vector<TOriented> Orient(const TSheetProblem &problem, TTurn turn) {
         turned = item.Length > item.Width;
     }
     oriented.push_back({static_cast<int>(i), turned ? item.Length : item.Width,
-                        turned ? item.Width : item.Length, turned});
+                        turned ? item.Width : item.Length, turned, straightFits && turnedFits});
   }
   return oriented;
 }
@@ -72,22 +73,35 @@ std::vector<TStrip> FillStrips(const std::vector<TOriented> &panels, double usab
     if (bestFit)
       std::stable_sort(order.begin(), order.end(),
                        [&](size_t a, size_t b) { return strips[a].Width < strips[b].Width - Eps; });
+    // A panel that may turn also tries an open strip turned: beside panels of its
+    // other side first.
+    std::vector<TOriented> ways{p};
+    if (p.MayTurn)
+      ways.push_back({p.Item, p.L, p.W, !p.Turned, true});
     for (const size_t s : order) {
       TStrip &strip = strips[s];
-      if (p.W > strip.Width + Eps)
-        continue;
-      for (TSegment &segment : strip.Segments)
-        if (std::abs(segment.Length - p.L) <= Eps &&
-            segment.UsedWidth + kerf + p.W <= strip.Width + Eps) {
-          segment.UsedWidth += kerf + p.W;
-          segment.Panels.push_back(p);
-          placed = true;
+      for (const TOriented &q : ways) {
+        if (q.W > strip.Width + Eps)
+          continue;
+        for (TSegment &segment : strip.Segments)
+          if (std::abs(segment.Length - q.L) <= Eps &&
+              segment.UsedWidth + kerf + q.W <= strip.Width + Eps) {
+            segment.UsedWidth += kerf + q.W;
+            segment.Panels.push_back(q);
+            placed = true;
+            break;
+          }
+        if (placed)
           break;
+      }
+      for (const TOriented &q : ways) {
+        if (placed || q.W > strip.Width + Eps)
+          continue;
+        if (strip.UsedLength + kerf + q.L <= usableL + Eps) {
+          strip.UsedLength += kerf + q.L;
+          strip.Segments.push_back({q.L, q.W, {q}});
+          placed = true;
         }
-      if (!placed && strip.UsedLength + kerf + p.L <= usableL + Eps) {
-        strip.UsedLength += kerf + p.L;
-        strip.Segments.push_back({p.L, p.W, {p}});
-        placed = true;
       }
       if (placed)
         break;
@@ -276,7 +290,7 @@ std::vector<TSheetPlan> PlanVariants(const TSheetProblem &problem, int shakes, s
           const double l = p.Turned ? item.Length : item.Width;
           if (item.MayTurn && w <= problem.SheetWidth - 2 * problem.Trim + Eps &&
               l <= problem.SheetLength - 2 * problem.Trim + Eps && unit() < 0.25)
-            p = {p.Item, w, l, !p.Turned};
+            p = {p.Item, w, l, !p.Turned, true};
         }
         std::vector<std::pair<double, size_t>> keyed;
         for (size_t i = 0; i < sorted.size(); ++i)
