@@ -395,7 +395,8 @@ struct TRandom {
 };
 
 // Tries to cut sub's panels from at most `sheets` sheets: the heuristics, then orders
-// near the largest-first one, shaken at random. Counts its work in panels placed times
+// near the largest-first ones (by area, by the longer side, by both sides), shaken at
+// random. Counts its work in panels placed times
 // the pieces looked at.
 std::vector<TSheetPlan> Repack(const TSheetProblem &sub, size_t sheets, TRandom &random,
                                int64_t &work) {
@@ -419,7 +420,10 @@ std::vector<TSheetPlan> Repack(const TSheetProblem &sub, size_t sheets, TRandom 
     std::vector<std::pair<double, int>> keyed;
     for (size_t i = 0; i < n; ++i) {
       const TPanelItem &item = sub.Items[i];
-      keyed.push_back({-item.Width * item.Length * (1 + 0.5 * random.Unit()), static_cast<int>(i)});
+      const double size = shake % 3 == 0   ? item.Width * item.Length
+                          : shake % 3 == 1 ? std::max(item.Width, item.Length)
+                                           : item.Width + item.Length;
+      keyed.push_back({-size * (1 + 0.5 * random.Unit()), static_cast<int>(i)});
     }
     std::sort(keyed.begin(), keyed.end());
     std::vector<int> order;

@@ -9,9 +9,12 @@
 // sheet ripped along its length into strips, each strip as wide as its widest panel;
 // the strips crosscut into lengths; each length trimmed along into its panels, which
 // share a length only when they are all of it. The strips are filled panel by panel,
-// widest first; the strips are then packed across the sheets by the board planner, a
+// widest first, a panel that may turn going turned where that puts it beside panels of
+// its other side or at a strip's end; the strips are then packed across the sheets by the board planner, a
 // sheet's width being a board's length. The best of a few orders and ways of turning the
-// panels is kept: fewest sheets, then the largest offcut. Deterministic, its work
-// bounded by the board planner's.
+// panels is kept: fewest sheets, then the largest offcut. While that plan is above the
+// lower bound, the least filled sheet and a few others are planned again by strips with
+// shaken orders and turns, to empty one. Deterministic, its work bounded by a count of
+// strip plans and by the board planner's.
 std::vector<TSheetPlan> PlanSheetStrips(const TSheetProblem &problem,
                                         const TPlanControl &control = {});

@@ -13,7 +13,9 @@
 // f(w) x g(l), summed over the parts, cannot pass the sheets used. Among them the
 // functions that count a part more than half the sheet wide as the whole width, which
 // count the parts that cannot stand side by side, and Martello and Toth's bound of the
-// pieces too wide to pair.
+// pieces too wide to pair. And the bar relaxation, each way: every part sliced into bars
+// along one side, the bars priced by the linear program of one-dimensional columns,
+// which counts the length a sheet wastes when the parts' lengths do not add up to it.
 
 struct TBoundPanel {
   double Width;  // across the grain

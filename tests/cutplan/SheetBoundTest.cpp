@@ -54,6 +54,11 @@ TEST(SheetBound, MatchesTheFewestSheetsWhereTheyAreKnown) {
       {"a whole sheet each", {{47.5, 95.5, 3}}, Grain, 3},
       {"wide and long ones apart", {{40, 20, 3}, {20, 90, 3}}, Grain, 3},
       {"nothing", {}, Grain, 0},
+      // Full width, so one-dimensional along the length: two 38s leave no room for a
+      // 20, a 38 and two 20s leave none for a third, four 20s fill a sheet.
+      {"lengths that waste every sheet", {{47, 38, 6}, {47, 20, 6}}, Grain, 5},
+      // Too wide to stand side by side, so stacked as above.
+      {"wide ones stacked, lengths that waste", {{30, 38, 6}, {30, 20, 6}}, Grain, 5},
   };
   for (const auto &c : cases) {
     EXPECT_EQ(SheetLowerBound(c.Panels, c.Stock), c.Fewest) << c.Name;
@@ -62,6 +67,7 @@ TEST(SheetBound, MatchesTheFewestSheetsWhereTheyAreKnown) {
   // The counting is where the area bound falls short.
   EXPECT_EQ(SheetAreaBound({{30, 60, 3}}, Grain), 2);
   EXPECT_EQ(SheetAreaBound({{24, 50, 5}}, Grain), 2);
+  EXPECT_EQ(SheetAreaBound({{47, 38, 6}, {47, 20, 6}}, Grain), 4);
 }
 
 // Sheets cut whole into panels by guillotine cuts with kerf: the bound is the number of

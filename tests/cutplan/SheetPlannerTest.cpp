@@ -79,3 +79,18 @@ TEST(SheetPlanner, JobsCutFromWholeSheetsNeedNoSheetMore) {
     EXPECT_GT(BestSingleHeuristic(parts, stock), static_cast<size_t>(c.Sheets)) << Case(c.Seed, c.Sheets, c.Grain);
   }
 }
+
+// A kitchen job of repeated sizes where emptying the least filled sheets with panels
+// shaken largest first by area alone leaves a sheet more than the bound; shaken by the
+// longer side too, the plan meets the bound and says so.
+TEST(SheetPlanner, AKitchenJobMeetsItsBound) {
+  const TStock stock;
+  const std::vector<TShopPart> parts = {
+      Panel(8.5625, 34.1875, 8), Panel(23, 33.8125, 7),   Panel(24.9375, 32.875, 7),
+      Panel(20.3125, 27.1875, 3), Panel(28.875, 33, 8),   Panel(14.9375, 16, 5),
+      Panel(8.9375, 29.1875, 1), Panel(25.25, 25.125, 8), Panel(14.8125, 15.3125, 5),
+      Panel(24.375, 35.9375, 3), Panel(23.4375, 10.5, 2), Panel(18.0625, 27.5625, 2)};
+  const TCutPlan plan = PlanChecked(parts, stock);
+  EXPECT_EQ(plan.Sheets.size(), 10u);
+  EXPECT_TRUE(plan.FewestPossible);
+}

@@ -116,6 +116,39 @@ TEST(StripPlan, KitchenJobsAreValidAndWithinASheetOfFreePlans) {
   }
 }
 
+// Kitchen jobs where the strips, filled widest first, take a sheet more: planned again
+// from the least filled sheets they fit the bound (grain kept), and a panel that may
+// turn goes turned beside panels of its other side (grain free).
+TEST(StripPlan, KitchenJobsWhereStripsSaveASheet) {
+  const struct {
+    const char *Name;
+    std::vector<TShopPart> Panels;
+    bool Grain;
+    size_t Sheets;
+    bool Fewest;
+  } cases[] = {
+      {"emptying the least filled sheets",
+       {Panel(23.625, 20.5, 6), Panel(18.1875, 35.75, 3), Panel(24.8125, 15.1875, 6),
+        Panel(25.75, 27.625, 8), Panel(16.375, 22.6875, 5), Panel(10.125, 20.25, 8),
+        Panel(9.3125, 30, 7), Panel(8.0625, 31.6875, 1), Panel(26.25, 18, 7),
+        Panel(28.625, 24.6875, 4)},
+       true, 7, true},
+      {"turned to join a strip",
+       {Panel(19.125, 36.5625, 4), Panel(12.25, 35, 1), Panel(30, 25.5, 3),
+        Panel(28.125, 33.625, 8), Panel(22.75, 22.5, 5), Panel(23.5, 25.5625, 1),
+        Panel(15.25, 34.4375, 4), Panel(15.3125, 32, 8), Panel(20.0625, 36.75, 7),
+        Panel(15.9375, 27, 4), Panel(11.875, 28.75, 1), Panel(26.1875, 33.3125, 4)},
+       false, 9, false},
+  };
+  for (const auto &c : cases) {
+    TStock stock = StripStock();
+    stock.SheetGrainAlongLength = c.Grain;
+    const TCutPlan plan = PlanChecked(c.Panels, stock);
+    EXPECT_EQ(plan.Sheets.size(), c.Sheets) << c.Name;
+    EXPECT_EQ(plan.FewestPossible, c.Fewest) << c.Name;
+  }
+}
+
 // A plan that crosscuts, rips, then crosscuts again is a sound guillotine plan, but not
 // one for a table saw: four stages once the trims count as the first rip.
 TEST(StripPlan, TheValidatorCountsStages) {
