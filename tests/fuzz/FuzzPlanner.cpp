@@ -5,7 +5,8 @@
 // 2 or 3 for the same cut in strips, then the board lengths),
 // so the planners' own guards are fuzzed too. Properties: no crash, hang or undefined
 // behaviour; every plan passes the validator, which also counts every part placed or
-// left out; a refusal leaves every part of its kind out; the messages are bounded.
+// left out; a refusal leaves every part of its kind out; the messages are bounded; when
+// every panel is placed, the take-off's fewest sheets is no more than the plan's.
 
 #include "tests/fuzz/FuzzSupport.h"
 
@@ -14,6 +15,7 @@
 #include "platform/UNumbers.h"
 #include "shop/UShopPartsCsv.h"
 #include "shop/UStock.h"
+#include "shop/UTakeOff.h"
 
 #include <sstream>
 
@@ -73,5 +75,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
   FuzzCheck(UnplacedPartMessages(plan, std::nullopt).size() <= MaxPlanMessageLines,
             "the messages are bounded");
+
+  bool everyPanelPlaced = true;
+  for (const TUnplacedPart &unplaced : plan.Unplaced)
+    everyPanelPlaced = everyPanelPlaced && IsFramePart(plan.Parts[unplaced.Part].Kind);
+  if (everyPanelPlaced) {
+    const TTakeOff takeOff = MakeTakeOff(parts, stock, 0);
+    FuzzCheck(takeOff.Sheets && *takeOff.Sheets <= static_cast<long long>(plan.Sheets.size()),
+              "the bound never passes a plan");
+  }
   return 0;
 }
