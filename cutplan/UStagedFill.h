@@ -1,0 +1,39 @@
+#pragma once
+
+#include "cutplan/USheetPlanner.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+// Whether a few panels fit one sheet together, by a search over staged guillotine
+// patterns: the sheet cut into bands (along its length, or across it), each band into
+// segments, each segment into panels side by side, each panel trimmed to its size. The
+// greedy fillings miss tight sheets that such a pattern holds; this search, bounded by
+// the waste it may spend, finds them. It is complete for those patterns within its work
+// limit, so a sheet it cannot fill may still be filled by a plan of another shape.
+
+struct TStagedPanel {
+  int Item;    // index into the problem's Items
+  bool Turned; // cut turned: its Length across the sheet
+};
+
+// Panels side by side across a band, as long as the longest of them.
+struct TStagedSegment {
+  std::vector<TStagedPanel> Panels;
+};
+
+// One band of the sheet, its segments one after the other along it.
+struct TStagedBand {
+  std::vector<TStagedSegment> Segments;
+};
+
+struct TStagedSheet {
+  bool BandsAcross = false; // false: bands run along the sheet's length, cut at constant X
+  std::vector<TStagedBand> Bands;
+};
+
+// Every item of problem on one sheet, or nothing when the search finds no pattern within
+// maxNodes nodes (per direction of the bands). work grows by the nodes searched.
+std::optional<TStagedSheet> FitOneSheetStaged(const TSheetProblem &problem, int64_t maxNodes,
+                                              int64_t &work);
