@@ -118,7 +118,8 @@ TEST(StripPlan, KitchenJobsAreValidAndWithinASheetOfFreePlans) {
 
 // Kitchen jobs where the strips, filled widest first, take a sheet more: planned again
 // from the least filled sheets they fit the bound (grain kept), and a panel that may
-// turn goes turned beside panels of its other side (grain free).
+// turn goes turned beside panels of its other side (grain free); a strip filled by a
+// knapsack over its segments' lengths rather than first fit.
 TEST(StripPlan, KitchenJobsWhereStripsSaveASheet) {
   const struct {
     const char *Name;
@@ -139,6 +140,16 @@ TEST(StripPlan, KitchenJobsWhereStripsSaveASheet) {
         Panel(15.25, 34.4375, 4), Panel(15.3125, 32, 8), Panel(20.0625, 36.75, 7),
         Panel(15.9375, 27, 4), Panel(11.875, 28.75, 1), Panel(26.1875, 33.3125, 4)},
        false, 9, false},
+      {"a strip's length filled by the lengths that fill it best, grain free",
+       {Panel(8.875, 30.875, 4), Panel(9.25, 30.75, 3), Panel(20.25, 14.25, 2),
+        Panel(13, 24.6875, 6), Panel(16.5625, 13.0625, 1), Panel(24.3125, 26.9375, 5),
+        Panel(22.25, 37.25, 5), Panel(20, 24.5, 1), Panel(21.875, 33.75, 2),
+        Panel(28.9375, 30.375, 5), Panel(11.3125, 31.625, 4)},
+       false, 5, true},
+      {"a strip's length filled by the lengths that fill it best, grain kept",
+       {Panel(26.8125, 23.5, 1), Panel(11.6875, 29.4375, 5), Panel(11.6875, 25.0625, 4),
+        Panel(8.5, 35.0625, 5), Panel(20.25, 36, 2), Panel(19.125, 35.75, 1)},
+       true, 2, true},
   };
   for (const auto &c : cases) {
     TStock stock = StripStock();
