@@ -119,105 +119,142 @@ std::vector<TStrip> FillStrips(const std::vector<TOriented> &panels, double usab
 // next; this chooses the lengths that fill it best. A panel that may turn goes turned
 // when only so it fits the strip. Lengths are counted in steps of 1/32, rounded up, so a
 // chosen set always fits.
-std::vector<TStrip> FillStripsByKnapsack(std::vector<TOriented> left, double usableL,
-                                         double kerf) {
+// One strip of the given width filled by a knapsack: the segments (panels of one length
+// side by side, widest first) that cover the most area in the strip's length. Lengths are
+// counted in steps of 1/32, rounded up, so a chosen set always fits. A panel that may turn
+// goes turned when only so it fits the width. Marks the panels used; the strip's width is
+// then that of its widest segment.
+TStrip KnapsackStrip(const std::vector<TOriented> &left, double width, double usableL, double kerf,
+                     std::vector<bool> &used) {
   constexpr double Step = 1.0 / 32;
   const auto steps = [](double length) {
     return static_cast<int>(std::ceil(length / Step - 1e-6));
   };
   // A strip's segments and the kerf after each fit in its length and a kerf.
   const int capacity = static_cast<int>(std::floor((usableL + kerf + Eps) / Step));
+  std::vector<TOriented> fit;
+  for (TOriented p : left) {
+    if (p.W > width + Eps && p.MayTurn && p.L <= width + Eps && p.W <= usableL + Eps)
+      p = {p.Item, p.L, p.W, !p.Turned, true};
+    fit.push_back(p);
+  }
+  // The segments each length offers, in turn, from its panels widest first.
+  std::vector<size_t> order(fit.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    if (std::abs(fit[a].L - fit[b].L) > Eps)
+      return fit[a].L > fit[b].L;
+    return fit[a].W > fit[b].W + Eps;
+  });
+  struct TChoice {
+    double Length, Area;
+    std::vector<size_t> Panels; // into fit
+  };
+  std::vector<TChoice> choices;
+  for (size_t i = 0; i < order.size();) {
+    size_t j = i;
+    while (j < order.size() && std::abs(fit[order[j]].L - fit[order[i]].L) <= Eps)
+      ++j;
+    std::vector<size_t> pool;
+    for (size_t k = i; k < j; ++k)
+      if (fit[order[k]].W <= width + Eps)
+        pool.push_back(order[k]);
+    // Segment after segment, each filled first fit by the widest panels left.
+    while (!pool.empty()) {
+      TChoice choice{fit[pool.front()].L, 0, {}};
+      double usedWidth = -kerf;
+      std::vector<size_t> rest;
+      for (const size_t k : pool)
+        if (usedWidth + kerf + fit[k].W <= width + Eps) {
+          usedWidth += kerf + fit[k].W;
+          choice.Area += fit[k].W * fit[k].L;
+          choice.Panels.push_back(k);
+        } else {
+          rest.push_back(k);
+        }
+      choices.push_back(std::move(choice));
+      pool = std::move(rest);
+    }
+    i = j;
+  }
+  // 0-1 knapsack over the segments, most area in the strip's length.
+  const size_t n = choices.size();
+  std::vector<double> best(static_cast<size_t>(capacity) + 1, 0);
+  std::vector<std::vector<bool>> took(n, std::vector<bool>(best.size(), false));
+  for (size_t c = 0; c < n; ++c) {
+    const int need = steps(choices[c].Length + kerf);
+    for (int cap = capacity; cap >= need; --cap)
+      if (best[cap - need] + choices[c].Area > best[cap] + Eps) {
+        best[cap] = best[cap - need] + choices[c].Area;
+        took[c][cap] = true;
+      }
+  }
+  TStrip strip{0, -kerf, {}};
+  int cap = capacity;
+  for (size_t c = n; c-- > 0;)
+    if (took[c][cap]) {
+      cap -= steps(choices[c].Length + kerf);
+      TSegment segment{choices[c].Length, -kerf, {}};
+      for (const size_t k : choices[c].Panels) {
+        segment.UsedWidth += kerf + fit[k].W;
+        segment.Panels.push_back(fit[k]);
+        used[k] = true;
+      }
+      strip.Width = std::max(strip.Width, segment.UsedWidth);
+      strip.UsedLength += kerf + segment.Length;
+      strip.Segments.push_back(std::move(segment));
+    }
+  // Longest segments first, as the first fit lays them.
+  std::stable_sort(strip.Segments.begin(), strip.Segments.end(),
+                   [](const TSegment &a, const TSegment &b) { return a.Length > b.Length + Eps; });
+  return strip;
+}
+
+// Fills strips one at a time, each by a knapsack (KnapsackStrip): first fit fills a
+// strip's end with whatever comes next; this chooses the lengths that fill it best. Each
+// strip as wide as the widest panel left or, with bestRatio, of the width among the
+// widest few panels' that fills its strip best.
+constexpr size_t RatioWidths = 4;
+std::vector<TStrip> FillStripsByKnapsack(std::vector<TOriented> left, double usableL, double kerf,
+                                         bool bestRatio) {
   std::vector<TStrip> strips;
   while (!left.empty()) {
-    double width = 0;
+    std::vector<double> widths;
     for (const TOriented &p : left)
-      width = std::max(width, p.W);
-    std::vector<TOriented> fit;
-    for (TOriented p : left) {
-      if (p.W > width + Eps && p.MayTurn && p.L <= width + Eps && p.W <= usableL + Eps)
-        p = {p.Item, p.L, p.W, !p.Turned, true};
-      fit.push_back(p);
-    }
-    // The segments each length offers, in turn, from its panels widest first.
-    std::vector<size_t> order(fit.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-      if (std::abs(fit[a].L - fit[b].L) > Eps)
-        return fit[a].L > fit[b].L;
-      return fit[a].W > fit[b].W + Eps;
-    });
-    struct TChoice {
-      double Length, Area;
-      std::vector<size_t> Panels; // into fit
-    };
-    std::vector<TChoice> choices;
-    for (size_t i = 0; i < order.size();) {
-      size_t j = i;
-      while (j < order.size() && std::abs(fit[order[j]].L - fit[order[i]].L) <= Eps)
-        ++j;
-      std::vector<size_t> pool;
-      for (size_t k = i; k < j; ++k)
-        if (fit[order[k]].W <= width + Eps)
-          pool.push_back(order[k]);
-      // Segment after segment, each filled first fit by the widest panels left.
-      while (!pool.empty()) {
-        TChoice choice{fit[pool.front()].L, 0, {}};
-        double used = -kerf;
-        std::vector<size_t> rest;
-        for (const size_t k : pool)
-          if (used + kerf + fit[k].W <= width + Eps) {
-            used += kerf + fit[k].W;
-            choice.Area += fit[k].W * fit[k].L;
-            choice.Panels.push_back(k);
-          } else {
-            rest.push_back(k);
-          }
-        choices.push_back(std::move(choice));
-        pool = std::move(rest);
+      widths.push_back(p.W);
+    std::sort(widths.begin(), widths.end(), std::greater<>());
+    widths.erase(std::unique(widths.begin(), widths.end(),
+                             [](double a, double b) { return std::abs(a - b) <= Eps; }),
+                 widths.end());
+    widths.resize(bestRatio ? std::min<size_t>(widths.size(), RatioWidths) : 1);
+    TStrip chosen;
+    std::vector<bool> chosenUsed;
+    double chosenRatio = -1;
+    for (const double width : widths) {
+      std::vector<bool> used(left.size(), false);
+      TStrip strip = KnapsackStrip(left, width, usableL, kerf, used);
+      double area = 0;
+      for (const TSegment &segment : strip.Segments)
+        for (const TOriented &p : segment.Panels)
+          area += p.W * p.L;
+      const double ratio = area / (strip.Width + kerf);
+      if (!strip.Segments.empty() && ratio > chosenRatio + Eps) {
+        chosen = std::move(strip);
+        chosenUsed = std::move(used);
+        chosenRatio = ratio;
       }
-      i = j;
     }
-    // 0-1 knapsack over the segments, most area in the strip's length.
-    const size_t n = choices.size();
-    std::vector<double> best(static_cast<size_t>(capacity) + 1, 0);
-    std::vector<std::vector<bool>> took(n, std::vector<bool>(best.size(), false));
-    for (size_t c = 0; c < n; ++c) {
-      const int need = steps(choices[c].Length + kerf);
-      for (int cap = capacity; cap >= need; --cap)
-        if (best[cap - need] + choices[c].Area > best[cap] + Eps) {
-          best[cap] = best[cap - need] + choices[c].Area;
-          took[c][cap] = true;
-        }
+    if (chosen.Segments.empty()) { // cannot be: any panel fits a strip alone
+      const TOriented &p = left.front();
+      chosen = {p.W, p.L, {{p.L, p.W, {p}}}};
+      chosenUsed.assign(left.size(), false);
+      chosenUsed[0] = true;
     }
-    TStrip strip{0, -kerf, {}};
-    std::vector<bool> used(fit.size(), false);
-    int cap = capacity;
-    for (size_t c = n; c-- > 0;)
-      if (took[c][cap]) {
-        cap -= steps(choices[c].Length + kerf);
-        TSegment segment{choices[c].Length, -kerf, {}};
-        for (const size_t k : choices[c].Panels) {
-          segment.UsedWidth += kerf + fit[k].W;
-          segment.Panels.push_back(fit[k]);
-          used[k] = true;
-        }
-        strip.Width = std::max(strip.Width, segment.UsedWidth);
-        strip.UsedLength += kerf + segment.Length;
-        strip.Segments.push_back(std::move(segment));
-      }
-    if (strip.Segments.empty()) { // cannot be: any panel fits a strip alone
-      const TOriented &p = fit.front();
-      strip = {p.W, p.L, {{p.L, p.W, {p}}}};
-      used[0] = true;
-    }
-    // Longest segments first, as the first fit lays them.
-    std::stable_sort(strip.Segments.begin(), strip.Segments.end(),
-                     [](const TSegment &a, const TSegment &b) { return a.Length > b.Length + Eps; });
-    strips.push_back(std::move(strip));
     std::vector<TOriented> rest;
-    for (size_t k = 0; k < fit.size(); ++k)
-      if (!used[k])
-        rest.push_back(fit[k]);
+    for (size_t k = 0; k < left.size(); ++k)
+      if (!chosenUsed[k])
+        rest.push_back(left[k]);
+    strips.push_back(std::move(chosen));
     left = std::move(rest);
   }
   return strips;
@@ -355,20 +392,22 @@ std::vector<TSheetPlan> PackStripsBestFit(const TSheetProblem &problem,
 
 // The strips of panels in the order given, packed across sheets by the board planner,
 // or quickly.
-enum class TFill { FirstFit, BestFit, Knapsack };
+enum class TFill { FirstFit, BestFit, Knapsack, KnapsackBestRatio };
 
 std::vector<TSheetPlan> PlanInOrder(const TSheetProblem &problem,
                                     const std::vector<TOriented> &sorted, TFill fill, bool quick,
                                     const TPlanControl &control) {
   const double usableL = problem.SheetLength - 2 * problem.Trim;
   const std::vector<TStrip> strips =
-      fill == TFill::Knapsack ? FillStripsByKnapsack(sorted, usableL, problem.Kerf)
-                              : FillStrips(sorted, usableL, problem.Kerf, fill == TFill::BestFit);
+      fill == TFill::Knapsack || fill == TFill::KnapsackBestRatio
+          ? FillStripsByKnapsack(sorted, usableL, problem.Kerf, fill == TFill::KnapsackBestRatio)
+          : FillStrips(sorted, usableL, problem.Kerf, fill == TFill::BestFit);
   return quick ? PackStripsBestFit(problem, strips) : PackStrips(problem, strips, control);
 }
 
-// Three orders, each filled first fit, best fit and by knapsack.
-constexpr int BaseVariants = 9;
+// Three orders, each filled first fit, best fit, by knapsack and by knapsack choosing
+// the strip's width.
+constexpr int BaseVariants = 12;
 
 // The best of the orders and turns: fewest sheets, then the largest offcut. shakes:
 // more orders, widest first with some noise in the widths, the strips packed quickly.
@@ -395,7 +434,7 @@ std::vector<TSheetPlan> PlanVariants(const TSheetProblem &problem, int shakes, s
     const std::vector<TOriented> oriented = Orient(problem, turn);
     for (int variant = 0; variant < BaseVariants + shakes; ++variant) {
       const int order = variant % 3;
-      const auto fill = static_cast<TFill>(variant / 3 % 3);
+      const auto fill = static_cast<TFill>(variant / 3 % 4);
       if (control.Stopped())
         return best;
       std::vector<TOriented> sorted = oriented;

@@ -12,7 +12,8 @@
 // widest first, a panel that may turn going turned where that puts it beside panels of
 // its other side or at a strip's end; the strips are then packed across the sheets by the board planner, a
 // sheet's width being a board's length. The strips are also filled one at a time by a
-// knapsack over the lengths that fill each best. The best of a few orders, fillings and
+// knapsack over the lengths that fill each best, each strip as wide as the widest panel
+// left or as the one of the widest few that fills its strip best. The best of a few orders, fillings and
 // ways of turning the panels is kept: fewest sheets, then the largest offcut. While that plan is above the
 // lower bound, the least filled sheet and a few others are planned again by strips with
 // shaken orders and turns, to empty one. Deterministic, its work bounded by a count of
