@@ -12,6 +12,10 @@
 namespace {
 
 constexpr double Eps = CutPlanTolerance;
+// The strip widths tried where a strip's width is chosen by how well it fills.
+constexpr size_t RatioWidths = 4;
+// The fillings, sheet by sheet, whose values are corrected.
+constexpr int CorrectionRounds = 8;
 
 struct TOriented {
   int Item;
@@ -125,7 +129,7 @@ std::vector<TStrip> FillStrips(const std::vector<TOriented> &panels, double usab
 // goes turned when only so it fits the width. Marks the panels used; the strip's width is
 // then that of its widest segment.
 TStrip KnapsackStrip(const std::vector<TOriented> &left, double width, double usableL, double kerf,
-                     std::vector<bool> &used) {
+                     std::vector<bool> &used, const std::vector<double> *value = nullptr) {
   constexpr double Step = 1.0 / 32;
   const auto steps = [](double length) {
     return static_cast<int>(std::ceil(length / Step - 1e-6));
@@ -167,7 +171,7 @@ TStrip KnapsackStrip(const std::vector<TOriented> &left, double width, double us
       for (const size_t k : pool)
         if (usedWidth + kerf + fit[k].W <= width + Eps) {
           usedWidth += kerf + fit[k].W;
-          choice.Area += fit[k].W * fit[k].L;
+          choice.Area += fit[k].W * fit[k].L * (value ? (*value)[fit[k].Item] : 1);
           choice.Panels.push_back(k);
         } else {
           rest.push_back(k);
@@ -214,7 +218,6 @@ TStrip KnapsackStrip(const std::vector<TOriented> &left, double width, double us
 // strip's end with whatever comes next; this chooses the lengths that fill it best. Each
 // strip as wide as the widest panel left or, with bestRatio, of the width among the
 // widest few panels' that fills its strip best.
-constexpr size_t RatioWidths = 4;
 std::vector<TStrip> FillStripsByKnapsack(std::vector<TOriented> left, double usableL, double kerf,
                                          bool bestRatio) {
   std::vector<TStrip> strips;
@@ -258,6 +261,105 @@ std::vector<TStrip> FillStripsByKnapsack(std::vector<TOriented> left, double usa
     left = std::move(rest);
   }
   return strips;
+}
+
+// Fills sheet after sheet with strips, each strip by KnapsackStrip: as wide as the widest
+// panel left that fits the sheet's width still free or, with bestRatio, the one of the
+// widest few such that fills its strip best. A wide strip is so paired with narrow ones
+// that fit beside it, where packing strips made apart may find no partner.
+std::vector<std::vector<TStrip>> FillSheetsByKnapsack(std::vector<TOriented> left, double usableW,
+                                                      double usableL, double kerf,
+                                                      bool bestRatio,
+                                                      const std::vector<double> *value = nullptr) {
+  std::vector<std::vector<TStrip>> sheets;
+  while (!left.empty()) {
+    std::vector<TStrip> sheet;
+    double room = usableW + kerf; // each strip takes its width and a kerf
+    for (;;) {
+      std::vector<double> widths;
+      for (const TOriented &p : left)
+        if (p.W + kerf <= room + Eps)
+          widths.push_back(p.W);
+      if (widths.empty())
+        break;
+      std::sort(widths.begin(), widths.end(), std::greater<>());
+      widths.erase(std::unique(widths.begin(), widths.end(),
+                               [](double a, double b) { return std::abs(a - b) <= Eps; }),
+                   widths.end());
+      widths.resize(bestRatio ? std::min<size_t>(widths.size(), RatioWidths) : 1);
+      TStrip chosen;
+      std::vector<bool> chosenUsed;
+      double chosenRatio = -1;
+      for (const double width : widths) {
+        std::vector<bool> used(left.size(), false);
+        TStrip strip = KnapsackStrip(left, width, usableL, kerf, used, value);
+        double area = 0;
+        for (const TSegment &segment : strip.Segments)
+          for (const TOriented &p : segment.Panels)
+            area += p.W * p.L * (value ? (*value)[p.Item] : 1);
+        const double ratio = area / (strip.Width + kerf);
+        if (!strip.Segments.empty() && ratio > chosenRatio + Eps) {
+          chosen = std::move(strip);
+          chosenUsed = std::move(used);
+          chosenRatio = ratio;
+        }
+      }
+      if (chosen.Segments.empty())
+        break;
+      room -= chosen.Width + kerf;
+      sheet.push_back(std::move(chosen));
+      std::vector<TOriented> rest;
+      for (size_t k = 0; k < left.size(); ++k)
+        if (!chosenUsed[k])
+          rest.push_back(left[k]);
+      left = std::move(rest);
+    }
+    if (sheet.empty()) { // cannot be: any panel fits an empty sheet
+      const TOriented p = left.front();
+      sheet.push_back({p.W, p.L, {{p.L, p.W, {p}}}});
+      left.erase(left.begin());
+    }
+    sheets.push_back(std::move(sheet));
+  }
+  return sheets;
+}
+
+// Sheet by sheet by knapsack (FillSheetsByKnapsack), again and again with each panel's
+// value per area corrected by how well its sheet was filled: panels left to the last,
+// ill-filled sheets weigh more the next time and go in earlier. The fewest sheets, then
+// the fullest last sheet, is kept.
+std::vector<std::vector<TStrip>> FillSheetsCorrected(const std::vector<TOriented> &panels,
+                                                     size_t items, double usableW, double usableL,
+                                                     double kerf) {
+  std::vector<double> value(items, 1);
+  std::vector<std::vector<TStrip>> best;
+  double bestLast = 0;
+  const auto fill = [&](const std::vector<TStrip> &sheet) {
+    double area = 0;
+    for (const TStrip &strip : sheet)
+      for (const TSegment &segment : strip.Segments)
+        for (const TOriented &p : segment.Panels)
+          area += p.W * p.L;
+    return area / (usableW * usableL);
+  };
+  for (int round = 0; round < CorrectionRounds; ++round) {
+    std::vector<std::vector<TStrip>> sheets =
+        FillSheetsByKnapsack(panels, usableW, usableL, kerf, round % 2 == 1, &value);
+    const double last = fill(sheets.back());
+    if (best.empty() || sheets.size() < best.size() ||
+        (sheets.size() == best.size() && last < bestLast - Eps)) {
+      bestLast = last;
+      best = sheets;
+    }
+    for (const std::vector<TStrip> &sheet : sheets) {
+      const double f = std::max(fill(sheet), 0.05);
+      for (const TStrip &strip : sheet)
+        for (const TSegment &segment : strip.Segments)
+          for (const TOriented &p : segment.Panels)
+            value[p.Item] = 0.7 * value[p.Item] + 0.3 * std::min(1 / f, 4.0);
+    }
+  }
+  return best;
 }
 
 void AddOffcut(TSheetPlan &plan, const TSheetRect &rect, double kerf) {
@@ -392,12 +494,35 @@ std::vector<TSheetPlan> PackStripsBestFit(const TSheetProblem &problem,
 
 // The strips of panels in the order given, packed across sheets by the board planner,
 // or quickly.
-enum class TFill { FirstFit, BestFit, Knapsack, KnapsackBestRatio };
+enum class TFill {
+  FirstFit,
+  BestFit,
+  Knapsack,
+  KnapsackBestRatio,
+  Sheets,
+  SheetsBestRatio,
+  SheetsCorrected
+};
 
 std::vector<TSheetPlan> PlanInOrder(const TSheetProblem &problem,
                                     const std::vector<TOriented> &sorted, TFill fill, bool quick,
                                     const TPlanControl &control) {
   const double usableL = problem.SheetLength - 2 * problem.Trim;
+  if (fill == TFill::Sheets || fill == TFill::SheetsBestRatio || fill == TFill::SheetsCorrected) {
+    std::vector<TSheetPlan> plan;
+    const double usableW = problem.SheetWidth - 2 * problem.Trim;
+    for (const std::vector<TStrip> &sheet :
+         fill == TFill::SheetsCorrected
+             ? FillSheetsCorrected(sorted, problem.Items.size(), usableW, usableL, problem.Kerf)
+             : FillSheetsByKnapsack(sorted, usableW, usableL, problem.Kerf,
+                                    fill == TFill::SheetsBestRatio)) {
+      std::vector<const TStrip *> strips;
+      for (const TStrip &strip : sheet)
+        strips.push_back(&strip);
+      plan.push_back(LayOut(problem, strips));
+    }
+    return plan;
+  }
   const std::vector<TStrip> strips =
       fill == TFill::Knapsack || fill == TFill::KnapsackBestRatio
           ? FillStripsByKnapsack(sorted, usableL, problem.Kerf, fill == TFill::KnapsackBestRatio)
@@ -405,9 +530,17 @@ std::vector<TSheetPlan> PlanInOrder(const TSheetProblem &problem,
   return quick ? PackStripsBestFit(problem, strips) : PackStrips(problem, strips, control);
 }
 
-// Three orders, each filled first fit, best fit, by knapsack and by knapsack choosing
-// the strip's width.
-constexpr int BaseVariants = 12;
+// Three orders, each filled first fit, best fit, by knapsack and by knapsack choosing the
+// strip's width; then sheet by sheet by knapsack, which takes no heed of the order.
+constexpr int BaseVariants = 15;
+
+TFill FillOf(int variant) {
+  if (variant < 12)
+    return static_cast<TFill>(variant / 3);
+  if (variant < BaseVariants)
+    return static_cast<TFill>(variant - 12 + static_cast<int>(TFill::Sheets));
+  return static_cast<TFill>((variant - BaseVariants) / 3 % 4);
+}
 
 // The best of the orders and turns: fewest sheets, then the largest offcut. shakes:
 // more orders, widest first with some noise in the widths, the strips packed quickly.
@@ -434,7 +567,7 @@ std::vector<TSheetPlan> PlanVariants(const TSheetProblem &problem, int shakes, s
     const std::vector<TOriented> oriented = Orient(problem, turn);
     for (int variant = 0; variant < BaseVariants + shakes; ++variant) {
       const int order = variant % 3;
-      const auto fill = static_cast<TFill>(variant / 3 % 4);
+      const TFill fill = FillOf(variant);
       if (control.Stopped())
         return best;
       std::vector<TOriented> sorted = oriented;

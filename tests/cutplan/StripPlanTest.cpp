@@ -127,7 +127,8 @@ TEST(StripPlan, KitchenJobsAreValidAndWithinASheetOfFreePlans) {
 // from the least filled sheets they fit the bound (grain kept), and a panel that may
 // turn goes turned beside panels of its other side (grain free); a strip filled by a
 // knapsack over its segments' lengths rather than first fit, and of the width, among the
-// widest panels', that fills it best.
+// widest panels', that fills it best; sheets filled one by one, wide strips beside narrow
+// ones, with the panels of ill-filled sheets weighing more the next time.
 TEST(StripPlan, KitchenJobsWhereStripsSaveASheet) {
   const struct {
     const char *Name;
@@ -167,6 +168,14 @@ TEST(StripPlan, KitchenJobsWhereStripsSaveASheet) {
        {Panel(15.125, 31.375, 6), Panel(20, 22.6875, 6), Panel(10.9375, 36.9375, 5),
         Panel(21.75, 23.875, 4), Panel(25.6875, 24.75, 1), Panel(13.4375, 32.375, 3)},
        false, 3, true},
+      {"sheet by sheet, values corrected, grain kept (two sheets fewer)",
+       {Panel(27.25, 37.8125, 8), Panel(15.4375, 35.8125, 8), Panel(23.1875, 14.875, 3),
+        Panel(24.75, 38.8125, 5), Panel(23.875, 34.5625, 6), Panel(28.75, 38.4375, 6),
+        Panel(29.125, 25.0625, 4), Panel(18.8125, 38.75, 4), Panel(28.875, 22.875, 4),
+        Panel(12.0625, 37.375, 8), Panel(28.6875, 31.0625, 2), Panel(13.5625, 39.1875, 6),
+        Panel(28.0625, 31.25, 5), Panel(26, 38.8125, 3), Panel(17, 38.3125, 3),
+        Panel(9.6875, 28.625, 4), Panel(26.8125, 15.875, 1)},
+       true, 17, true},
   };
   for (const auto &c : cases) {
     TStock stock = StripStock();
