@@ -1,5 +1,7 @@
 #include "cutplan/USheetPlanner.h"
 
+#include "cutplan/UStripPlanner.h"
+
 #include "shop/USheetBound.h"
 
 #include <algorithm>
@@ -806,6 +808,13 @@ std::vector<TSheetPlan> PlanSheets(const TSheetProblem &problem, const TPlanCont
     std::vector<TSheetPlan> joined = PlanJoined(problem, best.size(), control.Part(0.7, 0.9));
     if (!joined.empty())
       best = std::move(joined);
+  }
+  // A strip plan is a guillotine plan too, and its sheet-by-sheet fillings pair wide
+  // panels with narrow ones better than the heuristics on some jobs.
+  if (static_cast<long long>(best.size()) > bound && panels <= JoinedPanels) {
+    std::vector<TSheetPlan> strips = PlanSheetsByStrips(problem);
+    if (!strips.empty() && strips.size() < best.size())
+      best = std::move(strips);
   }
   EmptySheets(problem, best, bound, control.Part(0.9, 1));
   return best;

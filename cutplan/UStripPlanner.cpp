@@ -16,6 +16,9 @@ constexpr double Eps = CutPlanTolerance;
 constexpr size_t RatioWidths = 4;
 // The fillings, sheet by sheet, whose values are corrected.
 constexpr int CorrectionRounds = 8;
+// Their work, in knapsack cells, after which no more rounds begin: jobs of many lengths
+// make for large knapsacks.
+constexpr int64_t CorrectionWork = 60000000;
 
 struct TOriented {
   int Item;
@@ -129,7 +132,8 @@ std::vector<TStrip> FillStrips(const std::vector<TOriented> &panels, double usab
 // goes turned when only so it fits the width. Marks the panels used; the strip's width is
 // then that of its widest segment.
 TStrip KnapsackStrip(const std::vector<TOriented> &left, double width, double usableL, double kerf,
-                     std::vector<bool> &used, const std::vector<double> *value = nullptr) {
+                     std::vector<bool> &used, const std::vector<double> *value = nullptr,
+                     int64_t *work = nullptr) {
   constexpr double Step = 1.0 / 32;
   const auto steps = [](double length) {
     return static_cast<int>(std::ceil(length / Step - 1e-6));
@@ -183,6 +187,8 @@ TStrip KnapsackStrip(const std::vector<TOriented> &left, double width, double us
   }
   // 0-1 knapsack over the segments, most area in the strip's length.
   const size_t n = choices.size();
+  if (work)
+    *work += static_cast<int64_t>(n) * capacity;
   std::vector<double> best(static_cast<size_t>(capacity) + 1, 0);
   std::vector<std::vector<bool>> took(n, std::vector<bool>(best.size(), false));
   for (size_t c = 0; c < n; ++c) {
@@ -270,7 +276,8 @@ std::vector<TStrip> FillStripsByKnapsack(std::vector<TOriented> left, double usa
 std::vector<std::vector<TStrip>> FillSheetsByKnapsack(std::vector<TOriented> left, double usableW,
                                                       double usableL, double kerf,
                                                       bool bestRatio,
-                                                      const std::vector<double> *value = nullptr) {
+                                                      const std::vector<double> *value = nullptr,
+                                                      int64_t *work = nullptr) {
   std::vector<std::vector<TStrip>> sheets;
   while (!left.empty()) {
     std::vector<TStrip> sheet;
@@ -292,7 +299,7 @@ std::vector<std::vector<TStrip>> FillSheetsByKnapsack(std::vector<TOriented> lef
       double chosenRatio = -1;
       for (const double width : widths) {
         std::vector<bool> used(left.size(), false);
-        TStrip strip = KnapsackStrip(left, width, usableL, kerf, used, value);
+        TStrip strip = KnapsackStrip(left, width, usableL, kerf, used, value, work);
         double area = 0;
         for (const TSegment &segment : strip.Segments)
           for (const TOriented &p : segment.Panels)
@@ -342,9 +349,10 @@ std::vector<std::vector<TStrip>> FillSheetsCorrected(const std::vector<TOriented
           area += p.W * p.L;
     return area / (usableW * usableL);
   };
-  for (int round = 0; round < CorrectionRounds; ++round) {
+  int64_t work = 0;
+  for (int round = 0; round < CorrectionRounds && work < CorrectionWork; ++round) {
     std::vector<std::vector<TStrip>> sheets =
-        FillSheetsByKnapsack(panels, usableW, usableL, kerf, round % 2 == 1, &value);
+        FillSheetsByKnapsack(panels, usableW, usableL, kerf, round % 2 == 1, &value, &work);
     const double last = fill(sheets.back());
     if (best.empty() || sheets.size() < best.size() ||
         (sheets.size() == best.size() && last < bestLast - Eps)) {
@@ -568,6 +576,12 @@ std::vector<TSheetPlan> PlanVariants(const TSheetProblem &problem, int shakes, s
     for (int variant = 0; variant < BaseVariants + shakes; ++variant) {
       const int order = variant % 3;
       const TFill fill = FillOf(variant);
+      // Correcting values takes rounds of sheet fillings: the whole job's plan only, not
+      // each of the local search's many small ones.
+      if (fill == TFill::SheetsCorrected && shakes > 0) {
+        ++tried;
+        continue;
+      }
       if (control.Stopped())
         return best;
       std::vector<TOriented> sorted = oriented;
@@ -697,6 +711,28 @@ void EmptyStripSheets(const TSheetProblem &problem, std::vector<TSheetPlan> &pla
 }
 
 } // namespace
+
+std::vector<TSheetPlan> PlanSheetsByStrips(const TSheetProblem &problem) {
+  std::vector<TSheetPlan> best;
+  double bestOffcut = 0;
+  const bool mayTurn = std::any_of(problem.Items.begin(), problem.Items.end(),
+                                   [](const TPanelItem &item) { return item.MayTurn; });
+  for (const TTurn turn : {TTurn::AsGiven, TTurn::LongAlong, TTurn::ShortAlong}) {
+    if (turn != TTurn::AsGiven && !mayTurn)
+      break;
+    const std::vector<TOriented> oriented = Orient(problem, turn);
+    for (const TFill fill : {TFill::Sheets, TFill::SheetsBestRatio, TFill::SheetsCorrected}) {
+      std::vector<TSheetPlan> plan = PlanInOrder(problem, oriented, fill, true, {});
+      const double offcut = LargestOffcut(plan);
+      if (best.empty() || plan.size() < best.size() ||
+          (plan.size() == best.size() && offcut > bestOffcut + Eps)) {
+        best = std::move(plan);
+        bestOffcut = offcut;
+      }
+    }
+  }
+  return best;
+}
 
 std::vector<TSheetPlan> PlanSheetStrips(const TSheetProblem &problem, const TPlanControl &control) {
   std::vector<TSheetPlan> best = PlanVariants(problem, 0, 0, 0, control.Part(0, 0.6));

@@ -23,3 +23,7 @@
 // board planner's.
 std::vector<TSheetPlan> PlanSheetStrips(const TSheetProblem &problem,
                                         const TPlanControl &control = {});
+
+// The sheet-by-sheet fillings of strip plans alone (no local search), quick: for the free
+// planner, to which a strip plan is one more guillotine plan.
+std::vector<TSheetPlan> PlanSheetsByStrips(const TSheetProblem &problem);
