@@ -112,3 +112,19 @@ TEST(SheetPlanner, WidePanelsPairedWithNarrowOnesMeetTheBound) {
   EXPECT_EQ(plan.Sheets.size(), 17u);
   EXPECT_TRUE(plan.FewestPossible);
 }
+
+// Panels of twelve whole sheets, grain kept, cut by strips: filled first fit the strips
+// took two sheets more than were cut; a strip filled by the lengths that fill it best
+// takes one.
+TEST(SheetPlanner, StripsOfAJobCutFromTwelveSheetsTakeOneMore) {
+  std::mt19937 random(23);
+  TStock stock;
+  stock.SheetCuts = TSheetCuts::Strips;
+  std::vector<TShopPart> parts;
+  for (int sheets = 8; sheets <= 12; ++sheets) { // the fifth of a stream of jobs
+    parts.clear();
+    for (int s = 0; s < sheets; ++s)
+      CutPiece(stock.UsableSheetWidth(), stock.UsableSheetLength(), stock.Kerf, random, parts);
+  }
+  EXPECT_EQ(PlanChecked(parts, stock).Sheets.size(), 13u);
+}
