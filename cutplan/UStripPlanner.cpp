@@ -340,6 +340,8 @@ std::vector<std::vector<TStrip>> FillSheetsCorrected(const std::vector<TOriented
                                                      double kerf) {
   std::vector<double> value(items, 1);
   std::vector<std::vector<TStrip>> best;
+  if (panels.empty())
+    return best;
   double bestLast = 0;
   const auto fill = [&](const std::vector<TStrip> &sheet) {
     double area = 0;
