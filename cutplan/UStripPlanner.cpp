@@ -274,8 +274,7 @@ std::vector<TStrip> FillStripsByKnapsack(std::vector<TOriented> left, double usa
 // widest few such that fills its strip best. A wide strip is so paired with narrow ones
 // that fit beside it, where packing strips made apart may find no partner.
 std::vector<std::vector<TStrip>> FillSheetsByKnapsack(std::vector<TOriented> left, double usableW,
-                                                      double usableL, double kerf,
-                                                      bool bestRatio,
+                                                      double usableL, double kerf, bool bestRatio,
                                                       const std::vector<double> *value = nullptr,
                                                       int64_t *work = nullptr) {
   std::vector<std::vector<TStrip>> sheets;
