@@ -120,21 +120,15 @@ std::vector<TStrip> FillStrips(const std::vector<TOriented> &panels, double usab
   return strips;
 }
 
-// Fills strips one at a time, each by a knapsack: a strip as wide as the widest panel
-// left, its length filled with the segments (panels of one length side by side, widest
-// first) that cover the most area. First fit fills a strip's end with whatever comes
-// next; this chooses the lengths that fill it best. A panel that may turn goes turned
-// when only so it fits the strip. Lengths are counted in steps of 1/32, rounded up, so a
-// chosen set always fits.
 // One strip of the given width filled by a knapsack: the segments (panels of one length
 // side by side, widest first) that cover the most area in the strip's length. Lengths are
-// counted in steps of 1/32, rounded up, so a chosen set always fits. A panel that may turn
+// counted in steps of 1/16, rounded up, so a chosen set always fits. A panel that may turn
 // goes turned when only so it fits the width. Marks the panels used; the strip's width is
 // then that of its widest segment.
 TStrip KnapsackStrip(const std::vector<TOriented> &left, double width, double usableL, double kerf,
                      std::vector<bool> &used, const std::vector<double> *value = nullptr,
                      int64_t *work = nullptr) {
-  constexpr double Step = 1.0 / 32;
+  constexpr double Step = 1.0 / 16;
   const auto steps = [](double length) {
     return static_cast<int>(std::ceil(length / Step - 1e-6));
   };
@@ -189,20 +183,23 @@ TStrip KnapsackStrip(const std::vector<TOriented> &left, double width, double us
   const size_t n = choices.size();
   if (work)
     *work += static_cast<int64_t>(n) * capacity;
-  std::vector<double> best(static_cast<size_t>(capacity) + 1, 0);
-  std::vector<std::vector<bool>> took(n, std::vector<bool>(best.size(), false));
+  const size_t cells = static_cast<size_t>(capacity) + 1;
+  std::vector<double> best(cells, 0);
+  std::vector<uint8_t> took(n * cells, 0); // choice c taken at capacity cap
   for (size_t c = 0; c < n; ++c) {
     const int need = steps(choices[c].Length + kerf);
+    const double area = choices[c].Area;
+    uint8_t *row = took.data() + c * cells;
     for (int cap = capacity; cap >= need; --cap)
-      if (best[cap - need] + choices[c].Area > best[cap] + Eps) {
-        best[cap] = best[cap - need] + choices[c].Area;
-        took[c][cap] = true;
+      if (best[cap - need] + area > best[cap] + Eps) {
+        best[cap] = best[cap - need] + area;
+        row[cap] = 1;
       }
   }
   TStrip strip{0, -kerf, {}};
   int cap = capacity;
   for (size_t c = n; c-- > 0;)
-    if (took[c][cap]) {
+    if (took[c * cells + static_cast<size_t>(cap)]) {
       cap -= steps(choices[c].Length + kerf);
       TSegment segment{choices[c].Length, -kerf, {}};
       for (const size_t k : choices[c].Panels) {
