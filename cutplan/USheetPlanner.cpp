@@ -21,6 +21,9 @@ constexpr size_t AllHeuristicsPanels = 300;
 constexpr size_t ManyHeuristicsPanels = 1000;
 // Up to this many panels, joining panels that share a side is tried.
 constexpr size_t JoinedPanels = 300;
+// Strip plans are tried for jobs up to this many panels: their knapsacks grow with the
+// panels' lengths, and the jobs they help are of a few repeated sizes.
+constexpr size_t StripPlanPanels = 150;
 
 // A piece of a sheet in the guillotine tree: a free piece (a leaf without a part), a
 // part (a leaf with one), or a piece divided by one cut into a near and a far piece.
@@ -811,7 +814,7 @@ std::vector<TSheetPlan> PlanSheets(const TSheetProblem &problem, const TPlanCont
   }
   // A strip plan is a guillotine plan too, and its sheet-by-sheet fillings pair wide
   // panels with narrow ones better than the heuristics on some jobs.
-  if (static_cast<long long>(best.size()) > bound && panels <= JoinedPanels) {
+  if (static_cast<long long>(best.size()) > bound && panels <= StripPlanPanels) {
     std::vector<TSheetPlan> strips = PlanSheetsByStrips(problem);
     if (!strips.empty() && strips.size() < best.size())
       best = std::move(strips);
