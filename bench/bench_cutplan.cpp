@@ -355,9 +355,10 @@ struct TJob {
   std::vector<TShopPart> Parts = Job200Parts();
 };
 
-void BM_Job200Doors(benchmark::State &state) {
+void RunJob200(benchmark::State &state, TSheetCuts cuts) {
   static const TJob job;
-  const TStock stock;
+  TStock stock;
+  stock.SheetCuts = cuts;
   TCutPlan plan;
   for (auto _ : state) {
     plan = MakeCutPlan(job.Parts, stock);
@@ -374,7 +375,11 @@ void BM_Job200Doors(benchmark::State &state) {
   state.counters["board_length"] = length;
   state.counters["sheets"] = static_cast<double>(plan.Sheets.size());
 }
+
+void BM_Job200Doors(benchmark::State &state) { RunJob200(state, TSheetCuts::Free); }
 BENCHMARK(BM_Job200Doors)->Unit(benchmark::kMillisecond);
+void BM_Job200DoorsStrips(benchmark::State &state) { RunJob200(state, TSheetCuts::Strips); }
+BENCHMARK(BM_Job200DoorsStrips)->Unit(benchmark::kMillisecond);
 
 // Frame parts of random lengths in three widths, merged by size as the part list is.
 // Lengths on a grid of 1/steps.

@@ -1,6 +1,7 @@
 #include "cutplan/USheetPlanner.h"
 
 #include "cutplan/UStagedFill.h"
+#include "cutplan/UStripPlanner.h"
 #include "shop/USheetBound.h"
 
 #include <algorithm>
@@ -21,6 +22,9 @@ constexpr size_t AllHeuristicsPanels = 300;
 constexpr size_t ManyHeuristicsPanels = 1000;
 // Up to this many panels, joining panels that share a side is tried.
 constexpr size_t JoinedPanels = 300;
+// Strip plans are tried for jobs up to this many panels: their knapsacks grow with the
+// panels' lengths, and the jobs they help are of a few repeated sizes.
+constexpr size_t StripPlanPanels = 150;
 
 // A piece of a sheet in the guillotine tree: a free piece (a leaf without a part), a
 // part (a leaf with one), or a piece divided by one cut into a near and a far piece.
@@ -884,6 +888,13 @@ std::vector<TSheetPlan> PlanSheets(const TSheetProblem &problem, const TPlanCont
     std::vector<TSheetPlan> joined = PlanJoined(problem, best.size(), control.Part(0.7, 0.9));
     if (!joined.empty())
       best = std::move(joined);
+  }
+  // A strip plan is a guillotine plan too, and its sheet-by-sheet fillings pair wide
+  // panels with narrow ones better than the heuristics on some jobs.
+  if (static_cast<long long>(best.size()) > bound && panels <= StripPlanPanels) {
+    std::vector<TSheetPlan> strips = PlanSheetsByStrips(problem);
+    if (!strips.empty() && strips.size() < best.size())
+      best = std::move(strips);
   }
   EmptySheets(problem, best, bound, control.Part(0.9, 1));
   return best;

@@ -4,6 +4,7 @@
 #include "shop/USheetBound.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <numeric>
@@ -11,6 +12,13 @@
 namespace {
 
 constexpr double Eps = CutPlanTolerance;
+// The strip widths tried where a strip's width is chosen by how well it fills.
+constexpr size_t RatioWidths = 4;
+// The fillings, sheet by sheet, whose values are corrected.
+constexpr int CorrectionRounds = 8;
+// Their work, in knapsack cells, after which no more rounds begin: jobs of many lengths
+// make for large knapsacks.
+constexpr int64_t CorrectionWork = 60000000;
 
 struct TOriented {
   int Item;
@@ -110,6 +118,254 @@ std::vector<TStrip> FillStrips(const std::vector<TOriented> &panels, double usab
       strips.push_back({p.W, p.L, {{p.L, p.W, {p}}}});
   }
   return strips;
+}
+
+// One strip of the given width filled by a knapsack: the segments (panels of one length
+// side by side, widest first) that cover the most area in the strip's length. Lengths are
+// counted in steps of 1/16, rounded up, so a chosen set always fits. A panel that may turn
+// goes turned when only so it fits the width. Marks the panels used; the strip's width is
+// then that of its widest segment.
+TStrip KnapsackStrip(const std::vector<TOriented> &left, double width, double usableL, double kerf,
+                     std::vector<bool> &used, const std::vector<double> *value = nullptr,
+                     int64_t *work = nullptr) {
+  constexpr double Step = 1.0 / 16;
+  const auto steps = [](double length) {
+    return static_cast<int>(std::ceil(length / Step - 1e-6));
+  };
+  // A strip's segments and the kerf after each fit in its length and a kerf.
+  const int capacity = static_cast<int>(std::floor((usableL + kerf + Eps) / Step));
+  std::vector<TOriented> fit;
+  for (TOriented p : left) {
+    if (p.W > width + Eps && p.MayTurn && p.L <= width + Eps && p.W <= usableL + Eps)
+      p = {p.Item, p.L, p.W, !p.Turned, true};
+    fit.push_back(p);
+  }
+  // The segments each length offers, in turn, from its panels widest first.
+  std::vector<size_t> order(fit.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    if (std::abs(fit[a].L - fit[b].L) > Eps)
+      return fit[a].L > fit[b].L;
+    return fit[a].W > fit[b].W + Eps;
+  });
+  struct TChoice {
+    double Length, Area;
+    std::vector<size_t> Panels; // into fit
+  };
+  std::vector<TChoice> choices;
+  for (size_t i = 0; i < order.size();) {
+    size_t j = i;
+    while (j < order.size() && std::abs(fit[order[j]].L - fit[order[i]].L) <= Eps)
+      ++j;
+    std::vector<size_t> pool;
+    for (size_t k = i; k < j; ++k)
+      if (fit[order[k]].W <= width + Eps)
+        pool.push_back(order[k]);
+    // Segment after segment, each filled first fit by the widest panels left.
+    while (!pool.empty()) {
+      TChoice choice{fit[pool.front()].L, 0, {}};
+      double usedWidth = -kerf;
+      std::vector<size_t> rest;
+      for (const size_t k : pool)
+        if (usedWidth + kerf + fit[k].W <= width + Eps) {
+          usedWidth += kerf + fit[k].W;
+          choice.Area += fit[k].W * fit[k].L * (value ? (*value)[fit[k].Item] : 1);
+          choice.Panels.push_back(k);
+        } else {
+          rest.push_back(k);
+        }
+      choices.push_back(std::move(choice));
+      pool = std::move(rest);
+    }
+    i = j;
+  }
+  // 0-1 knapsack over the segments, most area in the strip's length.
+  const size_t n = choices.size();
+  if (work)
+    *work += static_cast<int64_t>(n) * capacity;
+  const size_t cells = static_cast<size_t>(capacity) + 1;
+  std::vector<double> best(cells, 0);
+  std::vector<uint8_t> took(n * cells, 0); // choice c taken at capacity cap
+  for (size_t c = 0; c < n; ++c) {
+    const int need = steps(choices[c].Length + kerf);
+    const double area = choices[c].Area;
+    uint8_t *row = took.data() + c * cells;
+    for (int cap = capacity; cap >= need; --cap)
+      if (best[cap - need] + area > best[cap] + Eps) {
+        best[cap] = best[cap - need] + area;
+        row[cap] = 1;
+      }
+  }
+  TStrip strip{0, -kerf, {}};
+  int cap = capacity;
+  for (size_t c = n; c-- > 0;)
+    if (took[c * cells + static_cast<size_t>(cap)]) {
+      cap -= steps(choices[c].Length + kerf);
+      TSegment segment{choices[c].Length, -kerf, {}};
+      for (const size_t k : choices[c].Panels) {
+        segment.UsedWidth += kerf + fit[k].W;
+        segment.Panels.push_back(fit[k]);
+        used[k] = true;
+      }
+      strip.Width = std::max(strip.Width, segment.UsedWidth);
+      strip.UsedLength += kerf + segment.Length;
+      strip.Segments.push_back(std::move(segment));
+    }
+  // Longest segments first, as the first fit lays them.
+  std::stable_sort(strip.Segments.begin(), strip.Segments.end(),
+                   [](const TSegment &a, const TSegment &b) { return a.Length > b.Length + Eps; });
+  return strip;
+}
+
+// Fills strips one at a time, each by a knapsack (KnapsackStrip): first fit fills a
+// strip's end with whatever comes next; this chooses the lengths that fill it best. Each
+// strip as wide as the widest panel left or, with bestRatio, of the width among the
+// widest few panels' that fills its strip best.
+std::vector<TStrip> FillStripsByKnapsack(std::vector<TOriented> left, double usableL, double kerf,
+                                         bool bestRatio) {
+  std::vector<TStrip> strips;
+  while (!left.empty()) {
+    std::vector<double> widths;
+    for (const TOriented &p : left)
+      widths.push_back(p.W);
+    std::sort(widths.begin(), widths.end(), std::greater<>());
+    widths.erase(std::unique(widths.begin(), widths.end(),
+                             [](double a, double b) { return std::abs(a - b) <= Eps; }),
+                 widths.end());
+    widths.resize(bestRatio ? std::min<size_t>(widths.size(), RatioWidths) : 1);
+    TStrip chosen;
+    std::vector<bool> chosenUsed;
+    double chosenRatio = -1;
+    for (const double width : widths) {
+      std::vector<bool> used(left.size(), false);
+      TStrip strip = KnapsackStrip(left, width, usableL, kerf, used);
+      double area = 0;
+      for (const TSegment &segment : strip.Segments)
+        for (const TOriented &p : segment.Panels)
+          area += p.W * p.L;
+      const double ratio = area / (strip.Width + kerf);
+      if (!strip.Segments.empty() && ratio > chosenRatio + Eps) {
+        chosen = std::move(strip);
+        chosenUsed = std::move(used);
+        chosenRatio = ratio;
+      }
+    }
+    if (chosen.Segments.empty()) { // cannot be: any panel fits a strip alone
+      const TOriented &p = left.front();
+      chosen = {p.W, p.L, {{p.L, p.W, {p}}}};
+      chosenUsed.assign(left.size(), false);
+      chosenUsed[0] = true;
+    }
+    std::vector<TOriented> rest;
+    for (size_t k = 0; k < left.size(); ++k)
+      if (!chosenUsed[k])
+        rest.push_back(left[k]);
+    strips.push_back(std::move(chosen));
+    left = std::move(rest);
+  }
+  return strips;
+}
+
+// Fills sheet after sheet with strips, each strip by KnapsackStrip: as wide as the widest
+// panel left that fits the sheet's width still free or, with bestRatio, the one of the
+// widest few such that fills its strip best. A wide strip is so paired with narrow ones
+// that fit beside it, where packing strips made apart may find no partner.
+std::vector<std::vector<TStrip>> FillSheetsByKnapsack(std::vector<TOriented> left, double usableW,
+                                                      double usableL, double kerf, bool bestRatio,
+                                                      const std::vector<double> *value = nullptr,
+                                                      int64_t *work = nullptr) {
+  std::vector<std::vector<TStrip>> sheets;
+  while (!left.empty()) {
+    std::vector<TStrip> sheet;
+    double room = usableW + kerf; // each strip takes its width and a kerf
+    for (;;) {
+      std::vector<double> widths;
+      for (const TOriented &p : left)
+        if (p.W + kerf <= room + Eps)
+          widths.push_back(p.W);
+      if (widths.empty())
+        break;
+      std::sort(widths.begin(), widths.end(), std::greater<>());
+      widths.erase(std::unique(widths.begin(), widths.end(),
+                               [](double a, double b) { return std::abs(a - b) <= Eps; }),
+                   widths.end());
+      widths.resize(bestRatio ? std::min<size_t>(widths.size(), RatioWidths) : 1);
+      TStrip chosen;
+      std::vector<bool> chosenUsed;
+      double chosenRatio = -1;
+      for (const double width : widths) {
+        std::vector<bool> used(left.size(), false);
+        TStrip strip = KnapsackStrip(left, width, usableL, kerf, used, value, work);
+        double area = 0;
+        for (const TSegment &segment : strip.Segments)
+          for (const TOriented &p : segment.Panels)
+            area += p.W * p.L * (value ? (*value)[p.Item] : 1);
+        const double ratio = area / (strip.Width + kerf);
+        if (!strip.Segments.empty() && ratio > chosenRatio + Eps) {
+          chosen = std::move(strip);
+          chosenUsed = std::move(used);
+          chosenRatio = ratio;
+        }
+      }
+      if (chosen.Segments.empty())
+        break;
+      room -= chosen.Width + kerf;
+      sheet.push_back(std::move(chosen));
+      std::vector<TOriented> rest;
+      for (size_t k = 0; k < left.size(); ++k)
+        if (!chosenUsed[k])
+          rest.push_back(left[k]);
+      left = std::move(rest);
+    }
+    if (sheet.empty()) { // cannot be: any panel fits an empty sheet
+      const TOriented p = left.front();
+      sheet.push_back({p.W, p.L, {{p.L, p.W, {p}}}});
+      left.erase(left.begin());
+    }
+    sheets.push_back(std::move(sheet));
+  }
+  return sheets;
+}
+
+// Sheet by sheet by knapsack (FillSheetsByKnapsack), again and again with each panel's
+// value per area corrected by how well its sheet was filled: panels left to the last,
+// ill-filled sheets weigh more the next time and go in earlier. The fewest sheets, then
+// the fullest last sheet, is kept.
+std::vector<std::vector<TStrip>> FillSheetsCorrected(const std::vector<TOriented> &panels,
+                                                     size_t items, double usableW, double usableL,
+                                                     double kerf) {
+  std::vector<double> value(items, 1);
+  std::vector<std::vector<TStrip>> best;
+  if (panels.empty())
+    return best;
+  double bestLast = 0;
+  const auto fill = [&](const std::vector<TStrip> &sheet) {
+    double area = 0;
+    for (const TStrip &strip : sheet)
+      for (const TSegment &segment : strip.Segments)
+        for (const TOriented &p : segment.Panels)
+          area += p.W * p.L;
+    return area / (usableW * usableL);
+  };
+  int64_t work = 0;
+  for (int round = 0; round < CorrectionRounds && work < CorrectionWork; ++round) {
+    std::vector<std::vector<TStrip>> sheets =
+        FillSheetsByKnapsack(panels, usableW, usableL, kerf, round % 2 == 1, &value, &work);
+    const double last = fill(sheets.back());
+    if (best.empty() || sheets.size() < best.size() ||
+        (sheets.size() == best.size() && last < bestLast - Eps)) {
+      bestLast = last;
+      best = sheets;
+    }
+    for (const std::vector<TStrip> &sheet : sheets) {
+      const double f = std::max(fill(sheet), 0.05);
+      for (const TStrip &strip : sheet)
+        for (const TSegment &segment : strip.Segments)
+          for (const TOriented &p : segment.Panels)
+            value[p.Item] = 0.7 * value[p.Item] + 0.3 * std::min(1 / f, 4.0);
+    }
+  }
+  return best;
 }
 
 void AddOffcut(TSheetPlan &plan, const TSheetRect &rect, double kerf) {
@@ -244,12 +500,52 @@ std::vector<TSheetPlan> PackStripsBestFit(const TSheetProblem &problem,
 
 // The strips of panels in the order given, packed across sheets by the board planner,
 // or quickly.
+enum class TFill {
+  FirstFit,
+  BestFit,
+  Knapsack,
+  KnapsackBestRatio,
+  Sheets,
+  SheetsBestRatio,
+  SheetsCorrected
+};
+
 std::vector<TSheetPlan> PlanInOrder(const TSheetProblem &problem,
-                                    const std::vector<TOriented> &sorted, bool bestFit,
-                                    bool quick, const TPlanControl &control) {
+                                    const std::vector<TOriented> &sorted, TFill fill, bool quick,
+                                    const TPlanControl &control) {
   const double usableL = problem.SheetLength - 2 * problem.Trim;
-  const std::vector<TStrip> strips = FillStrips(sorted, usableL, problem.Kerf, bestFit);
+  if (fill == TFill::Sheets || fill == TFill::SheetsBestRatio || fill == TFill::SheetsCorrected) {
+    std::vector<TSheetPlan> plan;
+    const double usableW = problem.SheetWidth - 2 * problem.Trim;
+    for (const std::vector<TStrip> &sheet :
+         fill == TFill::SheetsCorrected
+             ? FillSheetsCorrected(sorted, problem.Items.size(), usableW, usableL, problem.Kerf)
+             : FillSheetsByKnapsack(sorted, usableW, usableL, problem.Kerf,
+                                    fill == TFill::SheetsBestRatio)) {
+      std::vector<const TStrip *> strips;
+      for (const TStrip &strip : sheet)
+        strips.push_back(&strip);
+      plan.push_back(LayOut(problem, strips));
+    }
+    return plan;
+  }
+  const std::vector<TStrip> strips =
+      fill == TFill::Knapsack || fill == TFill::KnapsackBestRatio
+          ? FillStripsByKnapsack(sorted, usableL, problem.Kerf, fill == TFill::KnapsackBestRatio)
+          : FillStrips(sorted, usableL, problem.Kerf, fill == TFill::BestFit);
   return quick ? PackStripsBestFit(problem, strips) : PackStrips(problem, strips, control);
+}
+
+// Three orders, each filled first fit, best fit, by knapsack and by knapsack choosing the
+// strip's width; then sheet by sheet by knapsack, which takes no heed of the order.
+constexpr int BaseVariants = 15;
+
+TFill FillOf(int variant) {
+  if (variant < 12)
+    return static_cast<TFill>(variant / 3);
+  if (variant < BaseVariants)
+    return static_cast<TFill>(variant - 12 + static_cast<int>(TFill::Sheets));
+  return static_cast<TFill>((variant - BaseVariants) / 3 % 4);
 }
 
 // The best of the orders and turns: fewest sheets, then the largest offcut. shakes:
@@ -266,7 +562,7 @@ std::vector<TSheetPlan> PlanVariants(const TSheetProblem &problem, int shakes, s
   std::vector<TTurn> turns{TTurn::AsGiven};
   if (mayTurn)
     turns = {TTurn::AsGiven, TTurn::LongAlong, TTurn::ShortAlong};
-  const int variants = static_cast<int>(turns.size()) * (6 + shakes);
+  const int variants = static_cast<int>(turns.size()) * (BaseVariants + shakes);
   int tried = 0;
   uint64_t state = seed;
   auto unit = [&state] {
@@ -275,13 +571,19 @@ std::vector<TSheetPlan> PlanVariants(const TSheetProblem &problem, int shakes, s
   };
   for (const TTurn turn : turns) {
     const std::vector<TOriented> oriented = Orient(problem, turn);
-    for (int variant = 0; variant < 6 + shakes; ++variant) {
+    for (int variant = 0; variant < BaseVariants + shakes; ++variant) {
       const int order = variant % 3;
-      const bool bestFit = variant % 6 >= 3;
+      const TFill fill = FillOf(variant);
+      // Correcting values takes rounds of sheet fillings: the whole job's plan only, not
+      // each of the local search's many small ones.
+      if (fill == TFill::SheetsCorrected && shakes > 0) {
+        ++tried;
+        continue;
+      }
       if (control.Stopped())
         return best;
       std::vector<TOriented> sorted = oriented;
-      if (variant >= 6) {
+      if (variant >= BaseVariants) {
         // Widest first, the widths shaken by up to a quarter: strips of other widths.
         // A panel that may turn either way is turned at random now and then.
         for (TOriented &p : sorted) {
@@ -318,7 +620,7 @@ std::vector<TSheetPlan> PlanVariants(const TSheetProblem &problem, int shakes, s
                            });
       }
       std::vector<TSheetPlan> plan =
-          PlanInOrder(problem, sorted, bestFit, shakes > 0,
+          PlanInOrder(problem, sorted, fill, shakes > 0,
                       control.Part(static_cast<double>(tried) / variants,
                                    static_cast<double>(tried + 1) / variants));
       ++tried;
@@ -388,7 +690,7 @@ void EmptyStripSheets(const TSheetProblem &problem, std::vector<TSheetPlan> &pla
                                mayTurn.at(cut.Part)});
       const int shakes = 12;
       work += static_cast<int64_t>(sub.Items.size()) * (sub.Items.front().MayTurn ? 3 : 1) *
-              (6 + shakes);
+              (BaseVariants + shakes);
       std::vector<TSheetPlan> fewer =
           PlanVariants(sub, shakes, group.size() - 1, seed++, {control.Stop, {}});
       if (fewer.empty() || fewer.size() >= group.size())
@@ -407,6 +709,28 @@ void EmptyStripSheets(const TSheetProblem &problem, std::vector<TSheetPlan> &pla
 }
 
 } // namespace
+
+std::vector<TSheetPlan> PlanSheetsByStrips(const TSheetProblem &problem) {
+  std::vector<TSheetPlan> best;
+  double bestOffcut = 0;
+  const bool mayTurn = std::any_of(problem.Items.begin(), problem.Items.end(),
+                                   [](const TPanelItem &item) { return item.MayTurn; });
+  for (const TTurn turn : {TTurn::AsGiven, TTurn::LongAlong, TTurn::ShortAlong}) {
+    if (turn != TTurn::AsGiven && !mayTurn)
+      break;
+    const std::vector<TOriented> oriented = Orient(problem, turn);
+    for (const TFill fill : {TFill::Sheets, TFill::SheetsBestRatio, TFill::SheetsCorrected}) {
+      std::vector<TSheetPlan> plan = PlanInOrder(problem, oriented, fill, true, {});
+      const double offcut = LargestOffcut(plan);
+      if (best.empty() || plan.size() < best.size() ||
+          (plan.size() == best.size() && offcut > bestOffcut + Eps)) {
+        best = std::move(plan);
+        bestOffcut = offcut;
+      }
+    }
+  }
+  return best;
+}
 
 std::vector<TSheetPlan> PlanSheetStrips(const TSheetProblem &problem, const TPlanControl &control) {
   std::vector<TSheetPlan> best = PlanVariants(problem, 0, 0, 0, control.Part(0, 0.6));

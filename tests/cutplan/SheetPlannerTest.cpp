@@ -94,3 +94,37 @@ TEST(SheetPlanner, AKitchenJobMeetsItsBound) {
   EXPECT_EQ(plan.Sheets.size(), 10u);
   EXPECT_TRUE(plan.FewestPossible);
 }
+
+// A kitchen job of panels too wide to stand two abreast and narrow ones to go beside
+// them: the heuristics and the local search leave it two sheets over the bound; filled
+// sheet by sheet with strips, a wide one and narrow ones beside it, the panels of
+// ill-filled sheets weighing more each round, it meets the bound.
+TEST(SheetPlanner, WidePanelsPairedWithNarrowOnesMeetTheBound) {
+  const TStock stock;
+  const std::vector<TShopPart> parts = {
+      Panel(27.25, 37.8125, 8),  Panel(15.4375, 35.8125, 8), Panel(23.1875, 14.875, 3),
+      Panel(24.75, 38.8125, 5),  Panel(23.875, 34.5625, 6),  Panel(28.75, 38.4375, 6),
+      Panel(29.125, 25.0625, 4), Panel(18.8125, 38.75, 4),   Panel(28.875, 22.875, 4),
+      Panel(12.0625, 37.375, 8), Panel(28.6875, 31.0625, 2), Panel(13.5625, 39.1875, 6),
+      Panel(28.0625, 31.25, 5),  Panel(26, 38.8125, 3),      Panel(17, 38.3125, 3),
+      Panel(9.6875, 28.625, 4),  Panel(26.8125, 15.875, 1)};
+  const TCutPlan plan = PlanChecked(parts, stock);
+  EXPECT_EQ(plan.Sheets.size(), 17u);
+  EXPECT_TRUE(plan.FewestPossible);
+}
+
+// Panels of twelve whole sheets, grain kept, cut by strips: filled first fit the strips
+// took two sheets more than were cut; a strip filled by the lengths that fill it best
+// takes one.
+TEST(SheetPlanner, StripsOfAJobCutFromTwelveSheetsTakeOneMore) {
+  std::mt19937 random(23);
+  TStock stock;
+  stock.SheetCuts = TSheetCuts::Strips;
+  std::vector<TShopPart> parts;
+  for (int sheets = 8; sheets <= 12; ++sheets) { // the fifth of a stream of jobs
+    parts.clear();
+    for (int s = 0; s < sheets; ++s)
+      CutPiece(stock.UsableSheetWidth(), stock.UsableSheetLength(), stock.Kerf, random, parts);
+  }
+  EXPECT_EQ(PlanChecked(parts, stock).Sheets.size(), 13u);
+}

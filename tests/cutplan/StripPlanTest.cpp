@@ -21,12 +21,12 @@ std::vector<std::tuple<bool, double, double, double>> Cuts(const TSheetPlan &she
 } // namespace
 
 // Worked by hand: strips of 20 (three 30s), of 15 (a 30, then a 40 trimmed from 15 to
-// 10) and of 10 (a 40), side by side in 45 1/4 of the 47 1/2; ripped first, then each
+// 10) and of 10 (two 40s), side by side in 45 1/4 of the 47 1/2; ripped first, then each
 // strip crosscut, then trimmed.
 TEST(StripPlan, AHandCheckedSheet) {
   const TStock stock = StripStock();
   const TCutPlan plan =
-      PlanChecked({Panel(20, 30, 3), Panel(15, 30), Panel(10, 40, 2)}, stock);
+      PlanChecked({Panel(20, 30, 3), Panel(15, 30), Panel(10, 40, 3)}, stock);
   ASSERT_EQ(plan.Sheets.size(), 1u);
   const TSheetPlan &sheet = plan.Sheets[0];
   std::vector<std::tuple<int, double, double>> placed;
@@ -35,7 +35,8 @@ TEST(StripPlan, AHandCheckedSheet) {
   EXPECT_THAT(placed, ::testing::UnorderedElementsAre(
                           std::tuple(0, 0.25, 0.25), std::tuple(0, 0.25, 30.375),
                           std::tuple(0, 0.25, 60.5), std::tuple(1, 20.375, 0.25),
-                          std::tuple(2, 20.375, 30.375), std::tuple(2, 35.5, 0.25)));
+                          std::tuple(2, 20.375, 30.375), std::tuple(2, 35.5, 0.25),
+                          std::tuple(2, 35.5, 40.375)));
   using C = std::tuple<bool, double, double, double>;
   EXPECT_EQ(Cuts(sheet), (std::vector<C>{
                              {false, 20.25, 0.25, 95.75},   // the rips
@@ -48,15 +49,20 @@ TEST(StripPlan, AHandCheckedSheet) {
                              {true, 70.375, 20.375, 35.375},
                              {false, 30.375, 30.375, 70.375}, // its 40 trimmed to 10
                              {true, 40.25, 35.5, 45.5},       // the strip of 10
+                             {true, 80.375, 35.5, 45.5},
                          }));
-  // The largest offcut: the strip of 10 past its 40; then the sheet's edge past the rips.
-  ASSERT_GE(sheet.Offcuts.size(), 2u);
+  // The largest offcut: the strip of 15 past its 40; then the sheet's edge past the rips,
+  // then what the 40 is trimmed of.
+  ASSERT_GE(sheet.Offcuts.size(), 3u);
   EXPECT_EQ(std::tuple(sheet.Offcuts[0].X, sheet.Offcuts[0].Y, sheet.Offcuts[0].Width,
                        sheet.Offcuts[0].Length),
-            std::tuple(35.5, 40.375, 10.0, 55.375));
+            std::tuple(20.375, 70.5, 15.0, 25.25));
   EXPECT_EQ(std::tuple(sheet.Offcuts[1].X, sheet.Offcuts[1].Y, sheet.Offcuts[1].Width,
                        sheet.Offcuts[1].Length),
-            std::tuple(20.375, 70.5, 15.0, 25.25));
+            std::tuple(45.625, 0.25, 2.125, 95.5));
+  EXPECT_EQ(std::tuple(sheet.Offcuts[2].X, sheet.Offcuts[2].Y, sheet.Offcuts[2].Width,
+                       sheet.Offcuts[2].Length),
+            std::tuple(30.5, 30.375, 4.875, 40.0));
 
   // The saw's settings: each fence the piece on the fence's side, the kerf not in it.
   std::vector<std::tuple<bool, double, double>> steps;
@@ -72,14 +78,15 @@ TEST(StripPlan, AHandCheckedSheet) {
                                    {false, 30, 15},
                                    {false, 40, 15},
                                    {true, 10, 40},
+                                   {false, 40, 10},
                                    {false, 40, 10}}));
   TPlanItem drawn;
   drawn.Sheet = true;
   const auto lines = CutTableLines(plan, drawn, stock.Kerf, Units::Fractions);
-  ASSERT_EQ(lines.size(), 11u);
+  ASSERT_EQ(lines.size(), 12u);
   EXPECT_EQ(lines[1], (std::vector<std::string>{"2", "Rip", "15", "95 1/2"}));
   EXPECT_EQ(lines[8], (std::vector<std::string>{"9", "Rip", "10", "40"}));
-  EXPECT_EQ(lines[10], (std::vector<std::string>{"", "10 cuts", "", "426 1/2"}));
+  EXPECT_EQ(lines[11], (std::vector<std::string>{"", "11 cuts", "", "436 1/2"}));
 }
 
 // A board's crosscuts: the near end trimmed, then one at the end of each part but the
@@ -118,7 +125,10 @@ TEST(StripPlan, KitchenJobsAreValidAndWithinASheetOfFreePlans) {
 
 // Kitchen jobs where the strips, filled widest first, take a sheet more: planned again
 // from the least filled sheets they fit the bound (grain kept), and a panel that may
-// turn goes turned beside panels of its other side (grain free).
+// turn goes turned beside panels of its other side (grain free); a strip filled by a
+// knapsack over its segments' lengths rather than first fit, and of the width, among the
+// widest panels', that fills it best; sheets filled one by one, wide strips beside narrow
+// ones, with the panels of ill-filled sheets weighing more the next time.
 TEST(StripPlan, KitchenJobsWhereStripsSaveASheet) {
   const struct {
     const char *Name;
@@ -139,6 +149,33 @@ TEST(StripPlan, KitchenJobsWhereStripsSaveASheet) {
         Panel(15.25, 34.4375, 4), Panel(15.3125, 32, 8), Panel(20.0625, 36.75, 7),
         Panel(15.9375, 27, 4), Panel(11.875, 28.75, 1), Panel(26.1875, 33.3125, 4)},
        false, 9, false},
+      {"a strip's length filled by the lengths that fill it best, grain free",
+       {Panel(8.875, 30.875, 4), Panel(9.25, 30.75, 3), Panel(20.25, 14.25, 2),
+        Panel(13, 24.6875, 6), Panel(16.5625, 13.0625, 1), Panel(24.3125, 26.9375, 5),
+        Panel(22.25, 37.25, 5), Panel(20, 24.5, 1), Panel(21.875, 33.75, 2),
+        Panel(28.9375, 30.375, 5), Panel(11.3125, 31.625, 4)},
+       false, 5, true},
+      {"a strip's length filled by the lengths that fill it best, grain kept",
+       {Panel(26.8125, 23.5, 1), Panel(11.6875, 29.4375, 5), Panel(11.6875, 25.0625, 4),
+        Panel(8.5, 35.0625, 5), Panel(20.25, 36, 2), Panel(19.125, 35.75, 1)},
+       true, 2, true},
+      {"a strip as wide as fills it best, grain kept",
+       {Panel(10.375, 34.375, 5), Panel(8.375, 25.625, 2), Panel(22.9375, 29.4375, 2),
+        Panel(21.1875, 30.75, 5), Panel(25.5, 27.5625, 4), Panel(23.1875, 29.5625, 1),
+        Panel(29.875, 27.875, 1)},
+       true, 3, true},
+      {"a strip as wide as fills it best, grain free",
+       {Panel(15.125, 31.375, 6), Panel(20, 22.6875, 6), Panel(10.9375, 36.9375, 5),
+        Panel(21.75, 23.875, 4), Panel(25.6875, 24.75, 1), Panel(13.4375, 32.375, 3)},
+       false, 3, true},
+      {"sheet by sheet, values corrected, grain kept (two sheets fewer)",
+       {Panel(27.25, 37.8125, 8), Panel(15.4375, 35.8125, 8), Panel(23.1875, 14.875, 3),
+        Panel(24.75, 38.8125, 5), Panel(23.875, 34.5625, 6), Panel(28.75, 38.4375, 6),
+        Panel(29.125, 25.0625, 4), Panel(18.8125, 38.75, 4), Panel(28.875, 22.875, 4),
+        Panel(12.0625, 37.375, 8), Panel(28.6875, 31.0625, 2), Panel(13.5625, 39.1875, 6),
+        Panel(28.0625, 31.25, 5), Panel(26, 38.8125, 3), Panel(17, 38.3125, 3),
+        Panel(9.6875, 28.625, 4), Panel(26.8125, 15.875, 1)},
+       true, 17, true},
   };
   for (const auto &c : cases) {
     TStock stock = StripStock();
