@@ -25,6 +25,7 @@
 #include "shop/UTakeOff.h"
 #include "store/UDoorStyleFiles.h"
 #include "store/UFinishList.h"
+#include "tests/cutplan/StagedCut.h"
 
 #include <benchmark/benchmark.h>
 
@@ -346,6 +347,28 @@ SHEET_FAMILY(CutWhole2to6Grain, CutWhole(2, 6, true, 21, 15))
 SHEET_FAMILY(CutWhole2to6NoGrain, CutWhole(2, 6, false, 22, 15))
 SHEET_FAMILY(CutWhole8to15Grain, CutWhole(8, 15, true, 23, 5))
 SHEET_FAMILY(CutWhole8to15NoGrain, CutWhole(8, 15, false, 24, 5))
+// - Staged1to3: small jobs of one to three 48 x 96 sheets cut whole the staged way (bands,
+//   segments, panels side by side; no panel trimmed, so the area says the optimum, the
+//   number of sheets cut), bands along or across, grain kept or free.
+std::vector<TInstance> Staged(bool grain, unsigned seed, int count) {
+  std::vector<TInstance> instances;
+  for (int i = 0; i < count; ++i) {
+    TStock stock;
+    stock.SheetGrainAlongLength = grain;
+    const int sheets = 1 + i % 3;
+    std::vector<TShopPart> parts;
+    for (int s = 0; s < sheets; ++s)
+      for (const TPanelItem &item :
+           StagedSheetPanels(seed + static_cast<unsigned>(10 * i + s), stock.UsableSheetWidth(),
+                             stock.UsableSheetLength(), stock.Kerf, (i + s) % 2 == 1, false))
+        parts.push_back({TShopPartKind::Panel, item.Width, item.Length, 1, {1}});
+    instances.push_back({parts, stock, sheets});
+  }
+  return instances;
+}
+
+SHEET_FAMILY(Staged1to3Grain, Staged(true, 300, 15))
+SHEET_FAMILY(Staged1to3NoGrain, Staged(false, 600, 15))
 SHEET_FAMILY(KitchenGrain, Kitchen(true, 25, 10))
 SHEET_FAMILY(KitchenNoGrain, Kitchen(false, 26, 10))
 

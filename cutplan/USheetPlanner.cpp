@@ -405,73 +405,6 @@ struct TRandom {
 constexpr size_t StagedPanels = 60;
 constexpr int64_t StagedNodes = 100000;
 
-// A staged pattern as a guillotine tree: bands cut off the sheet, segments off each band,
-// panels off each segment, each panel trimmed to its length. Nothing when a piece the
-// pattern needs is not left (the search's tolerance taken to its edge).
-std::optional<TSheetPlan> StagedPlan(const TSheetProblem &problem, const TStagedSheet &staged) {
-  const double kerf = problem.Kerf;
-  TSheetTree tree{{TNode{{problem.Trim, problem.Trim, problem.SheetWidth - 2 * problem.Trim,
-                          problem.SheetLength - 2 * problem.Trim}}},
-                  {}};
-  const bool bandCut = staged.BandsAcross; // a line of constant Y when the bands run across
-  auto start = [&](int node, bool across) {
-    const TSheetRect &r = tree.Nodes[node].Rect;
-    return across ? r.Y : r.X;
-  };
-  auto extent = [&](int node, bool across) {
-    const TSheetRect &r = tree.Nodes[node].Rect;
-    return across ? r.Length : r.Width;
-  };
-  // Cuts size off node along the direction of the cut: the near piece, the rest in *rest.
-  auto cutOff = [&](int node, bool across, double size, int *rest) {
-    if (extent(node, across) <= size + Eps) {
-      *rest = -1;
-      return node;
-    }
-    Divide(tree, node, across, start(node, across) + size, kerf);
-    *rest = tree.Nodes[node].Far;
-    return tree.Nodes[node].Near;
-  };
-  auto sizes = [&](const TStagedPanel &p) {
-    const TPanelItem &item = problem.Items[p.Item];
-    const double x = p.Turned ? item.Length : item.Width;
-    const double y = p.Turned ? item.Width : item.Length;
-    // Across the bands, then along them.
-    return staged.BandsAcross ? std::pair(y, x) : std::pair(x, y);
-  };
-  int rest = 0;
-  for (const TStagedBand &band : staged.Bands) {
-    if (rest < 0)
-      return std::nullopt;
-    double bandWidth = -kerf;
-    for (const TStagedPanel &p : band.Segments.front().Panels)
-      bandWidth += sizes(p).first + kerf;
-    int bandRest = -1;
-    int segmentFrom = cutOff(rest, bandCut, bandWidth, &rest);
-    for (const TStagedSegment &segment : band.Segments) {
-      if (segmentFrom < 0)
-        return std::nullopt;
-      double length = 0;
-      for (const TStagedPanel &p : segment.Panels)
-        length = std::max(length, sizes(p).second);
-      int cell = cutOff(segmentFrom, !bandCut, length, &bandRest);
-      segmentFrom = bandRest;
-      for (const TStagedPanel &p : segment.Panels) {
-        if (cell < 0)
-          return std::nullopt;
-        int segmentRest = -1;
-        const int panel = cutOff(cell, bandCut, sizes(p).first, &segmentRest);
-        int offcut = -1;
-        const int leaf = cutOff(panel, !bandCut, sizes(p).second, &offcut);
-        tree.Nodes[leaf].Part = p.Item;
-        tree.Nodes[leaf].Turned = p.Turned;
-        cell = segmentRest;
-      }
-    }
-  }
-  return ToPlan({tree}, problem).front();
-}
-
 // Tries to cut sub's panels from at most `sheets` sheets: the heuristics, then orders
 // near the largest-first ones (by area, by the longer side, by both sides), shaken at
 // random. Counts its work in panels placed times
@@ -487,7 +420,7 @@ std::vector<TSheetPlan> Repack(const TSheetProblem &sub, size_t sheets, TRandom 
     return plan;
   if (sheets == 1 && n <= StagedPanels)
     if (const auto staged = FitOneSheetStaged(sub, StagedNodes, work))
-      if (auto sheet = StagedPlan(sub, *staged))
+      if (auto sheet = StagedSheetPlan(sub, *staged))
         return {std::move(*sheet)};
   for (const bool firstSheetFirst : {false, true})
     for (const TPanelOrder order : AllOrders)
@@ -830,6 +763,72 @@ void EmptySheets(const TSheetProblem &problem, std::vector<TSheetPlan> &plan, lo
 }
 
 } // namespace
+
+// A staged pattern as a guillotine tree: bands cut off the sheet, segments off each band,
+// panels off each segment, each panel trimmed to its length.
+std::optional<TSheetPlan> StagedSheetPlan(const TSheetProblem &problem, const TStagedSheet &staged) {
+  const double kerf = problem.Kerf;
+  TSheetTree tree{{TNode{{problem.Trim, problem.Trim, problem.SheetWidth - 2 * problem.Trim,
+                          problem.SheetLength - 2 * problem.Trim}}},
+                  {}};
+  const bool bandCut = staged.BandsAcross; // a line of constant Y when the bands run across
+  auto start = [&](int node, bool across) {
+    const TSheetRect &r = tree.Nodes[node].Rect;
+    return across ? r.Y : r.X;
+  };
+  auto extent = [&](int node, bool across) {
+    const TSheetRect &r = tree.Nodes[node].Rect;
+    return across ? r.Length : r.Width;
+  };
+  // Cuts size off node along the direction of the cut: the near piece, the rest in *rest.
+  auto cutOff = [&](int node, bool across, double size, int *rest) {
+    if (extent(node, across) <= size + Eps) {
+      *rest = -1;
+      return node;
+    }
+    Divide(tree, node, across, start(node, across) + size, kerf);
+    *rest = tree.Nodes[node].Far;
+    return tree.Nodes[node].Near;
+  };
+  auto sizes = [&](const TStagedPanel &p) {
+    const TPanelItem &item = problem.Items[p.Item];
+    const double x = p.Turned ? item.Length : item.Width;
+    const double y = p.Turned ? item.Width : item.Length;
+    // Across the bands, then along them.
+    return staged.BandsAcross ? std::pair(y, x) : std::pair(x, y);
+  };
+  int rest = 0;
+  for (const TStagedBand &band : staged.Bands) {
+    if (rest < 0)
+      return std::nullopt;
+    double bandWidth = -kerf;
+    for (const TStagedPanel &p : band.Segments.front().Panels)
+      bandWidth += sizes(p).first + kerf;
+    int bandRest = -1;
+    int segmentFrom = cutOff(rest, bandCut, bandWidth, &rest);
+    for (const TStagedSegment &segment : band.Segments) {
+      if (segmentFrom < 0)
+        return std::nullopt;
+      double length = 0;
+      for (const TStagedPanel &p : segment.Panels)
+        length = std::max(length, sizes(p).second);
+      int cell = cutOff(segmentFrom, !bandCut, length, &bandRest);
+      segmentFrom = bandRest;
+      for (const TStagedPanel &p : segment.Panels) {
+        if (cell < 0)
+          return std::nullopt;
+        int segmentRest = -1;
+        const int panel = cutOff(cell, bandCut, sizes(p).first, &segmentRest);
+        int offcut = -1;
+        const int leaf = cutOff(panel, !bandCut, sizes(p).second, &offcut);
+        tree.Nodes[leaf].Part = p.Item;
+        tree.Nodes[leaf].Turned = p.Turned;
+        cell = segmentRest;
+      }
+    }
+  }
+  return ToPlan({tree}, problem).front();
+}
 
 std::vector<TSheetPlan> PlanSheetsWith(const TSheetProblem &problem, const TSheetHeuristic &how) {
   return ToPlan(Fill(problem, how, SortedItems(problem, how.Order), false, nullptr), problem);

@@ -33,9 +33,9 @@ enum class TStep { SameSegment, NewSegment, NewBand };
 class TSearch {
 public:
   TSearch(std::vector<TVariant> variants, std::vector<int> counts, double sheetAcross,
-          double sheetAlong, double spare, int64_t maxNodes)
+          double sheetAlong, double spare, int64_t maxNodes, bool noTrim)
       : Variants(std::move(variants)), Counts(std::move(counts)), SheetAcross(sheetAcross),
-        SheetAlong(sheetAlong), Spare(spare), MaxNodes(maxNodes) {
+        SheetAlong(sheetAlong), Spare(spare), MaxNodes(maxNodes), NoTrim(noTrim) {
     for (const int count : Counts)
       Left += count;
   }
@@ -50,6 +50,7 @@ private:
   std::vector<int> Counts;
   double SheetAcross, SheetAlong, Spare;
   int64_t MaxNodes;
+  bool NoTrim; // a segment's panels all of its length
   int Left = 0;
   double Waste = 0;
   std::unordered_set<std::string> Failed;
@@ -101,7 +102,7 @@ private:
     for (int v = SegmentLast; v < static_cast<int>(Variants.size()); ++v) {
       const TVariant &p = Variants[v];
       if (Counts[p.Kind] == 0 || p.Along > SegmentLength + Eps ||
-          SegmentUsed + p.Across > room + Eps)
+          SegmentUsed + p.Across > room + Eps || (NoTrim && p.Along < SegmentLength - Eps))
         continue;
       const double gap = p.Across * (SegmentLength - p.Along);
       const int last = SegmentLast;
@@ -215,7 +216,7 @@ private:
 } // namespace
 
 std::optional<TStagedSheet> FitOneSheetStaged(const TSheetProblem &problem, int64_t maxNodes,
-                                              int64_t &work) {
+                                              int64_t &work, TStagedRules rules) {
   const double kerf = problem.Kerf;
   const double usableWidth = problem.SheetWidth - 2 * problem.Trim;
   const double usableLength = problem.SheetLength - 2 * problem.Trim;
@@ -242,7 +243,13 @@ std::optional<TStagedSheet> FitOneSheetStaged(const TSheetProblem &problem, int6
   if (spare < -Eps * (grownWidth + grownLength))
     return std::nullopt;
 
-  for (const bool across : {false, true}) {
+  // Panels as given first, a smaller search; then turned too, where they may turn.
+  const bool anyTurns = std::any_of(kinds.begin(), kinds.end(),
+                                    [](const auto &kind) { return std::get<2>(kind); });
+  for (const auto &[turns, across] : {std::pair(false, false), std::pair(false, true),
+                                      std::pair(true, false), std::pair(true, true)}) {
+    if ((across && rules.BandsAlongOnly) || (turns && !anyTurns))
+      continue;
     // Sizes as the bands see them: across the bands, then along them.
     const double sheetAcross = across ? grownLength : grownWidth;
     const double sheetAlong = across ? grownWidth : grownLength;
@@ -252,7 +259,7 @@ std::optional<TStagedSheet> FitOneSheetStaged(const TSheetProblem &problem, int6
       const auto [width, length, mayTurn] = kinds[k];
       counts.push_back(static_cast<int>(itemsOf[k].size()));
       for (const bool turned : {false, true}) {
-        if (turned && (!mayTurn || width == length))
+        if (turned && (!turns || !mayTurn || width == length))
           continue;
         const double x = (turned ? length : width) + kerf; // across the sheet
         const double y = (turned ? width : length) + kerf; // along it
@@ -264,7 +271,7 @@ std::optional<TStagedSheet> FitOneSheetStaged(const TSheetProblem &problem, int6
     });
     TSearch search(variants, counts, sheetAcross, sheetAlong,
                    spare + 1e-9 * grownWidth * grownLength + Eps * (grownWidth + grownLength),
-                   maxNodes);
+                   maxNodes, rules.NoTrim);
     const bool found = search.Run();
     work += search.Nodes;
     if (!found)

@@ -33,7 +33,21 @@ struct TStagedSheet {
   std::vector<TStagedBand> Bands;
 };
 
+// What a pattern may be. For a table saw's strips (three stages): the bands run along
+// the sheet, and the panels side by side in a segment all have its length, so no panel
+// is trimmed after the rip that frees it.
+struct TStagedRules {
+  bool BandsAlongOnly = false;
+  bool NoTrim = false;
+};
+
 // Every item of problem on one sheet, or nothing when the search finds no pattern within
-// maxNodes nodes (per direction of the bands). work grows by the nodes searched.
+// maxNodes nodes (per direction of the bands, with the panels as given and then turned
+// where they may turn). work grows by the nodes searched.
 std::optional<TStagedSheet> FitOneSheetStaged(const TSheetProblem &problem, int64_t maxNodes,
-                                              int64_t &work);
+                                              int64_t &work, TStagedRules rules = {});
+
+// The pattern as a sheet plan, its saw cuts in cutting order; nothing when a piece the
+// pattern needs is not left (the search's tolerance taken to its edge). Made with the
+// guillotine trees of the sheet planner.
+std::optional<TSheetPlan> StagedSheetPlan(const TSheetProblem &problem, const TStagedSheet &staged);

@@ -1,6 +1,7 @@
 #include "cutplan/UStripPlanner.h"
 
 #include "cutplan/UBoardPlanner.h"
+#include "cutplan/UStagedFill.h"
 #include "shop/USheetBound.h"
 
 #include <algorithm>
@@ -19,6 +20,10 @@ constexpr int CorrectionRounds = 8;
 // Their work, in knapsack cells, after which no more rounds begin: jobs of many lengths
 // make for large knapsacks.
 constexpr int64_t CorrectionWork = 60000000;
+// Up to this many panels, two sheets emptied into one are also searched over staged
+// patterns, within this many nodes.
+constexpr size_t StagedPanels = 60;
+constexpr int64_t StagedNodes = 100000;
 
 struct TOriented {
   int Item;
@@ -693,6 +698,15 @@ void EmptyStripSheets(const TSheetProblem &problem, std::vector<TSheetPlan> &pla
               (BaseVariants + shakes);
       std::vector<TSheetPlan> fewer =
           PlanVariants(sub, shakes, group.size() - 1, seed++, {control.Stop, {}});
+      // Two sheets into one: the staged patterns a table saw can cut, searched through.
+      if ((fewer.empty() || fewer.size() >= group.size()) && group.size() == 2 &&
+          sub.Items.size() <= StagedPanels) {
+        int64_t nodes = 0;
+        if (const auto staged = FitOneSheetStaged(sub, StagedNodes, nodes, {true, true}))
+          if (auto sheet = StagedSheetPlan(sub, *staged))
+            fewer = {std::move(*sheet)};
+        work += nodes / 100;
+      }
       if (fewer.empty() || fewer.size() >= group.size())
         continue;
       std::vector<TSheetPlan> next;

@@ -1,46 +1,11 @@
 #include "cutplan/UStagedFill.h"
 #include "tests/cutplan/CutPlanFixture.h"
+#include "tests/cutplan/StagedCut.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <numeric>
-#include <random>
-
-namespace {
-
-// A whole sheet cut by hand the staged way: bands along the length, segments across each
-// band, panels side by side in each segment, some trimmed shorter; kerf between them all.
-// Turned: the bands run across the sheet instead, and the panels come out turned.
-std::vector<TPanelItem> StagedSheet(unsigned seed, double width, double length, double kerf,
-                                    bool across) {
-  std::mt19937 random(seed);
-  auto pick = [&](double least, double most) {
-    return least + static_cast<double>(random() % static_cast<unsigned>((most - least) * 8 + 1)) / 8;
-  };
-  const double sheetAcross = across ? length : width, sheetAlong = across ? width : length;
-  std::vector<TPanelItem> items;
-  for (double bandsLeft = sheetAcross; bandsLeft > 0;) {
-    const double band = bandsLeft < 30 ? bandsLeft : pick(12, 24);
-    bandsLeft -= band + kerf;
-    for (double alongLeft = sheetAlong; alongLeft > 0;) {
-      const double segment = alongLeft < 40 ? alongLeft : pick(16, 36);
-      alongLeft -= segment + kerf;
-      for (double acrossLeft = band; acrossLeft > 0;) {
-        const double panel = acrossLeft < 14 ? acrossLeft : pick(6, acrossLeft - 6);
-        acrossLeft -= panel + kerf;
-        const double trimmed = random() % 3 == 0 ? segment - pick(0, 3) : segment;
-        // Sizes as the sheet sees them: across it, then along it.
-        const double x = across ? trimmed : panel, y = across ? panel : trimmed;
-        items.push_back({static_cast<int>(items.size()), x, y, false});
-      }
-    }
-  }
-  std::shuffle(items.begin(), items.end(), random);
-  return items;
-}
-
-} // namespace
 
 // A job the greedy fillings spread over two 60 x 120 sheets: two bands of 20 x 36 panels,
 // then 11 x 25 panels in the bands beside them, all on one sheet.
@@ -62,7 +27,7 @@ TEST(StagedFill, StagedSheetsCutWholeAreFoundAgain) {
   for (unsigned seed = 1; seed <= 12; ++seed)
     for (const bool across : {false, true}) {
       SCOPED_TRACE("seed " + std::to_string(seed) + (across ? ", bands across" : ""));
-      TSheetProblem problem{StagedSheet(seed, 48 - 2 * trim, 96 - 2 * trim, kerf, across), 48, 96,
+      TSheetProblem problem{StagedSheetPanels(seed, 48 - 2 * trim, 96 - 2 * trim, kerf, across), 48, 96,
                             trim, kerf};
       int64_t work = 0;
       ++tried;
@@ -100,7 +65,7 @@ TEST(StagedFill, PlannedStagedSheetsPassTheValidator) {
     TStock stock;
     stock.SheetGrainAlongLength = c.Grain;
     std::vector<TShopPart> parts;
-    for (const TPanelItem &item : StagedSheet(c.Seed, stock.UsableSheetWidth(),
+    for (const TPanelItem &item : StagedSheetPanels(c.Seed, stock.UsableSheetWidth(),
                                               stock.UsableSheetLength(), stock.Kerf, c.Seed % 2))
       parts.push_back(Panel(item.Width, item.Length));
     const TCutPlan plan = PlanChecked(parts, stock);
