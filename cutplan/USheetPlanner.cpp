@@ -370,26 +370,6 @@ std::vector<TSheetPlan> PlanSheetBySheet(const TSheetProblem &problem, bool many
   return plan;
 }
 
-// The panels of some sheets of a plan, as a problem of their own.
-TSheetProblem PanelsOf(const TSheetProblem &problem, const std::vector<TSheetPlan> &plan,
-                       const std::vector<size_t> &sheets, const std::map<int, bool> &mayTurn) {
-  TSheetProblem sub = problem;
-  sub.Items.clear();
-  for (const size_t s : sheets)
-    for (const TSheetCut &cut : plan[s].Cuts)
-      sub.Items.push_back({cut.Part, cut.Turned ? cut.Place.Length : cut.Place.Width,
-                           cut.Turned ? cut.Place.Width : cut.Place.Length,
-                           mayTurn.at(cut.Part)});
-  return sub;
-}
-
-double UsedArea(const TSheetPlan &sheet) {
-  double area = 0;
-  for (const TSheetCut &cut : sheet.Cuts)
-    area += cut.Place.Width * cut.Place.Length;
-  return area;
-}
-
 // A small deterministic generator: the same plan on every machine and library.
 struct TRandom {
   uint64_t State;
@@ -724,28 +704,11 @@ void EmptySheets(const TSheetProblem &problem, std::vector<TSheetPlan> &plan, lo
   bool improved = true;
   while (improved && static_cast<long long>(plan.size()) > bound && work < budget) {
     improved = false;
-    // Least filled first.
-    std::vector<size_t> byFill(plan.size());
-    std::iota(byFill.begin(), byFill.end(), 0);
-    std::stable_sort(byFill.begin(), byFill.end(), [&](size_t a, size_t b) {
-      return UsedArea(plan[a]) < UsedArea(plan[b]) - Eps;
-    });
-    // The whole job again when it is small, then groups around the least filled sheet.
-    std::vector<std::vector<size_t>> groups;
-    if (plan.size() <= 8)
-      groups.push_back(byFill);
-    for (size_t k = 1; k <= 4 && k < plan.size(); ++k)
-      for (size_t first = 1; first + k <= plan.size() && groups.size() < 60; ++first) {
-        std::vector<size_t> group{byFill[0]};
-        for (size_t j = 0; j < k; ++j)
-          group.push_back(byFill[(first + j - 1) % (plan.size() - 1) + 1]);
-        groups.push_back(group);
-      }
-    for (const std::vector<size_t> &group : groups) {
+    for (const std::vector<size_t> &group : EmptyingGroups(plan, 4, 60)) {
       if (control.Stopped() || work >= budget)
         return;
       control.Report(static_cast<double>(work) / static_cast<double>(budget));
-      const TSheetProblem sub = PanelsOf(problem, plan, group, mayTurn);
+      const TSheetProblem sub = SheetsPanels(problem, plan, group, mayTurn);
       std::vector<TSheetPlan> fewer = Repack(sub, group.size() - 1, random, work);
       if (fewer.empty())
         continue;
@@ -763,6 +726,46 @@ void EmptySheets(const TSheetProblem &problem, std::vector<TSheetPlan> &plan, lo
 }
 
 } // namespace
+
+double SheetUsedArea(const TSheetPlan &sheet) {
+  double area = 0;
+  for (const TSheetCut &cut : sheet.Cuts)
+    area += cut.Place.Width * cut.Place.Length;
+  return area;
+}
+
+std::vector<std::vector<size_t>> EmptyingGroups(const std::vector<TSheetPlan> &plan,
+                                                size_t maxOthers, size_t maxGroups) {
+  // Least filled first.
+  std::vector<size_t> byFill(plan.size());
+  std::iota(byFill.begin(), byFill.end(), 0);
+  std::stable_sort(byFill.begin(), byFill.end(), [&](size_t a, size_t b) {
+    return SheetUsedArea(plan[a]) < SheetUsedArea(plan[b]) - Eps;
+  });
+  std::vector<std::vector<size_t>> groups;
+  if (plan.size() <= 8)
+    groups.push_back(byFill);
+  for (size_t k = 1; k <= maxOthers && k < plan.size(); ++k)
+    for (size_t first = 1; first + k <= plan.size() && groups.size() < maxGroups; ++first) {
+      std::vector<size_t> group{byFill[0]};
+      for (size_t j = 0; j < k; ++j)
+        group.push_back(byFill[(first + j - 1) % (plan.size() - 1) + 1]);
+      groups.push_back(group);
+    }
+  return groups;
+}
+
+TSheetProblem SheetsPanels(const TSheetProblem &problem, const std::vector<TSheetPlan> &plan,
+                           const std::vector<size_t> &sheets, const std::map<int, bool> &mayTurn) {
+  TSheetProblem sub = problem;
+  sub.Items.clear();
+  for (const size_t s : sheets)
+    for (const TSheetCut &cut : plan[s].Cuts)
+      sub.Items.push_back({cut.Part, cut.Turned ? cut.Place.Length : cut.Place.Width,
+                           cut.Turned ? cut.Place.Width : cut.Place.Length,
+                           mayTurn.at(cut.Part)});
+  return sub;
+}
 
 // A staged pattern as a guillotine tree: bands cut off the sheet, segments off each band,
 // panels off each segment, each panel trimmed to its length.

@@ -3,6 +3,7 @@
 #include "cutplan/UCutPlan.h"
 #include "cutplan/UPlanControl.h"
 
+#include <map>
 #include <vector>
 
 // The two-dimensional problem under the sheet plans: panels cut from sheets of one size
@@ -50,3 +51,15 @@ std::vector<TSheetPlan> PlanSheets(const TSheetProblem &problem, const TPlanCont
 
 // The area of the largest offcut of a plan.
 double LargestOffcut(const std::vector<TSheetPlan> &plan);
+
+// Emptying sheets, shared by the free and the strip planners.
+// The area of a sheet's parts.
+double SheetUsedArea(const TSheetPlan &sheet);
+// The groups of sheets to cut again from one sheet fewer, in the order to try: the whole
+// plan when it has at most 8 sheets, then the least filled sheet with 1 to maxOthers of
+// the others, at most maxGroups groups.
+std::vector<std::vector<size_t>> EmptyingGroups(const std::vector<TSheetPlan> &plan,
+                                                size_t maxOthers, size_t maxGroups);
+// The panels of some sheets of a plan, as a problem of their own; mayTurn by part.
+TSheetProblem SheetsPanels(const TSheetProblem &problem, const std::vector<TSheetPlan> &plan,
+                           const std::vector<size_t> &sheets, const std::map<int, bool> &mayTurn);

@@ -23,7 +23,7 @@ constexpr int64_t CorrectionWork = 60000000;
 // Up to this many panels, two sheets emptied into one are also searched over staged
 // patterns, within this many nodes.
 constexpr size_t StagedPanels = 60;
-constexpr int64_t StagedNodes = 100000;
+constexpr int64_t StagedNodes = 20000;
 
 struct TOriented {
   int Item;
@@ -644,13 +644,6 @@ std::vector<TSheetPlan> PlanVariants(const TSheetProblem &problem, int shakes, s
   return best;
 }
 
-double UsedArea(const TSheetPlan &sheet) {
-  double area = 0;
-  for (const TSheetCut &cut : sheet.Cuts)
-    area += cut.Place.Width * cut.Place.Length;
-  return area;
-}
-
 // Local search that empties sheets: the least filled sheet and one to three others are
 // planned again, all at once, by strips with shaken orders, from one sheet fewer; on
 // success the plan is a sheet shorter and the search goes on, until the plan meets the
@@ -666,33 +659,11 @@ void EmptyStripSheets(const TSheetProblem &problem, std::vector<TSheetPlan> &pla
   bool improved = true;
   while (improved && static_cast<long long>(plan.size()) > bound && work < budget) {
     improved = false;
-    std::vector<size_t> byFill(plan.size());
-    std::iota(byFill.begin(), byFill.end(), 0);
-    std::stable_sort(byFill.begin(), byFill.end(), [&](size_t a, size_t b) {
-      return UsedArea(plan[a]) < UsedArea(plan[b]) - Eps;
-    });
-    // The whole job again when it is small, then groups around the least filled sheet.
-    std::vector<std::vector<size_t>> groups;
-    if (plan.size() <= 8)
-      groups.push_back(byFill);
-    for (size_t k = 1; k <= 3 && k < plan.size(); ++k)
-      for (size_t first = 1; first + k <= plan.size() && groups.size() < 40; ++first) {
-        std::vector<size_t> group{byFill[0]};
-        for (size_t j = 0; j < k; ++j)
-          group.push_back(byFill[(first + j - 1) % (plan.size() - 1) + 1]);
-        groups.push_back(group);
-      }
-    for (const std::vector<size_t> &group : groups) {
+    for (const std::vector<size_t> &group : EmptyingGroups(plan, 3, 40)) {
       if (control.Stopped() || work >= budget)
         return;
       control.Report(static_cast<double>(work) / static_cast<double>(budget));
-      TSheetProblem sub = problem;
-      sub.Items.clear();
-      for (const size_t s : group)
-        for (const TSheetCut &cut : plan[s].Cuts)
-          sub.Items.push_back({cut.Part, cut.Turned ? cut.Place.Length : cut.Place.Width,
-                               cut.Turned ? cut.Place.Width : cut.Place.Length,
-                               mayTurn.at(cut.Part)});
+      const TSheetProblem sub = SheetsPanels(problem, plan, group, mayTurn);
       const int shakes = 12;
       work += static_cast<int64_t>(sub.Items.size()) * (sub.Items.front().MayTurn ? 3 : 1) *
               (BaseVariants + shakes);
