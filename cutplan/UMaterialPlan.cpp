@@ -1,6 +1,7 @@
 #include "cutplan/UMaterialPlan.h"
 
 #include "cutplan/URipPlanner.h"
+#include "cutplan/USheetPlanner.h"
 #include "measure/UMeasure.h"
 #include "platform/UText.h"
 
@@ -72,9 +73,7 @@ void SortSheetsBySize(TCutPlan &plan, const TMaterial &material) {
                    });
   std::erase_if(plan.Needs, [](const TStockNeed &need) { return need.Sheet; });
   for (const TSheetPlan &sheet : plan.Sheets) {
-    double used = 0;
-    for (const TSheetCut &cut : sheet.Cuts)
-      used += cut.Place.Width * cut.Place.Length;
+    const double used = SheetUsedArea(sheet);
     if (plan.Needs.empty() || !plan.Needs.back().Sheet || plan.Needs.back().Width != sheet.Width ||
         plan.Needs.back().Length != sheet.Length)
       plan.Needs.push_back({true, sheet.Width, sheet.Length, 0, 0});
@@ -90,10 +89,7 @@ void SortSheetsBySize(TCutPlan &plan, const TMaterial &material) {
 
 // The share of a sheet its parts cover.
 double Filled(const TSheetPlan &sheet) {
-  double used = 0;
-  for (const TSheetCut &cut : sheet.Cuts)
-    used += cut.Place.Width * cut.Place.Length;
-  return sheet.Width * sheet.Length > 0 ? used / (sheet.Width * sheet.Length) : 1;
+  return sheet.Width * sheet.Length > 0 ? SheetUsedArea(sheet) / (sheet.Width * sheet.Length) : 1;
 }
 
 // The work a mix of sizes may take: sheets planned again, and the panels on them, summed.

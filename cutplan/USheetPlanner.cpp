@@ -380,9 +380,8 @@ struct TRandom {
   double Unit() { return static_cast<double>(Next() % 1000000) / 1000000; }
 };
 
-// Up to this many panels, emptying into a single sheet also searches the staged patterns,
-// each direction of the bands within this many nodes.
-constexpr size_t StagedPanels = 60;
+// Emptying into a single sheet also searches the staged patterns, each direction of the
+// bands within this many nodes.
 constexpr int64_t StagedNodes = 100000;
 
 // Tries to cut sub's panels from at most `sheets` sheets: the heuristics, then orders
@@ -398,10 +397,9 @@ std::vector<TSheetPlan> Repack(const TSheetProblem &sub, size_t sheets, TRandom 
   work += 120 * fillCost;
   if (plan.size() <= sheets)
     return plan;
-  if (sheets == 1 && n <= StagedPanels)
-    if (const auto staged = FitOneSheetStaged(sub, StagedNodes, work))
-      if (auto sheet = StagedSheetPlan(sub, *staged))
-        return {std::move(*sheet)};
+  if (sheets == 1)
+    if (auto sheet = PlanOneSheetStaged(sub, StagedNodes, work))
+      return {std::move(*sheet)};
   for (const bool firstSheetFirst : {false, true})
     for (const TPanelOrder order : AllOrders)
       for (const TPanelFit fit : AllFits)
@@ -712,13 +710,7 @@ void EmptySheets(const TSheetProblem &problem, std::vector<TSheetPlan> &plan, lo
       std::vector<TSheetPlan> fewer = Repack(sub, group.size() - 1, random, work);
       if (fewer.empty())
         continue;
-      std::vector<TSheetPlan> next;
-      for (size_t s = 0; s < plan.size(); ++s)
-        if (std::find(group.begin(), group.end(), s) == group.end())
-          next.push_back(std::move(plan[s]));
-      for (TSheetPlan &sheet : fewer)
-        next.push_back(std::move(sheet));
-      plan = std::move(next);
+      ReplaceSheets(plan, group, std::move(fewer));
       improved = true;
       break;
     }
@@ -753,6 +745,17 @@ std::vector<std::vector<size_t>> EmptyingGroups(const std::vector<TSheetPlan> &p
       groups.push_back(group);
     }
   return groups;
+}
+
+void ReplaceSheets(std::vector<TSheetPlan> &plan, const std::vector<size_t> &group,
+                   std::vector<TSheetPlan> fewer) {
+  std::vector<TSheetPlan> next;
+  for (size_t s = 0; s < plan.size(); ++s)
+    if (std::find(group.begin(), group.end(), s) == group.end())
+      next.push_back(std::move(plan[s]));
+  for (TSheetPlan &sheet : fewer)
+    next.push_back(std::move(sheet));
+  plan = std::move(next);
 }
 
 TSheetProblem SheetsPanels(const TSheetProblem &problem, const std::vector<TSheetPlan> &plan,

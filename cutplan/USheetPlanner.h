@@ -60,6 +60,9 @@ double SheetUsedArea(const TSheetPlan &sheet);
 // the others, at most maxGroups groups.
 std::vector<std::vector<size_t>> EmptyingGroups(const std::vector<TSheetPlan> &plan,
                                                 size_t maxOthers, size_t maxGroups);
+// The plan with the sheets of group given up for fewer, which go last.
+void ReplaceSheets(std::vector<TSheetPlan> &plan, const std::vector<size_t> &group,
+                   std::vector<TSheetPlan> fewer);
 // The panels of some sheets of a plan, as a problem of their own; mayTurn by part.
 TSheetProblem SheetsPanels(const TSheetProblem &problem, const std::vector<TSheetPlan> &plan,
                            const std::vector<size_t> &sheets, const std::map<int, bool> &mayTurn);

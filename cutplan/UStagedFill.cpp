@@ -292,3 +292,11 @@ std::optional<TStagedSheet> FitOneSheetStaged(const TSheetProblem &problem, int6
   }
   return std::nullopt;
 }
+
+std::optional<TSheetPlan> PlanOneSheetStaged(const TSheetProblem &problem, int64_t maxNodes,
+                                             int64_t &work, TStagedRules rules) {
+  if (problem.Items.size() > StagedPanelsAtMost)
+    return std::nullopt;
+  const auto staged = FitOneSheetStaged(problem, maxNodes, work, rules);
+  return staged ? StagedSheetPlan(problem, *staged) : std::nullopt;
+}

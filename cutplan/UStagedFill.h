@@ -51,3 +51,11 @@ std::optional<TStagedSheet> FitOneSheetStaged(const TSheetProblem &problem, int6
 // pattern needs is not left (the search's tolerance taken to its edge). Made with the
 // guillotine trees of the sheet planner.
 std::optional<TSheetPlan> StagedSheetPlan(const TSheetProblem &problem, const TStagedSheet &staged);
+
+// Beyond this many panels the planners do not search one sheet's staged patterns.
+constexpr size_t StagedPanelsAtMost = 60;
+
+// The planners' use of the two above: every panel of a problem of at most
+// StagedPanelsAtMost panels on one sheet by a staged pattern, laid out; or nothing.
+std::optional<TSheetPlan> PlanOneSheetStaged(const TSheetProblem &problem, int64_t maxNodes,
+                                             int64_t &work, TStagedRules rules = {});

@@ -20,9 +20,8 @@ constexpr int CorrectionRounds = 8;
 // Their work, in knapsack cells, after which no more rounds begin: jobs of many lengths
 // make for large knapsacks.
 constexpr int64_t CorrectionWork = 60000000;
-// Up to this many panels, two sheets emptied into one are also searched over staged
-// patterns, within this many nodes.
-constexpr size_t StagedPanels = 60;
+// Two sheets emptied into one are also searched over staged patterns, within this many
+// nodes.
 constexpr int64_t StagedNodes = 20000;
 
 struct TOriented {
@@ -670,23 +669,15 @@ void EmptyStripSheets(const TSheetProblem &problem, std::vector<TSheetPlan> &pla
       std::vector<TSheetPlan> fewer =
           PlanVariants(sub, shakes, group.size() - 1, seed++, {control.Stop, {}});
       // Two sheets into one: the staged patterns a table saw can cut, searched through.
-      if ((fewer.empty() || fewer.size() >= group.size()) && group.size() == 2 &&
-          sub.Items.size() <= StagedPanels) {
+      if ((fewer.empty() || fewer.size() >= group.size()) && group.size() == 2) {
         int64_t nodes = 0;
-        if (const auto staged = FitOneSheetStaged(sub, StagedNodes, nodes, {true, true}))
-          if (auto sheet = StagedSheetPlan(sub, *staged))
-            fewer = {std::move(*sheet)};
+        if (auto sheet = PlanOneSheetStaged(sub, StagedNodes, nodes, {true, true}))
+          fewer = {std::move(*sheet)};
         work += nodes / 100;
       }
       if (fewer.empty() || fewer.size() >= group.size())
         continue;
-      std::vector<TSheetPlan> next;
-      for (size_t s = 0; s < plan.size(); ++s)
-        if (std::find(group.begin(), group.end(), s) == group.end())
-          next.push_back(std::move(plan[s]));
-      for (TSheetPlan &sheet : fewer)
-        next.push_back(std::move(sheet));
-      plan = std::move(next);
+      ReplaceSheets(plan, group, std::move(fewer));
       improved = true;
       break;
     }
