@@ -2,6 +2,7 @@
 # Configures and builds Corvanta in build/ (or $CORVANTA_BUILD_DIR).
 #   build.sh            everything: the programs, the tests and the benchmarks
 #   build.sh program    the desktop program and the batch tool only
+#   build.sh package    those and the rest the Debian package holds (manual pages, changelog)
 # Optimised without debug information (nothing here reads it; a debugger build is the
 # README's "Build by hand"); Qt's and GoogleTest's headers are precompiled.
 set -euo pipefail
@@ -11,10 +12,11 @@ what="${1:-all}"
 flags=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2")
 case "$what" in
   program) targets=(--target corvanta corvanta-cli) ;;
+  package) targets=(--target corvanta corvanta-cli corvanta_dist_files) ;;
   all) targets=(); flags+=(-DCORVANTA_BUILD_TESTS=ON -DCORVANTA_BUILD_BENCH=ON) ;;
-  *) echo "usage: $0 [program|all]" >&2; exit 2 ;;
+  *) echo "usage: $0 [program|package|all]" >&2; exit 2 ;;
 esac
-if [ "$what" = program ] && [ ! -f "$build/build.ninja" ]; then
+if [ "$what" != all ] && [ ! -f "$build/build.ninja" ]; then
   # The tests' packages may not be there: configure without them. The test command
   # turns them on in the same folder later.
   flags+=(-DCORVANTA_BUILD_TESTS=OFF -DCORVANTA_BUILD_BENCH=OFF)

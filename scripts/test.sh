@@ -7,7 +7,11 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${CORVANTA_BUILD_DIR:-$root/build}"
 asan_build="${CORVANTA_ASAN_BUILD_DIR:-$root/build-asan}"
-"$root/scripts/install-deps.sh" all
+"$root/scripts/install-deps.sh" all || {
+  status=$?
+  [ $status -eq 3 ] && echo "    then run $0 again as $(id -un)."
+  exit $status
+}
 "$root/scripts/build.sh" all
 export QT_QPA_PLATFORM=offscreen
 echo "==> Running the tests in $build"

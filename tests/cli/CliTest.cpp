@@ -12,7 +12,6 @@
 #include <iostream>
 #include <map>
 #include <memory>
-#include <regex>
 #include <set>
 
 #include <sys/wait.h>
@@ -744,6 +743,32 @@ TEST_F(CliTest, APlanPdfThatCannotBeWrittenWritesNothing) {
   EXPECT_NE(noName.Err.find("--plan-pdf needs a file name"), std::string::npos);
 }
 
+namespace {
+// The piece numbers in a text: B or S, digits, a dash, digits ("B1-2", "S3-14"). Scanned
+// by hand: <regex> costs the sanitizer build a page of GCC warnings about its insides.
+std::vector<std::string> PieceNumbers(const std::string &text) {
+  const auto digitsEnd = [&](std::size_t i) {
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+      ++i;
+    return i;
+  };
+  std::vector<std::string> numbers;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != 'B' && text[i] != 'S')
+      continue;
+    const std::size_t dash = digitsEnd(i + 1);
+    if (dash == i + 1 || dash == text.size() || text[dash] != '-')
+      continue;
+    const std::size_t end = digitsEnd(dash + 1);
+    if (end == dash + 1)
+      continue;
+    numbers.push_back(text.substr(i, end - i));
+    i = end - 1;
+  }
+  return numbers;
+}
+} // namespace
+
 // Each part label carries the number of its piece in the plan, so a label goes on the piece
 // the plan's drawings show: the same numbers on the labels as in the plan's tables.
 TEST_F(CliTest, LabelsCarryThePieceNumbersOfThePlan) {
@@ -755,12 +780,10 @@ TEST_F(CliTest, LabelsCarryThePieceNumbersOfThePlan) {
   if (labels.empty() || plan.empty())
     GTEST_SKIP() << "poppler-utils are not installed";
   // 2 doors: 4 stiles and 4 rails on boards, 2 panels on a sheet: 10 pieces, 10 labels.
-  const std::regex number("[BS][0-9]+-[0-9]+");
   std::set<std::string> numbers;
-  for (auto it = std::sregex_iterator(labels.begin(), labels.end(), number);
-       it != std::sregex_iterator(); ++it) {
-    EXPECT_NE(plan.find(it->str()), std::string::npos) << it->str();
-    EXPECT_TRUE(numbers.insert(it->str()).second) << it->str() << " on two labels";
+  for (const std::string &number : PieceNumbers(labels)) {
+    EXPECT_NE(plan.find(number), std::string::npos) << number;
+    EXPECT_TRUE(numbers.insert(number).second) << number << " on two labels";
   }
   EXPECT_EQ(numbers.size(), 10u) << labels;
 }

@@ -60,6 +60,23 @@ struct TypeCase {
   Shapes Expected;
 };
 
+// The door type names the case, in the test's name and in a failure.
+std::string TypeName(BasicDoorType type) {
+  switch (type) {
+  case BasicDoorType::OnePiece:
+    return "OnePiece";
+  case BasicDoorType::ThreePiece:
+    return "ThreePiece";
+  case BasicDoorType::FivePiece:
+    return "FivePiece";
+  case BasicDoorType::FivePieceMitre:
+    return "FivePieceMitre";
+  }
+  return "Unknown";
+}
+
+void PrintTo(const TypeCase &c, std::ostream *out) { *out << TypeName(c.Type); }
+
 class DrawDoorByType : public ::testing::TestWithParam<TypeCase> {};
 
 TEST_P(DrawDoorByType, DrawsItsFrameInOrder) {
@@ -79,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
                                {"rect 1,1-134,201", "line 15,15-118,15", "line 15,185-119,185",
                                 "line 15,15-15,185", "line 118,15-118,185", "line 1,1-15,15",
                                 "line 133,1-118,15", "line 1,200-15,185",
-                                "line 133,200-118,185"}}));
+                                "line 133,200-118,185"}}),
+    [](const auto &info) { return TypeName(info.param.Type); });
 
 TEST(DoorSketch, DrawsBlackOnWhite) {
   const TDoorCalc calc(Door(BasicDoorType::OnePiece));

@@ -291,6 +291,9 @@ TEST_P(FailedWriteTest, KeepsTheOldFileAndTheModifiedMark) {
   EXPECT_EQ(Grid.Cell(1, 1), "12");
 }
 
+// A failure names the fault, not its bytes.
+static void PrintTo(TWriteFault fault, std::ostream *out) { *out << WriteFaultName(fault); }
+
 INSTANTIATE_TEST_SUITE_P(DoorList, FailedWriteTest, ::testing::ValuesIn(AllWriteFaults),
                          [](const auto &info) { return WriteFaultName(info.param); });
 
