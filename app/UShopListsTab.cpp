@@ -48,12 +48,13 @@ void AppendMarginLine(TStringGrid &takeOffGrid, double doorPrices) {
   const int last = takeOffGrid.RowCount() - 1;
   if (last < 1 || doorPrices <= 0 || takeOffGrid.Cell(0, last) != "Material cost")
     return;
-  const auto cost = TryParseDouble(takeOffGrid.Cell(TakeOffCostCol, last));
+  // In cents: the margin is exactly the prices less the cost shown.
+  const auto cost = CentsOfText(takeOffGrid.Cell(TakeOffCostCol, last));
   if (!cost)
     return;
   takeOffGrid.SetRowCount(last + 2);
   takeOffGrid.SetCell(0, last + 1, "Margin");
-  takeOffGrid.SetCell(TakeOffCostCol, last + 1, MoneyText(doorPrices - *cost));
+  takeOffGrid.SetCell(TakeOffCostCol, last + 1, CentsText(MoneyCents(doorPrices) - *cost));
 }
 
 } // namespace

@@ -469,7 +469,7 @@ int RunCli(const std::vector<std::string> &args, std::FILE *out, std::FILE *err)
   }
   const std::string stockFileName = options.StockFile.value_or(StockFileName(dataFolder));
   if (options.StockFile) {
-    if (!FileExists(stockFileName)) {
+    if (!FileExists(stockFileName) && !NotRegularFileReason(stockFileName)) {
       Fail(err, stockFileName, "Missing file: " + stockFileName);
       return CliExitFailed;
     }
@@ -490,7 +490,9 @@ int RunCli(const std::vector<std::string> &args, std::FILE *out, std::FILE *err)
     if (options.AllBase)
       for (const std::string &name : ExportAllListsFileNames(*options.AllBase))
         outputs.push_back(name);
-    std::vector<std::string> inputs{stockFileName};
+    std::vector<std::string> inputs{stockFileName,
+                                    options.MaterialsFile.value_or(MaterialsFileName(dataFolder)),
+                                    finishListFileName, SettingsFileName(dataFolder)};
     if (options.PartsFile)
       inputs.push_back(*options.PartsFile);
     else
@@ -508,7 +510,8 @@ int RunCli(const std::vector<std::string> &args, std::FILE *out, std::FILE *err)
       options.MaterialsFile.value_or(MaterialsFileName(dataFolder));
   TMaterials materials;
   {
-    if (options.MaterialsFile && !FileExists(materialsFileName)) {
+    if (options.MaterialsFile && !FileExists(materialsFileName) &&
+        !NotRegularFileReason(materialsFileName)) {
       Fail(err, materialsFileName, "Missing file: " + materialsFileName);
       return CliExitFailed;
     }
@@ -663,8 +666,8 @@ int RunCli(const std::vector<std::string> &args, std::FILE *out, std::FILE *err)
         std::fprintf(err, "%s: %s\n", ProgramName, message.c_str());
       partsLeftOut = !plan.Unplaced.empty();
       // A material nobody defined is planned apart on the default stock, but said.
-      for (const std::string &name : UndefinedMaterials(shopParts.Parts, materials)) {
-        std::fprintf(err, "%s: %s\n", ProgramName, UndefinedMaterialMessage(name).c_str());
+      for (const std::string &message : MaterialMessages(shopParts.Parts, materials)) {
+        std::fprintf(err, "%s: %s\n", ProgramName, message.c_str());
         partsLeftOut = true;
       }
       if (takeOff && withMaterials) {
