@@ -317,8 +317,7 @@ void BM_ManySizes(benchmark::State &state) {
 }
 BENCHMARK(BM_ManySizes)
     ->ArgsProduct({{0, 1, 2, 3}, {1, 3, 12}, {1000}})
-    ->Args({1, 12, 10000})
-    ->Args({2, 12, 10000})
+    ->ArgsProduct({{1, 2}, {1, 12}, {10000}})
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->Iterations(1);

@@ -4,8 +4,10 @@
 #include "cutplan/USheetPlanner.h"
 #include "measure/UMeasure.h"
 #include "platform/UText.h"
+#include "shop/USheetBound.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 namespace {
@@ -64,6 +66,15 @@ size_t SizeIndex(const TMaterial &material, const TSheetPlan &sheet) {
   return material.SheetSizes.size();
 }
 
+// True when the size at index is listed before too: it is tried there.
+bool SizeListedBefore(const TMaterial &material, size_t index) {
+  const TSheetSize &size = material.SheetSizes[index];
+  for (size_t i = 0; i < index; ++i)
+    if (material.SheetSizes[i].Width == size.Width && material.SheetSizes[i].Length == size.Length)
+      return true;
+  return false;
+}
+
 // The sheets in the material's order of sizes (a stable sort: the plan's order within a
 // size), and the sheet lines of Needs again, one per size.
 void SortSheetsBySize(TCutPlan &plan, const TMaterial &material) {
@@ -98,6 +109,52 @@ struct TMixWork {
   long long Panels;
 };
 
+// True when no plan of the panels on sheets of stock's size, in place of the given sheets,
+// can be better than the plan by BetterSheets: the kept sheets and the fewest sheets any
+// plan of the panels needs (SheetLowerBound) already cost (or cover) no less. False when it
+// cannot tell, such as when a panel does not fit that size.
+bool CannotBeBetter(const TCutPlan &plan, const std::vector<size_t> &sheets,
+                    const std::vector<TShopPart> &panels, const TStock &stock,
+                    const TMaterial &material) {
+  const TSheetBoundStock bound{stock.UsableSheetWidth(), stock.UsableSheetLength(), stock.Kerf,
+                               !stock.SheetGrainAlongLength};
+  std::vector<TBoundPanel> items;
+  for (const TShopPart &part : panels) {
+    const bool fits = (part.Width < bound.UsableWidth && part.Length < bound.UsableLength) ||
+                      (bound.MayTurn && part.Width < bound.UsableLength &&
+                       part.Length < bound.UsableWidth);
+    if (!fits || part.Kind != TShopPartKind::Panel || !(part.Width > 0) || !(part.Length > 0))
+      return false;
+    items.push_back({part.Width, part.Length, part.Count});
+  }
+  std::vector<bool> replaced(plan.Sheets.size(), false);
+  for (const size_t s : sheets)
+    replaced[s] = true;
+  // As BetterSheets weighs them: the cost when every sheet has a price, else the area.
+  const auto priceOf = [&](double width, double length) -> std::optional<double> {
+    for (const TSheetSize &size : material.SheetSizes)
+      if (size.Width == width && size.Length == length)
+        return size.Price;
+    return std::nullopt;
+  };
+  const std::optional<double> now = SheetCost(plan, material);
+  const std::optional<double> each = priceOf(stock.SheetWidth, stock.SheetLength);
+  const bool byCost = now && each;
+  double kept = 0;
+  for (size_t s = 0; s < plan.Sheets.size(); ++s)
+    if (!replaced[s]) {
+      const TSheetPlan &sheet = plan.Sheets[s];
+      kept += byCost ? *priceOf(sheet.Width, sheet.Length) : sheet.Width * sheet.Length;
+    }
+  const double current = byCost ? *now : SheetArea(plan);
+  const double one = byCost ? *each : stock.SheetWidth * stock.SheetLength;
+  const auto least = [&](long long count) { return kept + static_cast<double>(count) * one; };
+  // The area bound first: it costs nothing and settles most trials.
+  if (!(least(SheetAreaBound(items, bound)) < current - 1e-9))
+    return true;
+  return !(least(SheetLowerBound(items, bound)) < current - 1e-9);
+}
+
 // The panels of the given sheets planned again on sheets of stock's size, in their place.
 // None when a panel does not fit that size, or when the work is spent.
 std::optional<TCutPlan> Replan(const TCutPlan &plan, const std::vector<size_t> &sheets,
@@ -122,6 +179,10 @@ std::optional<TCutPlan> Replan(const TCutPlan &plan, const std::vector<size_t> &
       some.back().Count = counts[i];
       index.push_back(static_cast<int>(i));
     }
+  // A trial that even the lower bound of its sheets says cannot beat the plan is not
+  // planned: the same plans, without the work of the ones that could not win.
+  if (CannotBeBetter(plan, sheets, some, stock, material))
+    return std::nullopt;
   TCutPlan part = MakeCutPlan(some, stock, TPlanControl{control.Stop, {}});
   if (part.Stopped || !part.Unplaced.empty())
     return std::nullopt;
@@ -143,7 +204,10 @@ std::optional<TCutPlan> Replan(const TCutPlan &plan, const std::vector<size_t> &
 // of their own, as far as those hold them.
 void PlaceLeftOut(TCutPlan &plan, const std::vector<TStock> &stocks, const TMaterial &material,
                   const TPlanControl &control) {
-  for (const TStock &stock : stocks) {
+  for (size_t t = 0; t < stocks.size(); ++t) {
+    if (SizeListedBefore(material, t))
+      continue;
+    const TStock &stock = stocks[t];
     std::vector<TShopPart> some;
     std::vector<size_t> index; // some's part -> plan.Unplaced
     for (size_t u = 0; u < plan.Unplaced.size(); ++u) {
@@ -182,6 +246,8 @@ TCutPlan Remix(TCutPlan plan, const std::vector<TStock> &stocks, const TMaterial
   for (bool changed = true; changed && !control.Stopped();) {
     changed = false;
     for (size_t t = 0; t < stocks.size() && !changed; ++t) {
+      if (SizeListedBefore(material, t))
+        continue;
       // Sheets of size t too: two half-filled ones may become one.
       std::vector<size_t> order(plan.Sheets.size());
       for (size_t s = 0; s < order.size(); ++s)
@@ -206,6 +272,86 @@ TCutPlan Remix(TCutPlan plan, const std::vector<TStock> &stocks, const TMaterial
   return plan;
 }
 
+// At most this many sizes of a sheet good are planned whole; three sizes or fewer plan as
+// they always did.
+constexpr size_t MaxSizesPlanned = 3;
+// The panels the mixing of sizes may plan again, summed over its trials: four times the
+// job's and a hundred more, but no more than this, so a large job's mixing costs no more
+// than a middling one's (a trial of a hundred panels can take a tenth of a second).
+constexpr long long MaxMixPanels = 600;
+
+// The sizes worth a whole plan, at most most of them, best first: those that leave out the
+// fewest panels, then the least cost of one quick fill of the panels (a single heuristic
+// pass: its sheets times the size's price, their area when a size has no price), then the
+// first listed. A quick fill of a large job takes every k-th panel and counts its sheets k
+// times over, so the guess costs the same work for any job. A size listed twice counts
+// once.
+std::vector<size_t> PromisingSizes(const std::vector<TShopPart> &parts,
+                                   const std::vector<TStock> &stocks, const TMaterial &material,
+                                   size_t most) {
+  const bool priced = std::all_of(material.SheetSizes.begin(), material.SheetSizes.end(),
+                                  [](const TSheetSize &size) { return size.Price.has_value(); });
+  long long panels = 0;
+  for (const TShopPart &part : parts)
+    if (part.Kind == TShopPartKind::Panel && part.Count > 0)
+      panels += part.Count;
+  constexpr long long sampled = 600;
+  const long long every = std::max<long long>(1, (panels + sampled - 1) / sampled);
+  struct TGuess {
+    long long LeftOut;
+    double Cost;
+    size_t Index;
+  };
+  std::vector<TGuess> guesses;
+  for (size_t i = 0; i < stocks.size(); ++i) {
+    if (SizeListedBefore(material, i))
+      continue;
+    const TStock &stock = stocks[i];
+    const double width = stock.UsableSheetWidth(), length = stock.UsableSheetLength();
+    TSheetProblem problem;
+    problem.SheetWidth = stock.SheetWidth;
+    problem.SheetLength = stock.SheetLength;
+    problem.Trim = stock.SheetEdgeTrim;
+    problem.Kerf = stock.Kerf;
+    long long leftOut = 0, seen = 0;
+    for (size_t p = 0; p < parts.size(); ++p) {
+      const TShopPart &part = parts[p];
+      if (part.Kind != TShopPartKind::Panel || part.Count <= 0)
+        continue;
+      const bool fits = (part.Width <= width && part.Length <= length) ||
+                        (!stock.SheetGrainAlongLength && part.Width <= length &&
+                         part.Length <= width);
+      if (!fits) {
+        leftOut += part.Count;
+        continue;
+      }
+      for (int n = 0; n < part.Count; ++n)
+        if (seen++ % every == 0)
+          problem.Items.push_back(
+              {static_cast<int>(p), part.Width, part.Length, !stock.SheetGrainAlongLength});
+    }
+    const TSheetHeuristic quick{TPanelOrder::Area, TPanelFit::BestShortSide,
+                                TPanelSplit::ShorterLeftover, false};
+    const double sheets =
+        problem.Items.empty() ? 0
+                              : static_cast<double>(PlanSheetsWith(problem, quick).size()) *
+                                    static_cast<double>(every);
+    const double price =
+        priced ? *material.SheetSizes[i].Price : stock.SheetWidth * stock.SheetLength;
+    guesses.push_back({leftOut, sheets * price, i});
+  }
+  std::stable_sort(guesses.begin(), guesses.end(), [](const TGuess &a, const TGuess &b) {
+    return a.LeftOut != b.LeftOut ? a.LeftOut < b.LeftOut : a.Cost < b.Cost;
+  });
+  std::vector<size_t> chosen;
+  for (const TGuess &guess : guesses)
+    if (chosen.size() < most)
+      chosen.push_back(guess.Index);
+  // In the order of the list, as every size was planned before: ties go the same way.
+  std::sort(chosen.begin(), chosen.end());
+  return chosen;
+}
+
 // The plan of one material's parts on its stock. Sheet goods of several sizes: planned on
 // each size, then each of those plans mixed with the other sizes (Remix); the best kept.
 TCutPlan PlanMaterial(const std::vector<TShopPart> &parts, const TStock &defaults,
@@ -225,24 +371,31 @@ TCutPlan PlanMaterial(const std::vector<TShopPart> &parts, const TStock &default
   if (!material || material->Kind != TMaterialKind::Sheet || material->SheetSizes.size() < 2)
     return MakeCutPlan(parts, used, control, workShare);
 
-  // Each sheet size planned takes its part of the progress; the mixing the last part.
+  // Every size has a stock (Remix and SizeIndex count sizes by their place in the list);
+  // a size listed again is planned and tried once.
   const size_t sizes = material->SheetSizes.size();
-  const auto step = [&](size_t i) {
-    return control.Part(static_cast<double>(i) / (sizes + 1),
-                        static_cast<double>(i + 1) / (sizes + 1));
-  };
   std::vector<TStock> stocks;
-  std::vector<TCutPlan> plans;
-  for (size_t i = 0; i < sizes; ++i) {
+  for (size_t i = 0; i < sizes; ++i)
     stocks.push_back(StockOfMaterial(defaults, materials, material, i));
-    plans.push_back(MakeCutPlan(parts, stocks.back(), step(i), workShare));
+  // Whole plans only on the few sizes that promise the least cost; the others still take
+  // part in the mixing. So the work grows with the panels, not with the sizes on sale.
+  const std::vector<size_t> planned = PromisingSizes(parts, stocks, *material, MaxSizesPlanned);
+  // Each size planned takes its part of the progress; the mixing the last part.
+  const size_t steps = planned.size();
+  const auto step = [&](size_t i) {
+    return control.Part(static_cast<double>(i) / (steps + 1),
+                        static_cast<double>(i + 1) / (steps + 1));
+  };
+  std::vector<TCutPlan> plans;
+  for (size_t i = 0; i < steps; ++i) {
+    plans.push_back(MakeCutPlan(parts, stocks[planned[i]], step(i), workShare));
     if (plans.back().Stopped)
       return plans.back();
   }
   for (TCutPlan &plan : plans)
     PlaceLeftOut(plan, stocks, *material, control);
   size_t first = 0;
-  for (size_t i = 1; i < sizes; ++i)
+  for (size_t i = 1; i < steps; ++i)
     if (BetterSheets(plans[i], plans[first], *material))
       first = i;
   TCutPlan best = plans[first];
@@ -251,8 +404,9 @@ TCutPlan PlanMaterial(const std::vector<TShopPart> &parts, const TStock &default
   for (const TShopPart &part : parts)
     if (part.Kind == TShopPartKind::Panel && part.Count > 0)
       panels += part.Count;
-  TMixWork work{static_cast<int>(12 * sizes), 4 * panels + 100};
-  for (size_t i = 0; i < sizes; ++i) {
+  TMixWork work{static_cast<int>(12 * std::min(sizes, MaxSizesPlanned)),
+                std::min(4 * panels + 100, MaxMixPanels)};
+  for (size_t i = 0; i < steps; ++i) {
     if (plans[i].Unplaced.size() != best.Unplaced.size() || plans[i].Sheets.empty())
       continue;
     SortSheetsBySize(plans[i], *material);
@@ -266,7 +420,7 @@ TCutPlan PlanMaterial(const std::vector<TShopPart> &parts, const TStock &default
     if (BetterSheets(mixed, best, *material))
       best = std::move(mixed);
   }
-  step(sizes).Report(1);
+  step(steps).Report(1);
   // The stock of the first sheet's size: every size has the same trims, kerf and grain.
   if (!best.Sheets.empty())
     used = stocks[std::min(SizeIndex(*material, best.Sheets.front()), sizes - 1)];

@@ -585,3 +585,36 @@ TEST(MaterialPlanTest, APartTooWideForTheRippedBoardIsSaidSoAndTheOthersKeepThei
   FillMaterialTakeOff(grid, parts, TStock(), materials, none, Units::Fractions, 0);
   EXPECT_EQ(grid.Cell(TakeOffPlanBuysCol - 1, 1), "too wide for the board");
 }
+
+// Of many sizes only the few that promise the least cost are planned whole; the others are
+// still there for the mixing and for panels the chosen ones cannot hold. A size listed
+// twice is the same size.
+TEST(MaterialPlanTest, ManySizesAreWeighedBeforeTheyArePlanned) {
+  std::vector<TSheetSize> sizes;
+  for (int i = 0; i < 11; ++i) // small sheets, dear for their area
+    sizes.push_back({24.0 + i, 48.0 + i, 40.0 + i});
+  sizes.push_back({60, 120, 70.0}); // the cheapest by far, listed last
+  const std::vector<TShopPart> parts = {Of(Panel(20, 40, 12), "Ply"), Of(Panel(50, 100, 1), "Ply")};
+  TMaterials materials;
+  materials.Materials = {Sheets("Ply", sizes)};
+  const TCutPlan plan = PlanChecked(parts, materials);
+  ASSERT_TRUE(plan.Unplaced.empty());
+  // Four of the 20 x 40 panels to a 60 x 120 sheet, the large panel on one of its own.
+  for (const TSheetPlan &sheet : plan.Sheets)
+    EXPECT_EQ(sheet.Width, 60);
+  EXPECT_EQ(plan.Sheets.size(), 4u);
+
+  // Listed twice or once: the same plan.
+  TMaterials twice;
+  twice.Materials = {Sheets("Ply", {{48, 96, 52.0}, {60, 120, 79.0}, {48, 96, 52.0}})};
+  TMaterials once;
+  once.Materials = {Sheets("Ply", {{48, 96, 52.0}, {60, 120, 79.0}})};
+  const std::vector<TShopPart> job = {Of(Panel(29, 58, 4), "Ply"), Of(Panel(45, 90, 1), "Ply")};
+  const TCutPlan a = PlanChecked(job, twice), b = PlanChecked(job, once);
+  ASSERT_EQ(a.Sheets.size(), b.Sheets.size());
+  for (size_t s = 0; s < a.Sheets.size(); ++s) {
+    EXPECT_EQ(a.Sheets[s].Width, b.Sheets[s].Width);
+    EXPECT_EQ(a.Sheets[s].Cuts.size(), b.Sheets[s].Cuts.size());
+  }
+  EXPECT_EQ(TotalMaterialCost(MaterialCosts(a, twice)), TotalMaterialCost(MaterialCosts(b, once)));
+}
