@@ -273,6 +273,9 @@ TStockWindow::TStockWindow(TDialogs &dialogs, const std::string &fileName,
   } catch (const std::exception &failure) {
     messages.push_back(failure.what());
   }
+  // A frame of sheet goods or a panel of lumber is not offered, so not taken from a file.
+  for (const std::string &refused : DropWrongKindStyleMaterials(materials))
+    messages.push_back(refused);
   if (materials.Kerf) {
     // The kerf as the file writes it.
     TMaterials kerf;

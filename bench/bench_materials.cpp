@@ -15,6 +15,10 @@
 //   (MakeMaterialCutPlan), /1 the best single size (each size planned, the cheapest kept).
 //   Counters: cost (all jobs), sheets, mixed (jobs whose plan buys two sizes or more). The
 //   time is CPU time of the planning of all twelve jobs.
+// - ManySizes/generator/sizes/panels: one sheet good of 1, 3 or 12 sizes with prices and
+//   1,000 or 10,000 panels from four generators (small panels one of each or in counts,
+//   large panels, long narrow ones). Goal: 1,000 panels under 2 s CPU and 10,000 under 10 s
+//   whatever the number of sizes. Counters: cost, sheets, sizes_bought, unplaced.
 #include "bench/BenchJob200.h"
 #include "cutplan/UMaterialPlan.h"
 #include "doorlist/UDoorListFile.h"
@@ -26,6 +30,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <random>
 
@@ -87,7 +93,7 @@ void BM_Job200TwoMaterialsEach(benchmark::State &state) {
   state.counters["sheets"] = static_cast<double>(plan.Sheets.size());
   state.counters["materials"] = static_cast<double>(plan.MaterialStocks.size());
   if (const auto cost = TotalMaterialCost(MaterialCosts(plan, job.Materials)))
-    state.counters["cost"] = *cost;
+    state.counters["cost"] = static_cast<double>(*cost) / 100;
 }
 BENCHMARK(BM_Job200TwoMaterialsEach)->Unit(benchmark::kMillisecond);
 
@@ -196,7 +202,7 @@ void BM_SheetSizeMix(benchmark::State &state) {
         continue;
       }
       // Each size alone, the cheapest kept, as materials were planned before sizes mixed.
-      std::optional<double> best;
+      std::optional<long long> best;
       const TMaterial &ply = materials.Materials[0];
       for (size_t i = 0; i < ply.SheetSizes.size(); ++i) {
         TMaterial one = ply;
@@ -219,7 +225,8 @@ void BM_SheetSizeMix(benchmark::State &state) {
       state.SkipWithError(faults.front().c_str());
       return;
     }
-    cost += TotalMaterialCost(MaterialCosts(plans[j], materials)).value_or(0);
+    cost += static_cast<double>(TotalMaterialCost(MaterialCosts(plans[j], materials)).value_or(0)) /
+            100;
     sheets += static_cast<double>(plans[j].Sheets.size());
     int sizes = 0;
     for (const TStockNeed &need : plans[j].Needs)
@@ -231,5 +238,88 @@ void BM_SheetSizeMix(benchmark::State &state) {
   state.counters["mixed"] = mixed;
 }
 BENCHMARK(BM_SheetSizeMix)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// One sheet good sold in many sizes, each with a price: the twelve sizes of a shop that
+// lists every panel it can get, the first `sizes` of them.
+TMaterials ManySizes(int sizes, bool grain) {
+  const std::pair<double, double> all[] = {{48, 96},  {60, 120}, {48, 120}, {49, 97},
+                                           {30, 60},  {24, 48},  {61, 61},  {50, 100},
+                                           {40, 80},  {36, 96},  {48, 144}, {62, 124}};
+  std::vector<TSheetSize> list;
+  std::mt19937 random(2026);
+  for (int i = 0; i < sizes; ++i) {
+    const auto [w, l] = all[i];
+    list.push_back({w, l, std::round(w * l / 100 + static_cast<double>(random() % 900) / 100)});
+  }
+  TMaterials materials;
+  materials.Materials = {Sheets("Ply", std::move(list))};
+  materials.Materials[0].SheetGrainAlongLength = grain;
+  return materials;
+}
+
+// Panels of a job, by generator: 0 small cabinet panels (6 to 22 x 8 to 30) one of each;
+// 1 the same sizes, a hundred kinds in counts; 2 large panels (20 to 40 x 30 to 70), a
+// few fitting only the larger sheets; 3 drawer bottoms and backs, long and narrow.
+std::vector<TShopPart> ManyPanels(int generator, long long panels) {
+  std::mt19937 random(7 + generator);
+  const auto pick = [&](double lo, double hi) {
+    return lo + static_cast<double>(random() % static_cast<unsigned>((hi - lo) * 16 + 1)) / 16;
+  };
+  std::vector<TShopPart> parts;
+  long long made = 0;
+  const int kinds = generator == 1 ? 100 : 0;
+  while (made < panels) {
+    const int count = kinds > 0 ? static_cast<int>(std::max<long long>(1, panels / kinds)) : 1;
+    double w = 0, l = 0;
+    if (generator <= 1) {
+      w = pick(6, 22);
+      l = pick(8, 30);
+    } else if (generator == 2) {
+      w = pick(20, 40);
+      l = pick(30, 70);
+    } else {
+      w = pick(3, 8);
+      l = pick(20, 46);
+    }
+    const int n = static_cast<int>(std::min<long long>(count, panels - made));
+    parts.push_back({TShopPartKind::Panel, w, l, n, {1}, "Ply"});
+    made += n;
+  }
+  return parts;
+}
+
+// A job of many panels on a sheet good of many sizes: the plan, the mixing of the sizes
+// and its bound, as the take-off makes them. Arguments: generator (ManyPanels), sizes,
+// panels. Counters: cost, sheets, sizes bought. The time is CPU time.
+void BM_ManySizes(benchmark::State &state) {
+  const int generator = static_cast<int>(state.range(0));
+  const TMaterials materials = ManySizes(static_cast<int>(state.range(1)), generator != 0);
+  const std::vector<TShopPart> parts = ManyPanels(generator, state.range(2));
+  const TStock stock;
+  TCutPlan plan;
+  for (auto _ : state) {
+    plan = MakeMaterialCutPlan(parts, stock, materials);
+    benchmark::DoNotOptimize(plan.Sheets.data());
+  }
+  const std::vector<std::string> faults = ValidateMaterialCutPlan(plan, stock, materials);
+  if (!faults.empty()) {
+    state.SkipWithError(faults.front().c_str());
+    return;
+  }
+  state.counters["cost"] =
+      static_cast<double>(TotalMaterialCost(MaterialCosts(plan, materials)).value_or(0)) / 100;
+  state.counters["sheets"] = static_cast<double>(plan.Sheets.size());
+  int sizes = 0;
+  for (const TStockNeed &need : plan.Needs)
+    sizes += need.Sheet;
+  state.counters["sizes_bought"] = sizes;
+  state.counters["unplaced"] = static_cast<double>(plan.Unplaced.size());
+}
+BENCHMARK(BM_ManySizes)
+    ->ArgsProduct({{0, 1, 2, 3}, {1, 3, 12}, {1000}})
+    ->ArgsProduct({{1, 2}, {1, 12}, {10000}})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->Iterations(1);
 
 } // namespace

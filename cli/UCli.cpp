@@ -521,7 +521,7 @@ int RunCli(const std::vector<std::string> &args, std::FILE *out, std::FILE *err)
   }
   const std::string stockFileName = options.StockFile.value_or(StockFileName(dataFolder));
   if (options.StockFile) {
-    if (!FileExists(stockFileName)) {
+    if (!FileExists(stockFileName) && !NotRegularFileReason(stockFileName)) {
       Fail(err, stockFileName, "Missing file: " + stockFileName);
       return CliExitFailed;
     }
@@ -542,7 +542,9 @@ int RunCli(const std::vector<std::string> &args, std::FILE *out, std::FILE *err)
     if (options.AllBase)
       for (const std::string &name : ExportAllListsFileNames(*options.AllBase))
         outputs.push_back(name);
-    std::vector<std::string> inputs{stockFileName};
+    std::vector<std::string> inputs{stockFileName,
+                                    options.MaterialsFile.value_or(MaterialsFileName(dataFolder)),
+                                    finishListFileName, SettingsFileName(dataFolder)};
     if (options.PartsFile)
       inputs.push_back(*options.PartsFile);
     else

@@ -3,6 +3,7 @@
 #include "cutplan/UBoardPlanner.h"
 #include "cutplan/USheetPlanner.h"
 #include "cutplan/UStripPlanner.h"
+#include "platform/UText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -283,6 +284,8 @@ std::vector<std::string> UnplacedPartMessages(const TCutPlan &plan, std::optiona
       text += ": a size not above 0";
     else if (unplaced.Why == TUnplacedWhy::TooSmall)
       text += ": a size too small to cut";
+    else if (unplaced.Why == TUnplacedWhy::TooWide)
+      text += ": too wide for the board of " + Quoted(part.Material);
     else if (IsFramePart(part.Kind))
       text += ": no board long enough";
     else

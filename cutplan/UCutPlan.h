@@ -101,6 +101,7 @@ enum class TUnplacedWhy {
   NoStock,  // longer than every trimmed board, larger than the trimmed sheet, or not above 0
   TooSmall, // a size of CutPlanTolerance or less
   Refused,  // its kind was not planned as a whole; see TCutPlan::Refusals
+  TooWide,  // wider than what is left of its material's wide board once ripped
 };
 
 struct TUnplacedPart {

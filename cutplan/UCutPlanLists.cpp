@@ -35,7 +35,7 @@ BoardListLines(const TCutPlan &plan, std::optional<Units> units, const TMaterial
         if (board.RipBoard >= 0)
           line[1] = ShopSizeText(board.StockWidth, false, units);
         line.push_back(board.Material);
-        line.push_back(MaterialThicknessText(*materials, board.Material, units));
+        line.push_back(MaterialThicknessText(*materials, board.Material, units, false));
         line.push_back(board.RipBoard >= 0 ? ShopSizeText(board.StripOffset, true, units)
                                            : std::string());
       }
@@ -70,7 +70,7 @@ SheetListLines(const TCutPlan &plan, std::optional<Units> units, const TMaterial
            ShopPartDoorsText(part)});
       if (materials) {
         lines.back().push_back(sheet.Material);
-        lines.back().push_back(MaterialThicknessText(*materials, sheet.Material, units));
+        lines.back().push_back(MaterialThicknessText(*materials, sheet.Material, units, true));
       }
     }
   }

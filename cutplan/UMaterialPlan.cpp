@@ -4,8 +4,10 @@
 #include "cutplan/USheetPlanner.h"
 #include "measure/UMeasure.h"
 #include "platform/UText.h"
+#include "shop/USheetBound.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 namespace {
@@ -64,6 +66,15 @@ size_t SizeIndex(const TMaterial &material, const TSheetPlan &sheet) {
   return material.SheetSizes.size();
 }
 
+// True when the size at index is listed before too: it is tried there.
+bool SizeListedBefore(const TMaterial &material, size_t index) {
+  const TSheetSize &size = material.SheetSizes[index];
+  for (size_t i = 0; i < index; ++i)
+    if (material.SheetSizes[i].Width == size.Width && material.SheetSizes[i].Length == size.Length)
+      return true;
+  return false;
+}
+
 // The sheets in the material's order of sizes (a stable sort: the plan's order within a
 // size), and the sheet lines of Needs again, one per size.
 void SortSheetsBySize(TCutPlan &plan, const TMaterial &material) {
@@ -98,6 +109,52 @@ struct TMixWork {
   long long Panels;
 };
 
+// True when no plan of the panels on sheets of stock's size, in place of the given sheets,
+// can be better than the plan by BetterSheets: the kept sheets and the fewest sheets any
+// plan of the panels needs (SheetLowerBound) already cost (or cover) no less. False when it
+// cannot tell, such as when a panel does not fit that size.
+bool CannotBeBetter(const TCutPlan &plan, const std::vector<size_t> &sheets,
+                    const std::vector<TShopPart> &panels, const TStock &stock,
+                    const TMaterial &material) {
+  const TSheetBoundStock bound{stock.UsableSheetWidth(), stock.UsableSheetLength(), stock.Kerf,
+                               !stock.SheetGrainAlongLength};
+  std::vector<TBoundPanel> items;
+  for (const TShopPart &part : panels) {
+    const bool fits = (part.Width < bound.UsableWidth && part.Length < bound.UsableLength) ||
+                      (bound.MayTurn && part.Width < bound.UsableLength &&
+                       part.Length < bound.UsableWidth);
+    if (!fits || part.Kind != TShopPartKind::Panel || !(part.Width > 0) || !(part.Length > 0))
+      return false;
+    items.push_back({part.Width, part.Length, part.Count});
+  }
+  std::vector<bool> replaced(plan.Sheets.size(), false);
+  for (const size_t s : sheets)
+    replaced[s] = true;
+  // As BetterSheets weighs them: the cost when every sheet has a price, else the area.
+  const auto priceOf = [&](double width, double length) -> std::optional<double> {
+    for (const TSheetSize &size : material.SheetSizes)
+      if (size.Width == width && size.Length == length)
+        return size.Price;
+    return std::nullopt;
+  };
+  const std::optional<double> now = SheetCost(plan, material);
+  const std::optional<double> each = priceOf(stock.SheetWidth, stock.SheetLength);
+  const bool byCost = now && each;
+  double kept = 0;
+  for (size_t s = 0; s < plan.Sheets.size(); ++s)
+    if (!replaced[s]) {
+      const TSheetPlan &sheet = plan.Sheets[s];
+      kept += byCost ? *priceOf(sheet.Width, sheet.Length) : sheet.Width * sheet.Length;
+    }
+  const double current = byCost ? *now : SheetArea(plan);
+  const double one = byCost ? *each : stock.SheetWidth * stock.SheetLength;
+  const auto least = [&](long long count) { return kept + static_cast<double>(count) * one; };
+  // The area bound first: it costs nothing and settles most trials.
+  if (!(least(SheetAreaBound(items, bound)) < current - 1e-9))
+    return true;
+  return !(least(SheetLowerBound(items, bound)) < current - 1e-9);
+}
+
 // The panels of the given sheets planned again on sheets of stock's size, in their place.
 // None when a panel does not fit that size, or when the work is spent.
 std::optional<TCutPlan> Replan(const TCutPlan &plan, const std::vector<size_t> &sheets,
@@ -122,6 +179,10 @@ std::optional<TCutPlan> Replan(const TCutPlan &plan, const std::vector<size_t> &
       some.back().Count = counts[i];
       index.push_back(static_cast<int>(i));
     }
+  // A trial that even the lower bound of its sheets says cannot beat the plan is not
+  // planned: the same plans, without the work of the ones that could not win.
+  if (CannotBeBetter(plan, sheets, some, stock, material))
+    return std::nullopt;
   TCutPlan part = MakeCutPlan(some, stock, TPlanControl{control.Stop, {}});
   if (part.Stopped || !part.Unplaced.empty())
     return std::nullopt;
@@ -143,7 +204,10 @@ std::optional<TCutPlan> Replan(const TCutPlan &plan, const std::vector<size_t> &
 // of their own, as far as those hold them.
 void PlaceLeftOut(TCutPlan &plan, const std::vector<TStock> &stocks, const TMaterial &material,
                   const TPlanControl &control) {
-  for (const TStock &stock : stocks) {
+  for (size_t t = 0; t < stocks.size(); ++t) {
+    if (SizeListedBefore(material, t))
+      continue;
+    const TStock &stock = stocks[t];
     std::vector<TShopPart> some;
     std::vector<size_t> index; // some's part -> plan.Unplaced
     for (size_t u = 0; u < plan.Unplaced.size(); ++u) {
@@ -182,6 +246,8 @@ TCutPlan Remix(TCutPlan plan, const std::vector<TStock> &stocks, const TMaterial
   for (bool changed = true; changed && !control.Stopped();) {
     changed = false;
     for (size_t t = 0; t < stocks.size() && !changed; ++t) {
+      if (SizeListedBefore(material, t))
+        continue;
       // Sheets of size t too: two half-filled ones may become one.
       std::vector<size_t> order(plan.Sheets.size());
       for (size_t s = 0; s < order.size(); ++s)
@@ -206,35 +272,130 @@ TCutPlan Remix(TCutPlan plan, const std::vector<TStock> &stocks, const TMaterial
   return plan;
 }
 
+// At most this many sizes of a sheet good are planned whole; three sizes or fewer plan as
+// they always did.
+constexpr size_t MaxSizesPlanned = 3;
+// The panels the mixing of sizes may plan again, summed over its trials: four times the
+// job's and a hundred more, but no more than this, so a large job's mixing costs no more
+// than a middling one's (a trial of a hundred panels can take a tenth of a second).
+constexpr long long MaxMixPanels = 600;
+
+// The sizes worth a whole plan, at most most of them, best first: those that leave out the
+// fewest panels, then the least cost of one quick fill of the panels (a single heuristic
+// pass: its sheets times the size's price, their area when a size has no price), then the
+// first listed. A quick fill of a large job takes every k-th panel and counts its sheets k
+// times over, so the guess costs the same work for any job. A size listed twice counts
+// once.
+std::vector<size_t> PromisingSizes(const std::vector<TShopPart> &parts,
+                                   const std::vector<TStock> &stocks, const TMaterial &material,
+                                   size_t most) {
+  const bool priced = std::all_of(material.SheetSizes.begin(), material.SheetSizes.end(),
+                                  [](const TSheetSize &size) { return size.Price.has_value(); });
+  long long panels = 0;
+  for (const TShopPart &part : parts)
+    if (part.Kind == TShopPartKind::Panel && part.Count > 0)
+      panels += part.Count;
+  constexpr long long sampled = 600;
+  const long long every = std::max<long long>(1, (panels + sampled - 1) / sampled);
+  struct TGuess {
+    long long LeftOut;
+    double Cost;
+    size_t Index;
+  };
+  std::vector<TGuess> guesses;
+  for (size_t i = 0; i < stocks.size(); ++i) {
+    if (SizeListedBefore(material, i))
+      continue;
+    const TStock &stock = stocks[i];
+    const double width = stock.UsableSheetWidth(), length = stock.UsableSheetLength();
+    TSheetProblem problem;
+    problem.SheetWidth = stock.SheetWidth;
+    problem.SheetLength = stock.SheetLength;
+    problem.Trim = stock.SheetEdgeTrim;
+    problem.Kerf = stock.Kerf;
+    long long leftOut = 0, seen = 0;
+    for (size_t p = 0; p < parts.size(); ++p) {
+      const TShopPart &part = parts[p];
+      if (part.Kind != TShopPartKind::Panel || part.Count <= 0)
+        continue;
+      const bool fits = (part.Width <= width && part.Length <= length) ||
+                        (!stock.SheetGrainAlongLength && part.Width <= length &&
+                         part.Length <= width);
+      if (!fits) {
+        leftOut += part.Count;
+        continue;
+      }
+      for (int n = 0; n < part.Count; ++n)
+        if (seen++ % every == 0)
+          problem.Items.push_back(
+              {static_cast<int>(p), part.Width, part.Length, !stock.SheetGrainAlongLength});
+    }
+    const TSheetHeuristic quick{TPanelOrder::Area, TPanelFit::BestShortSide,
+                                TPanelSplit::ShorterLeftover, false};
+    const double sheets =
+        problem.Items.empty() ? 0
+                              : static_cast<double>(PlanSheetsWith(problem, quick).size()) *
+                                    static_cast<double>(every);
+    const double price =
+        priced ? *material.SheetSizes[i].Price : stock.SheetWidth * stock.SheetLength;
+    guesses.push_back({leftOut, sheets * price, i});
+  }
+  std::stable_sort(guesses.begin(), guesses.end(), [](const TGuess &a, const TGuess &b) {
+    return a.LeftOut != b.LeftOut ? a.LeftOut < b.LeftOut : a.Cost < b.Cost;
+  });
+  std::vector<size_t> chosen;
+  for (const TGuess &guess : guesses)
+    if (chosen.size() < most)
+      chosen.push_back(guess.Index);
+  // In the order of the list, as every size was planned before: ties go the same way.
+  std::sort(chosen.begin(), chosen.end());
+  return chosen;
+}
+
 // The plan of one material's parts on its stock. Sheet goods of several sizes: planned on
 // each size, then each of those plans mixed with the other sizes (Remix); the best kept.
 TCutPlan PlanMaterial(const std::vector<TShopPart> &parts, const TStock &defaults,
                       const TMaterials &materials, const TMaterial *material, double workShare,
                       const TPlanControl &control, TStock &used) {
   used = StockOfMaterial(defaults, materials, material);
-  if (material && material->Kind == TMaterialKind::Lumber && material->Form == TLumberForm::Boards)
-    return MakeRipPlan(parts, used, *material, workShare, control);
+  if (material && material->Kind == TMaterialKind::Lumber && material->Form == TLumberForm::Boards) {
+    TCutPlan plan = MakeRipPlan(parts, used, *material, workShare, control);
+    // A part wider than the ripped board is no matter of its length: say so.
+    const double usable = material->BoardWidth - 2 * material->RipTrim;
+    for (TUnplacedPart &out : plan.Unplaced)
+      if (out.Why == TUnplacedWhy::NoStock && IsFramePart(plan.Parts[out.Part].Kind) &&
+          plan.Parts[out.Part].Width > usable)
+        out.Why = TUnplacedWhy::TooWide;
+    return plan;
+  }
   if (!material || material->Kind != TMaterialKind::Sheet || material->SheetSizes.size() < 2)
     return MakeCutPlan(parts, used, control, workShare);
 
-  // Each sheet size planned takes its part of the progress; the mixing the last part.
+  // Every size has a stock (Remix and SizeIndex count sizes by their place in the list);
+  // a size listed again is planned and tried once.
   const size_t sizes = material->SheetSizes.size();
-  const auto step = [&](size_t i) {
-    return control.Part(static_cast<double>(i) / (sizes + 1),
-                        static_cast<double>(i + 1) / (sizes + 1));
-  };
   std::vector<TStock> stocks;
-  std::vector<TCutPlan> plans;
-  for (size_t i = 0; i < sizes; ++i) {
+  for (size_t i = 0; i < sizes; ++i)
     stocks.push_back(StockOfMaterial(defaults, materials, material, i));
-    plans.push_back(MakeCutPlan(parts, stocks.back(), step(i), workShare));
+  // Whole plans only on the few sizes that promise the least cost; the others still take
+  // part in the mixing. So the work grows with the panels, not with the sizes on sale.
+  const std::vector<size_t> planned = PromisingSizes(parts, stocks, *material, MaxSizesPlanned);
+  // Each size planned takes its part of the progress; the mixing the last part.
+  const size_t steps = planned.size();
+  const auto step = [&](size_t i) {
+    return control.Part(static_cast<double>(i) / (steps + 1),
+                        static_cast<double>(i + 1) / (steps + 1));
+  };
+  std::vector<TCutPlan> plans;
+  for (size_t i = 0; i < steps; ++i) {
+    plans.push_back(MakeCutPlan(parts, stocks[planned[i]], step(i), workShare));
     if (plans.back().Stopped)
       return plans.back();
   }
   for (TCutPlan &plan : plans)
     PlaceLeftOut(plan, stocks, *material, control);
   size_t first = 0;
-  for (size_t i = 1; i < sizes; ++i)
+  for (size_t i = 1; i < steps; ++i)
     if (BetterSheets(plans[i], plans[first], *material))
       first = i;
   TCutPlan best = plans[first];
@@ -243,8 +404,9 @@ TCutPlan PlanMaterial(const std::vector<TShopPart> &parts, const TStock &default
   for (const TShopPart &part : parts)
     if (part.Kind == TShopPartKind::Panel && part.Count > 0)
       panels += part.Count;
-  TMixWork work{static_cast<int>(12 * sizes), 4 * panels + 100};
-  for (size_t i = 0; i < sizes; ++i) {
+  TMixWork work{static_cast<int>(12 * std::min(sizes, MaxSizesPlanned)),
+                std::min(4 * panels + 100, MaxMixPanels)};
+  for (size_t i = 0; i < steps; ++i) {
     if (plans[i].Unplaced.size() != best.Unplaced.size() || plans[i].Sheets.empty())
       continue;
     SortSheetsBySize(plans[i], *material);
@@ -258,7 +420,7 @@ TCutPlan PlanMaterial(const std::vector<TShopPart> &parts, const TStock &default
     if (BetterSheets(mixed, best, *material))
       best = std::move(mixed);
   }
-  step(sizes).Report(1);
+  step(steps).Report(1);
   // The stock of the first sheet's size: every size has the same trims, kerf and grain.
   if (!best.Sheets.empty())
     used = stocks[std::min(SizeIndex(*material, best.Sheets.front()), sizes - 1)];
@@ -283,6 +445,44 @@ std::vector<std::string> UndefinedMaterials(const std::vector<TShopPart> &parts,
 std::string UndefinedMaterialMessage(const std::string &material) {
   return "the material " + Quoted(material) +
          " is not in the materials file; its parts are planned on the default stock";
+}
+
+bool OfWrongKind(const TShopPart &part, const TMaterials &materials) {
+  const TMaterial *material = materials.Find(part.Material);
+  return material && part.Kind != TShopPartKind::Glass &&
+         !MaterialKindFits(material->Kind, IsFramePart(part.Kind));
+}
+
+std::vector<std::string> MaterialMessages(const std::vector<TShopPart> &parts,
+                                          const TMaterials &materials) {
+  std::vector<std::string> messages;
+  for (const std::string &name : UndefinedMaterials(parts, materials))
+    messages.push_back(UndefinedMaterialMessage(name));
+  for (const TMaterial &material : materials.Materials)
+    for (const bool frame : {true, false}) {
+      const bool named = std::any_of(parts.begin(), parts.end(), [&](const TShopPart &part) {
+        return part.Material == material.Name && part.Count > 0 &&
+               part.Kind != TShopPartKind::Glass && IsFramePart(part.Kind) == frame;
+      });
+      if (!named || MaterialKindFits(material.Kind, frame))
+        continue;
+      const std::string tail = frame ? "; its frame parts are planned apart on the default stock"
+                                     : "; its panels are planned apart on the default stock";
+      // One message per style that names it so; parts of a part list name no style.
+      bool said = false;
+      for (const TStyleMaterials &entry : materials.Styles)
+        if ((frame ? entry.Frame : entry.Panel) == material.Name) {
+          messages.push_back(WrongKindStyleText(entry.Style, material.Name, material.Kind, frame) +
+                             tail);
+          said = true;
+        }
+      if (!said)
+        messages.push_back("the material " + Quoted(material.Name) + " is " +
+                           (frame ? "a sheet good, not lumber, yet frame parts"
+                                  : "lumber, not a sheet good, yet panels") +
+                           " name it; they are planned apart on the default stock");
+    }
+  return messages;
 }
 
 std::vector<std::string> PlannedMaterials(const std::vector<TShopPart> &parts,
@@ -314,33 +514,8 @@ TCutPlan MakeMaterialCutPlan(const std::vector<TShopPart> &parts, const TStock &
     if (IsFramePart(part.Kind) && part.Count > 0)
       framePieces += part.Count;
   std::vector<TStockNeed> boardNeeds, sheetNeeds;
-  for (size_t m = 0; m < order.size(); ++m) {
-    const std::string &name = order[m];
-    std::vector<TShopPart> own;
-    std::vector<int> index; // own part -> part of the job
-    for (size_t i = 0; i < parts.size(); ++i)
-      if (parts[i].Material == name && parts[i].Kind != TShopPartKind::Glass) {
-        own.push_back(parts[i]);
-        index.push_back(static_cast<int>(i));
-      }
-    long long ownPieces = 0;
-    for (const TShopPart &p : own)
-      if (IsFramePart(p.Kind) && p.Count > 0)
-        ownPieces += p.Count;
-    const double share =
-        framePieces > 0 ? static_cast<double>(ownPieces) / static_cast<double>(framePieces) : 1;
-    TStock stock;
-    TCutPlan part = PlanMaterial(own, defaults, materials, materials.Find(name), share,
-                                 control.Part(static_cast<double>(m) / order.size(),
-                                              static_cast<double>(m + 1) / order.size()),
-                                 stock);
-    if (part.Stopped) {
-      TCutPlan stopped;
-      stopped.Parts = parts;
-      stopped.Stopped = true;
-      return stopped;
-    }
-    plan.MaterialStocks.emplace_back(name, stock);
+  // One plan's boards, sheets and needs into the job's, under the material's name.
+  const auto take = [&](TCutPlan &part, const std::vector<int> &index, const std::string &name) {
     plan.FewestPossible = plan.FewestPossible && part.FewestPossible;
     for (const std::string &refusal : part.Refusals)
       plan.Refusals.push_back(name.empty() ? refusal : name + ": " + refusal);
@@ -369,6 +544,52 @@ TCutPlan MakeMaterialCutPlan(const std::vector<TShopPart> &parts, const TStock &
       unplaced.Part = index[unplaced.Part];
       plan.Unplaced.push_back(unplaced);
     }
+  };
+  for (size_t m = 0; m < order.size(); ++m) {
+    const std::string &name = order[m];
+    const TMaterial *material = materials.Find(name);
+    // Parts of the wrong kind for the material (frame parts of a sheet good, panels of
+    // lumber) are planned apart on the default stock, as an undefined material's are: a
+    // material's boards are then all lumber of its own, its sheets all its own sheets.
+    // The material's stock leaves the other kind's values at the default's, so one stock
+    // holds both.
+    std::vector<TShopPart> own, wrong;
+    std::vector<int> index, wrongIndex; // own part -> part of the job
+    for (size_t i = 0; i < parts.size(); ++i)
+      if (parts[i].Material == name && parts[i].Kind != TShopPartKind::Glass) {
+        const bool fits = !material || MaterialKindFits(material->Kind, IsFramePart(parts[i].Kind));
+        (fits ? own : wrong).push_back(parts[i]);
+        (fits ? index : wrongIndex).push_back(static_cast<int>(i));
+      }
+    const auto shareOf = [&](const std::vector<TShopPart> &some) {
+      long long pieces = 0;
+      for (const TShopPart &p : some)
+        if (IsFramePart(p.Kind) && p.Count > 0)
+          pieces += p.Count;
+      return framePieces > 0 ? static_cast<double>(pieces) / static_cast<double>(framePieces) : 1;
+    };
+    const TPlanControl part = control.Part(static_cast<double>(m) / order.size(),
+                                           static_cast<double>(m + 1) / order.size());
+    TStock stock = StockOfMaterial(defaults, materials, material);
+    TCutPlan fitting, apart;
+    if (!own.empty())
+      fitting = PlanMaterial(own, defaults, materials, material, shareOf(own), part, stock);
+    if (!wrong.empty() && !fitting.Stopped) {
+      TStock unused;
+      apart = PlanMaterial(wrong, defaults, materials, nullptr, shareOf(wrong),
+                           TPlanControl{control.Stop, {}}, unused);
+    }
+    if (fitting.Stopped || apart.Stopped) {
+      TCutPlan stopped;
+      stopped.Parts = parts;
+      stopped.Stopped = true;
+      return stopped;
+    }
+    plan.MaterialStocks.emplace_back(name, stock);
+    if (!own.empty())
+      take(fitting, index, name);
+    if (!wrong.empty())
+      take(apart, wrongIndex, name);
   }
   plan.Needs = std::move(boardNeeds);
   plan.Needs.insert(plan.Needs.end(), sheetNeeds.begin(), sheetNeeds.end());
@@ -463,52 +684,93 @@ std::vector<std::string> ValidateMaterialCutPlan(const TCutPlan &plan, const TSt
   return faults;
 }
 
-std::vector<TMaterialCost> MaterialCosts(const TCutPlan &plan, const TMaterials &materials) {
-  std::vector<TMaterialCost> costs;
-  auto entry = [&](const std::string &name) -> TMaterialCost & {
-    for (TMaterialCost &cost : costs)
-      if (cost.Material == name)
-        return cost;
-    costs.push_back({name, 0.0});
-    return costs.back();
-  };
+std::optional<long long> StockCostCents(const TCutPlan &plan, const TMaterials &materials,
+                                        const std::string &name, bool sheet,
+                                        std::optional<double> width) {
+  const TMaterial *material = materials.Find(name);
+  if (!material || !MaterialKindFits(material->Kind, !sheet))
+    return std::nullopt; // the default stock, or parts of the wrong kind on it
+  // The exact amount of the line first, rounded once at the end.
+  double amount = 0;
+  bool any = false;
   for (const TStockNeed &need : plan.Needs) {
-    TMaterialCost &cost = entry(need.Material);
-    const TMaterial *material = materials.Find(need.Material);
+    if (need.Material != name || need.Sheet != sheet || (width && need.Width != *width))
+      continue;
     std::optional<double> each;
-    if (material && need.Sheet && material->Kind == TMaterialKind::Sheet) {
+    if (sheet) {
       for (const TSheetSize &size : material->SheetSizes)
-        if (size.Width == need.Width && size.Length == need.Length)
+        if (size.Width == need.Width && size.Length == need.Length) {
           each = size.Price;
-    } else if (material && !need.Sheet && material->Kind == TMaterialKind::Lumber &&
-               material->Price) {
+          break;
+        }
+    } else if (material->Price) {
       // A ripped board is bought at its own width, a strip at the frame width.
-      const double width =
+      const double boardWidth =
           material->Form == TLumberForm::Boards ? material->BoardWidth : need.Width;
       each = material->PriceUnit == TLumberPriceUnit::Board
                  ? *material->Price
-                 : *material->Price * width * material->Thickness * need.Length / 144;
+                 : *material->Price * boardWidth * material->Thickness * need.Length / 144;
     }
-    if (cost.Cost && each)
-      cost.Cost = *cost.Cost + *each * need.Count;
-    else
-      cost.Cost.reset();
+    if (!each)
+      return std::nullopt;
+    amount += *each * static_cast<double>(need.Count);
+    any = true;
+  }
+  if (!any)
+    return std::nullopt;
+  return MoneyCents(amount);
+}
+
+std::vector<TMaterialCost> MaterialCosts(const TCutPlan &plan, const TMaterials &materials) {
+  std::vector<TMaterialCost> costs;
+  for (const TStockNeed &need : plan.Needs) {
+    if (std::any_of(costs.begin(), costs.end(),
+                    [&](const TMaterialCost &cost) { return cost.Material == need.Material; }))
+      continue;
+    TMaterialCost cost{need.Material, std::nullopt};
+    const TMaterial *material = materials.Find(need.Material);
+    // The lines the take-off shows: a strip width each, or all the wide boards, or all
+    // the sheets; the material's cost is their sum. Stock of the wrong kind has none.
+    std::vector<std::pair<bool, std::optional<double>>> lines;
+    for (const TStockNeed &other : plan.Needs) {
+      if (other.Material != need.Material || !material ||
+          !MaterialKindFits(material->Kind, !other.Sheet))
+        continue;
+      const std::optional<double> width =
+          !other.Sheet && material->Form == TLumberForm::Strips ? std::optional(other.Width)
+                                                                : std::nullopt;
+      if (std::find(lines.begin(), lines.end(), std::pair(other.Sheet, width)) == lines.end())
+        lines.emplace_back(other.Sheet, width);
+    }
+    bool priced = !lines.empty();
+    long long sum = 0;
+    for (const auto &[sheet, width] : lines) {
+      const auto line = StockCostCents(plan, materials, need.Material, sheet, width);
+      priced = priced && line;
+      if (line)
+        sum = AddCents(sum, *line);
+    }
+    if (priced)
+      cost.Cents = sum;
+    costs.push_back(std::move(cost));
   }
   return costs;
 }
 
-std::optional<double> TotalMaterialCost(const std::vector<TMaterialCost> &costs) {
-  std::optional<double> total;
+std::optional<long long> TotalMaterialCost(const std::vector<TMaterialCost> &costs) {
+  std::optional<long long> total;
   for (const TMaterialCost &cost : costs)
-    if (cost.Cost)
-      total = total.value_or(0) + *cost.Cost;
+    if (cost.Cents)
+      total = AddCents(total.value_or(0), *cost.Cents);
   return total;
 }
 
 std::string MaterialThicknessText(const TMaterials &materials, const std::string &material,
-                                  std::optional<Units> units) {
+                                  std::optional<Units> units, std::optional<bool> sheet) {
   const TMaterial *found = materials.Find(material);
-  return found ? ShopSizeText(found->Thickness, true, units) : std::string();
+  if (!found || (sheet && !MaterialKindFits(found->Kind, !*sheet)))
+    return std::string();
+  return ShopSizeText(found->Thickness, true, units);
 }
 
 void BuildMaterialTakeOffGrid(TStringGrid &grid) {
@@ -533,8 +795,9 @@ void FillMaterialTakeOff(TStringGrid &grid, const std::vector<TShopPart> &parts,
   });
   if ((glass || order.empty()) && (order.empty() || !order.front().empty()))
     order.insert(order.begin(), std::string());
-  const std::vector<TMaterialCost> costs = MaterialCosts(plan, materials);
   std::vector<std::vector<std::string>> lines;
+  // Each line its own cost, rounded once; the job's cost is the sum of the lines shown.
+  std::optional<long long> totalCents;
   for (size_t m = 0; m < order.size(); ++m) {
     const std::string &name = order[m];
     std::vector<TShopPart> own;
@@ -551,10 +814,6 @@ void FillMaterialTakeOff(TStringGrid &grid, const std::vector<TShopPart> &parts,
     BuildTakeOffGrid(one);
     const TTakeOff takeOff = MakeTakeOff(own, stock, 0);
     FillTakeOff(one, takeOff, stock, units, bought);
-    std::string cost;
-    for (const TMaterialCost &c : costs)
-      if (c.Material == name && c.Cost)
-        cost = MoneyText(*c.Cost);
     const TMaterial *material = materials.Find(name);
     // Ripped lumber is bought as wide boards: one line for them, with their bound and what
     // the plan buys, before the lines of the frame widths ripped from them.
@@ -569,8 +828,13 @@ void FillMaterialTakeOff(TStringGrid &grid, const std::vector<TShopPart> &parts,
         if (need.Boards)
           atLeast += (atLeast.empty() ? "" : " or ") + std::to_string(*need.Boards) + " of " +
                      width + " x " + ShopSizeText(need.BoardLength, true, units);
-      if (atLeast.empty())
-        atLeast = "no board long enough";
+      if (atLeast.empty()) {
+        const double usable = material->BoardWidth - 2 * material->RipTrim;
+        const bool anyFits = std::any_of(own.begin(), own.end(), [&](const TShopPart &part) {
+          return IsFramePart(part.Kind) && part.Count > 0 && part.Width <= usable;
+        });
+        atLeast = anyFits ? "no board long enough" : "too wide for the board";
+      }
       for (const TStockNeed &need : plan.Needs)
         if (need.Material == name && !need.Sheet)
           buys += (buys.empty() ? "" : " and ") + std::to_string(need.Count) + " of " +
@@ -604,7 +868,8 @@ void FillMaterialTakeOff(TStringGrid &grid, const std::vector<TShopPart> &parts,
       if (fewest)
         anySize += ", any mix";
     }
-    bool first = true;
+    const bool strips = material && material->Kind == TMaterialKind::Lumber &&
+                        material->Form == TLumberForm::Strips;
     for (int r = ripped ? 0 : 1; r < one.RowCount(); ++r) {
       std::vector<std::string> line =
           r == 0 ? boardsLine : one.RowTexts(r, 0, TakeOffColCount - 1);
@@ -615,9 +880,20 @@ void FillMaterialTakeOff(TStringGrid &grid, const std::vector<TShopPart> &parts,
         line[TakeOffPlanBuysCol - 1] = anySize; // "Buy at Least"
       if (ripped && r > 0 && line[0] == "Frame")
         line[TakeOffPlanBuysCol - 1] = line[TakeOffPlanBuysCol] = "";
+      // Rows of the take-off: the frame widths in order, then the panels.
+      std::optional<long long> cents;
+      const size_t frames = takeOff.Frames.size();
+      if (r == 0)
+        cents = StockCostCents(plan, materials, name, false, std::nullopt);
+      else if (static_cast<size_t>(r) <= frames && !ripped)
+        cents = StockCostCents(plan, materials, name, false,
+                               strips ? std::optional(takeOff.Frames[r - 1].Width) : std::nullopt);
+      else if (static_cast<size_t>(r) == frames + 1 && line[0] == "Panels")
+        cents = StockCostCents(plan, materials, name, true, std::nullopt);
+      if (cents)
+        totalCents = AddCents(totalCents.value_or(0), *cents);
       line.push_back(name);
-      line.push_back(first ? cost : std::string());
-      first = false;
+      line.push_back(cents ? CentsText(*cents) : std::string());
       lines.push_back(std::move(line));
     }
   }
@@ -630,8 +906,8 @@ void FillMaterialTakeOff(TStringGrid &grid, const std::vector<TShopPart> &parts,
   }
   std::vector<std::string> total(TakeOffCostCol + 1);
   total[0] = "Material cost";
-  if (const auto sum = TotalMaterialCost(costs))
-    total[TakeOffCostCol] = MoneyText(*sum);
+  if (totalCents)
+    total[TakeOffCostCol] = CentsText(*totalCents);
   lines.push_back(std::move(total));
   grid.BeginUpdate();
   grid.SetRowCount(1 + static_cast<int>(lines.size()));

@@ -19,6 +19,20 @@ std::vector<std::string> UndefinedMaterials(const std::vector<TShopPart> &parts,
 // default stock"
 std::string UndefinedMaterialMessage(const std::string &material);
 
+// True when the part names a material of the other kind: a sheet good for a frame part,
+// lumber for a panel. Such parts are planned apart on the default stock, as those of an
+// undefined material are, and cost nothing that is known; the material's own parts keep
+// their cost.
+bool OfWrongKind(const TShopPart &part, const TMaterials &materials);
+// What the lists say of the parts' materials: UndefinedMaterialMessage for each undefined
+// one, then one message per style whose Frame names a sheet good or whose Panel names
+// lumber ("the style "5 Piece Shaker" has the sheet good "1/4 Maple Ply" as its frame
+// material, where lumber belongs; its frame parts are planned apart on the default
+// stock"), or per material a part list names for parts of the other kind. Any of them
+// means parts are not planned as asked.
+std::vector<std::string> MaterialMessages(const std::vector<TShopPart> &parts,
+                                          const TMaterials &materials);
+
 // The materials in planning order: the default stock ("") first, then those of the
 // materials file in its order, then undefined ones by name; only those the parts name.
 std::vector<std::string> PlannedMaterials(const std::vector<TShopPart> &parts,
@@ -44,21 +58,33 @@ TCutPlan MakeMaterialCutPlan(const std::vector<TShopPart> &parts, const TStock &
 std::vector<std::string> ValidateMaterialCutPlan(const TCutPlan &plan, const TStock &defaults,
                                                  const TMaterials &materials);
 
+// What the plan buys of one material's stock for one line of the take-off, in cents: the
+// boards of one frame width (width; of strip lumber), all the wide boards of ripped lumber
+// (no width) or all the sheets (sheet), priced exactly and rounded once, half a cent up.
+// None for the default stock, a material the file does not define, stock of the wrong
+// kind for the material, or when some of it has no price. Lumber priced per board foot
+// costs width x thickness x length / 144 (inches) per board.
+std::optional<long long> StockCostCents(const TCutPlan &plan, const TMaterials &materials,
+                                        const std::string &material, bool sheet,
+                                        std::optional<double> width);
+
 // What the plan buys of each material and what it costs.
 struct TMaterialCost {
-  std::string Material;       // "" for the default stock
-  std::optional<double> Cost; // none when some of what it buys has no price
+  std::string Material;             // "" for the default stock
+  std::optional<long long> Cents;   // none when some of its own stock has no price
 };
-// One entry per material the plan buys, in the plan's order. Lumber priced per board foot
-// costs width x thickness x length / 144 (inches) per board.
+// One entry per material the plan buys, in the plan's order; each the sum of its
+// take-off lines' StockCostCents, so a total is exactly the sum of what it totals.
 std::vector<TMaterialCost> MaterialCosts(const TCutPlan &plan, const TMaterials &materials);
 // The sum of the costs that are known; none when no material has a price.
-std::optional<double> TotalMaterialCost(const std::vector<TMaterialCost> &costs);
+std::optional<long long> TotalMaterialCost(const std::vector<TMaterialCost> &costs);
 
 // The thickness of a material as the lists write it; empty for the default stock or one
-// the file does not define.
+// the file does not define, and for a board (sheet false) of a sheet good or a sheet of
+// lumber: parts of the wrong kind, cut from the default stock.
 std::string MaterialThicknessText(const TMaterials &materials, const std::string &material,
-                                  std::optional<Units> units);
+                                  std::optional<Units> units,
+                                  std::optional<bool> sheet = std::nullopt);
 
 // The take-off of a job whose parts name materials: each planned material's own take-off
 // on its stock, one after the other, every line ending in the material's name ("" for the

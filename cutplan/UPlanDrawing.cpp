@@ -1,5 +1,7 @@
 #include "cutplan/UPlanDrawing.h"
 
+#include "platform/UText.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -231,6 +233,17 @@ int Heading(TCanvas &canvas, const TCutPlan &plan, std::optional<Units> units, i
   return y + line / 2;
 }
 
+// A material's name as a page shows it: a long name cut to a length that leaves its line
+// on the page, the sizes and the waste beside it.
+std::string ShownName(const std::string &name) {
+  constexpr size_t most = 32;
+  if (Utf8PrefixLength(name, most) >= name.size())
+    return name;
+  std::string cut = name;
+  CutToCharacters(cut, most - 3);
+  return cut + "...";
+}
+
 } // namespace
 
 std::vector<std::string> CutPlanBuyLines(const TCutPlan &plan, std::optional<Units> units) {
@@ -240,7 +253,8 @@ std::vector<std::string> CutPlanBuyLines(const TCutPlan &plan, std::optional<Uni
                                   : (need.Count == 1 ? "board" : "boards");
     const std::string width =
         need.Sheet ? Size(need.Width, units) : ShopSizeText(need.Width, false, units);
-    const std::string material = need.Material.empty() ? std::string() : " " + need.Material;
+    const std::string material =
+        need.Material.empty() ? std::string() : " " + ShownName(need.Material);
     lines.push_back("Buy " + std::to_string(need.Count) + " " + noun + " " + width + " x " +
                     Size(need.Length, units) + material + ", waste " +
                     PercentText(need.WastePercent));
@@ -428,14 +442,14 @@ std::string BoardCaption(const TCutPlan &plan, int board, std::optional<Units> u
                " at " + Size(strip.StripOffset, units);
   }
   if (!b.Material.empty())
-    caption += ", " + b.Material;
+    caption += ", " + ShownName(b.Material);
   return caption + Alike(count);
 }
 
 std::string SheetCaption(const TCutPlan &plan, int sheet, std::optional<Units> units, int count) {
   const TSheetPlan &s = plan.Sheets.at(static_cast<size_t>(sheet));
   return Numbers("Sheet", sheet, count) + Size(s.Width, units) + " x " + Size(s.Length, units) +
-         (s.Material.empty() ? std::string() : ", " + s.Material) + Alike(count);
+         (s.Material.empty() ? std::string() : ", " + ShownName(s.Material)) + Alike(count);
 }
 
 bool BoardsAlike(const TBoardPlan &a, const TBoardPlan &b) {

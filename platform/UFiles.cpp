@@ -55,8 +55,10 @@ namespace {
 std::optional<std::string> ReadOpenedFile(const std::string &path, bool &notRegular) {
   notRegular = false;
   int fd;
+  // Without blocking: opening a named pipe nobody writes would wait for ever, and a
+  // device may wait for its line; neither is a file to read.
   do
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   while (fd < 0 && errno == EINTR);
   if (fd < 0)
     return std::nullopt;
@@ -126,12 +128,28 @@ std::string_view WithoutByteOrderMark(std::string_view text) {
 
 } // namespace
 
+std::optional<std::string> NotRegularFileReason(const std::string &path) {
+  struct stat info {};
+  if (path.empty() || ::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode))
+    return std::nullopt;
+  if (S_ISDIR(info.st_mode))
+    return "it is a folder, not a file";
+  if (S_ISFIFO(info.st_mode))
+    return "it is a named pipe, not a file";
+  if (S_ISSOCK(info.st_mode))
+    return "it is a socket, not a file";
+  if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
+    return "it is a device, not a file";
+  return "it is not a regular file";
+}
+
 std::string ReadWholeFile(const std::string &path) {
   bool notRegular = false;
   if (auto text = ReadOpenedFile(path, notRegular))
     return std::move(*text);
   if (notRegular)
-    throw EFileError("Unable to read file \"" + path + "\"");
+    throw EFileError("Unable to read file \"" + path + "\": " +
+                     NotRegularFileReason(path).value_or("it is not a regular file"));
   const int error = errno;
   throw EFileError("Unable to open file \"" + path + "\": " + Reason(error));
 }

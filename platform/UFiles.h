@@ -13,10 +13,17 @@ bool DirectoryExists(const std::string &path);
 void ForceDirectories(const std::string &path);
 void DeleteFileIfExists(const std::string &path);
 
+// Reads only regular files, and opens without blocking: a named pipe, a folder or a device
+// at path is refused at once ("... it is a named pipe, not a file").
 std::string ReadWholeFile(const std::string &path);
 // As ReadWholeFile, but nothing when there is no regular file at path, found by one
 // open rather than a look-up before it; a file that is there and cannot be read throws.
 std::optional<std::string> ReadWholeFileIfExists(const std::string &path);
+// What is wrong with something at path that is no regular file: "it is a folder, not a
+// file", "it is a named pipe, not a file", ...; nothing when path is a regular file or
+// nothing is there. For the readers that take a missing file as none (ReadWholeFileIfExists)
+// and must still tell the user that what is there cannot be read.
+std::optional<std::string> NotRegularFileReason(const std::string &path);
 // A leading UTF-8 byte-order mark is dropped.
 std::vector<std::string> ReadLines(const std::string &path);
 // As ReadLines, but nothing when there is no regular file at path (see ReadWholeFileIfExists).

@@ -1,6 +1,7 @@
 #include "shop/UMaterials.h"
 
 #include "measure/UMeasure.h"
+#include "platform/UErrors.h"
 #include "platform/UFiles.h"
 #include "platform/UNumbers.h"
 #include "platform/UText.h"
@@ -20,13 +21,19 @@ std::string Lower(std::string_view text) {
   return lower;
 }
 
-// A measurement text as a finite number; nothing for an empty text.
-std::optional<double> Measurement(const std::string &text) {
+// A measurement text as a finite number; nothing for an empty text. One past the limit
+// is a measurement all the same (beyond tells), so its message can name the limit.
+std::optional<double> Measurement(const std::string &text, bool *beyond = nullptr) {
   if (text.empty())
     return std::nullopt;
   const auto value = MeasurementToFloat(text);
-  if (!value || !std::isfinite(*value) || *value > MaxStockMeasurement)
+  if (!value || !std::isfinite(*value))
     return std::nullopt;
+  if (*value > MaxStockMeasurement) {
+    if (beyond)
+      *beyond = true;
+    return std::nullopt;
+  }
   return value;
 }
 
@@ -51,12 +58,12 @@ std::vector<std::string> SplitList(const std::string &text, char sep) {
 }
 
 // A size "48 x 96": two measurements above 0.
-std::optional<TSheetSize> SheetSize(const std::string &text) {
+std::optional<TSheetSize> SheetSize(const std::string &text, bool &beyond) {
   const size_t x = Lower(text).find('x');
   if (x == std::string::npos)
     return std::nullopt;
-  const auto width = Measurement(TrimBlanks(text.substr(0, x)));
-  const auto length = Measurement(TrimBlanks(text.substr(x + 1)));
+  const auto width = Measurement(TrimBlanks(text.substr(0, x)), &beyond);
+  const auto length = Measurement(TrimBlanks(text.substr(x + 1)), &beyond);
   if (!width || !length || !(*width > 0) || !(*length > 0))
     return std::nullopt;
   return TSheetSize{*width, *length, std::nullopt};
@@ -87,6 +94,28 @@ std::string PriceText(double value) {
   char text[512];
   const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
   return std::string(text, result.ptr);
+}
+
+// A value as a message quotes it: a name of megabytes is not repeated in full, and a
+// control character is shown as "\x1B", not sent to the terminal.
+std::string QuotedValue(const std::string &value) {
+  constexpr size_t shown = 60;
+  std::string cut = value;
+  if (Utf8PrefixLength(cut, shown) < cut.size()) {
+    CutToCharacters(cut, shown);
+    cut += "...";
+  }
+  std::string text;
+  for (const char c : cut) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      const char *const hex = "0123456789ABCDEF";
+      text += std::string("\\x") + hex[byte >> 4] + hex[byte & 15];
+    } else {
+      text += c;
+    }
+  }
+  return Quoted(text);
 }
 
 enum class TSection { Top, Material, Style, Unknown };
@@ -121,20 +150,42 @@ private:
   }
   void Bad(const std::string &key, const std::string &value, const std::string &needed,
            const std::string &kept) {
-    Say("the value " + Quoted(value) + " of " + Quoted(key) + " is not " + needed + ". " + kept);
+    Say("the value " + QuotedValue(value) + " of " + Quoted(key) + " is not " + needed + ". " +
+        kept);
+  }
+  void Beyond(const std::string &key, const std::string &value, const std::string &kept) {
+    Say("the value " + QuotedValue(value) + " of " + Quoted(key) + " is beyond the limit of " +
+        IntToStr(static_cast<long long>(MaxStockMeasurement)) + ". " + kept);
+  }
+  // A name as the lists and the plans can carry it; else one message and nothing.
+  std::optional<std::string> Name(const std::string &key, const std::string &value,
+                                  const std::string &kept) {
+    if (const auto fault = MaterialNameFault(value)) {
+      FNameRefused = FNameRefused || Lower(key) == "name";
+      Say("the value " + QuotedValue(value) + " of " + Quoted(key) + " " + *fault + ". " + kept);
+      return std::nullopt;
+    }
+    return value;
   }
 
   void Close() {
     if (FSection == TSection::Material) {
-      if (FMaterial.Name.empty())
-        Say("a material without a name is skipped.");
+      if (FMaterial.Name.empty()) {
+        if (!FNameRefused)
+          Say("a material without a name is skipped.");
+      }
       else if (FMaterials.Materials.size() >= MaxMaterials)
         Say("more than " + IntToStr(MaxMaterials) + " materials: " + Quoted(FMaterial.Name) +
             " is skipped.");
       else if (FMaterials.Find(FMaterial.Name))
         Say("a second material " + Quoted(FMaterial.Name) + " is skipped.");
       else {
-        if (FPrices) {
+        if (FPrices && FSizesRefused) {
+          // The prices were meant for the sizes that cannot be used, not for the default.
+          FLine = FPricesLine;
+          Say("\"SheetPrices\" are the prices of the \"SheetSizes\" that cannot be used. The "
+              "sheets have no price.");
+        } else if (FPrices) {
           if (FPrices->size() == FMaterial.SheetSizes.size()) {
             for (size_t i = 0; i < FPrices->size(); ++i)
               FMaterial.SheetSizes[i].Price = (*FPrices)[i];
@@ -148,8 +199,10 @@ private:
         FMaterials.Materials.push_back(FMaterial);
       }
     } else if (FSection == TSection::Style) {
-      if (FStyle.Style.empty())
-        Say("a style section without a name is skipped.");
+      if (FStyle.Style.empty()) {
+        if (!FNameRefused)
+          Say("a style section without a name is skipped.");
+      }
       else if (FMaterials.StyleEntry(FStyle.Style))
         Say("a second section for the style " + Quoted(FStyle.Style) + " is skipped.");
       else
@@ -166,19 +219,21 @@ private:
       FMaterial = TMaterial();
       FStyle = TStyleMaterials();
       FPrices.reset();
+      FSizesRefused = false;
+      FNameRefused = false;
       if (name == "material")
         FSection = TSection::Material;
       else if (name == "style")
         FSection = TSection::Style;
       else {
         FSection = TSection::Unknown;
-        Say("the section " + Quoted(line) + " is none of [Material], [Style]; it is skipped.");
+        Say("the section " + QuotedValue(line) + " is none of [Material], [Style]; it is skipped.");
       }
       return;
     }
     const size_t eq = line.find('=');
     if (eq == std::string::npos) {
-      Say("the line " + Quoted(line) + " is no \"Key=Value\" line; it is skipped.");
+      Say("the line " + QuotedValue(line) + " is no \"Key=Value\" line; it is skipped.");
       return;
     }
     const std::string key = TrimBlanks(line.substr(0, eq));
@@ -188,25 +243,29 @@ private:
       return;
     if (FSection == TSection::Top) {
       if (k == "kerf") {
-        const auto kerf = Measurement(value);
+        bool beyond = false;
+        const auto kerf = Measurement(value, &beyond);
         if (kerf && *kerf >= 0)
           FMaterials.Kerf = *kerf;
+        else if (beyond)
+          Beyond(key, value, "The kerf of \"Stock.txt\" is used.");
         else
           Bad(key, value, "a measurement of 0 or more", "The kerf of \"Stock.txt\" is used.");
       } else {
-        Say("the key " + Quoted(key) + " is unknown here; it is skipped.");
+        Say("the key " + QuotedValue(key) + " is unknown here; it is skipped.");
       }
       return;
     }
     if (FSection == TSection::Style) {
+      const std::string stock = "The default stock is used.";
       if (k == "name")
-        FStyle.Style = value;
+        FStyle.Style = Name(key, value, "The section is skipped.").value_or("");
       else if (k == "frame")
-        FStyle.Frame = value;
+        FStyle.Frame = Name(key, value, stock).value_or("");
       else if (k == "panel")
-        FStyle.Panel = value;
+        FStyle.Panel = Name(key, value, stock).value_or("");
       else
-        Say("the key " + Quoted(key) + " is unknown in a [Style] section; it is skipped.");
+        Say("the key " + QuotedValue(key) + " is unknown in a [Style] section; it is skipped.");
       return;
     }
     MaterialKey(key, k, value);
@@ -216,14 +275,17 @@ private:
     TMaterial &m = FMaterial;
     const std::string kept = "The default is used.";
     auto measure = [&](double &target, bool zeroAllowed) {
-      const auto v = Measurement(value);
+      bool beyond = false;
+      const auto v = Measurement(value, &beyond);
       if (v && (zeroAllowed ? *v >= 0 : *v > 0))
         target = *v;
+      else if (beyond)
+        Beyond(key, value, kept);
       else
         Bad(key, value, zeroAllowed ? "a measurement of 0 or more" : "a measurement above 0", kept);
     };
     if (k == "name") {
-      m.Name = value;
+      m.Name = Name(key, value, "The material is skipped.").value_or("");
     } else if (k == "kind") {
       if (Lower(value) == "lumber")
         m.Kind = TMaterialKind::Lumber;
@@ -249,7 +311,12 @@ private:
     } else if (k == "boardlengths") {
       std::vector<double> lengths;
       for (const std::string &item : SplitList(value, ',')) {
-        const auto v = Measurement(item);
+        bool beyond = false;
+        const auto v = Measurement(item, &beyond);
+        if (beyond) {
+          Beyond(key, value, kept);
+          return;
+        }
         if (!v || !(*v > 0)) {
           Bad(key, value, "a list of measurements above 0, separated by \",\"", kept);
           return;
@@ -276,13 +343,28 @@ private:
       else
         Bad(key, value, "\"Board\" or \"BoardFoot\"", kept);
     } else if (k == "sheetsizes") {
+      // Refused sizes take their prices along (see Close).
+      FSizesRefused = true;
+      m.SheetSizes = TMaterial().SheetSizes;
       std::vector<TSheetSize> sizes;
       for (const std::string &item : SplitList(value, ';')) {
-        const auto size = SheetSize(item);
+        bool beyond = false;
+        const auto size = SheetSize(item, beyond);
+        if (beyond) {
+          Beyond(key, value, kept);
+          return;
+        }
         if (!size) {
           Bad(key, value, "a list of sizes such as \"48 x 96; 60 x 120\"", kept);
           return;
         }
+        // One size at two prices could be ranked at one and charged at the other.
+        for (const TSheetSize &other : sizes)
+          if (other.Width == size->Width && other.Length == size->Length) {
+            Say("the value " + QuotedValue(value) + " of " + Quoted(key) + " lists the size " +
+                Quoted(TrimBlanks(item)) + " twice. " + kept);
+            return;
+          }
         sizes.push_back(*size);
       }
       if (sizes.size() > MaxSheetSizes) {
@@ -290,6 +372,7 @@ private:
         return;
       }
       m.SheetSizes = std::move(sizes);
+      FSizesRefused = false;
     } else if (k == "sheetprices") {
       std::vector<double> prices;
       if (!value.empty())
@@ -323,7 +406,7 @@ private:
       else
         Bad(key, value, "\"Free\" or \"Strips\"", kept);
     } else {
-      Say("the key " + Quoted(key) + " is unknown in a [Material] section; it is skipped.");
+      Say("the key " + QuotedValue(key) + " is unknown in a [Material] section; it is skipped.");
     }
   }
 
@@ -335,6 +418,8 @@ private:
   TStyleMaterials FStyle;
   std::optional<std::vector<double>> FPrices; // applied when the section closes
   int FPricesLine = 0;
+  bool FSizesRefused = false; // the section's SheetSizes could not be used
+  bool FNameRefused = false;  // its name was said to be unusable already
   size_t FSaid = 0;
   int FLine = 0;
 };
@@ -355,6 +440,20 @@ const TStyleMaterials *TMaterials::StyleEntry(const std::string &style) const {
   return nullptr;
 }
 
+std::optional<std::string> MaterialNameFault(std::string_view name) {
+  if (Utf8PrefixLength(name, MaxMaterialNameLength) < name.size())
+    return "is longer than " + IntToStr(MaxMaterialNameLength) + " characters";
+  for (size_t i = 0; i < name.size(); ++i) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    // C0 controls and DEL, and the C1 controls U+0080 to U+009F.
+    if (c < 0x20 || c == 0x7F ||
+        (c == 0xC2 && i + 1 < name.size() && static_cast<unsigned char>(name[i + 1]) >= 0x80 &&
+         static_cast<unsigned char>(name[i + 1]) <= 0x9F))
+      return std::string("holds a control character");
+  }
+  return std::nullopt;
+}
+
 std::string MaterialsFileName(const std::string &dataFolder) {
   return IncludeTrailingPathDelimiter(dataFolder) + "Materials.txt";
 }
@@ -366,8 +465,11 @@ TMaterials ParseMaterialsText(const std::string &text, const std::string &fileNa
 
 TMaterials LoadMaterialsFile(const std::string &fileName, std::vector<std::string> &messages) {
   const auto text = ReadWholeFileIfExists(fileName);
-  if (!text)
+  if (!text) {
+    if (const auto why = NotRegularFileReason(fileName))
+      throw EFileError("Unable to read file " + Quoted(fileName) + ": " + *why);
     return TMaterials();
+  }
   return ParseMaterialsText(*text, fileName, messages);
 }
 
@@ -431,6 +533,44 @@ bool MaterialBefore(const TMaterials &materials, const std::string &a, const std
   return ra != rb ? ra < rb : a < b;
 }
 
+bool MaterialKindFits(TMaterialKind kind, bool frameParts) {
+  return frameParts ? kind == TMaterialKind::Lumber : kind == TMaterialKind::Sheet;
+}
+
+std::string MaterialKindText(TMaterialKind kind) {
+  return kind == TMaterialKind::Lumber ? "lumber" : "sheet good";
+}
+
+std::string WrongKindStyleText(const std::string &style, const std::string &material,
+                               TMaterialKind kind, bool frame) {
+  return "the style " + Quoted(style) + " has the " + MaterialKindText(kind) + " " +
+         Quoted(material) + " as its " + (frame ? "frame" : "panel") + " material, where " +
+         (frame ? "lumber" : "a sheet good") + " belongs";
+}
+
+std::vector<std::string> DropWrongKindStyleMaterials(TMaterials &materials) {
+  std::vector<std::string> messages;
+  for (TStyleMaterials &entry : materials.Styles) {
+    std::string text;
+    for (const bool frame : {true, false}) {
+      std::string &name = frame ? entry.Frame : entry.Panel;
+      const TMaterial *material = materials.Find(name);
+      if (!material || MaterialKindFits(material->Kind, frame))
+        continue;
+      text += (text.empty() ? "" : "; and ") +
+              (text.empty() ? WrongKindStyleText(entry.Style, name, material->Kind, frame)
+                            : "the " + MaterialKindText(material->Kind) + " " + Quoted(name) +
+                                  " as its " + (frame ? "frame" : "panel") + " material");
+      name.clear();
+    }
+    if (!text.empty()) {
+      text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+      messages.push_back(text + ". The default stock is shown in its place.");
+    }
+  }
+  return messages;
+}
+
 std::string FrameMaterialOf(const TMaterials &materials, const std::string &style) {
   const TStyleMaterials *entry = materials.StyleEntry(style);
   return entry ? entry->Frame : std::string();
@@ -481,12 +621,63 @@ TStock StockOfMaterial(const TStock &defaults, const TMaterials &materials,
   return stock;
 }
 
-std::string MoneyText(double value) {
-  char text[64];
-  const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);
-  if (result.ec != std::errc())
-    return FormatGeneral(value);
-  return std::string(text, result.ptr);
+long long MoneyCents(double amount) {
+  if (!std::isfinite(amount))
+    return 0;
+  constexpr double most = 9e16; // dollars: cents well inside 64 bits
+  amount = std::clamp(amount, -most, most);
+  // To the millionth of a dollar first: 26.325 held as 26.3249999... is still half a cent.
+  // Then half a cent up, away from zero for a negative amount.
+  const double micros = std::abs(amount) < 1e9 ? std::round(amount * 1e6) : amount * 1e6;
+  const double cents = std::floor((std::abs(micros) + 5000) / 10000);
+  return static_cast<long long>(amount < 0 ? -cents : cents);
 }
 
 std::string StockSizeText(double value) { return SizeText(value); }
+
+long long AddCents(long long a, long long b) {
+  constexpr long long most = 9'000'000'000'000'000'000LL;
+  if (b > 0 && a > most - b)
+    return most;
+  if (b < 0 && a < -most - b)
+    return -most;
+  return a + b;
+}
+
+std::string CentsText(long long cents) {
+  const bool negative = cents < 0;
+  const unsigned long long magnitude =
+      negative ? 0ULL - static_cast<unsigned long long>(cents) : static_cast<unsigned long long>(cents);
+  const unsigned long long fraction = magnitude % 100;
+  return std::string(negative ? "-" : "") + std::to_string(magnitude / 100) + "." +
+         (fraction < 10 ? "0" : "") + std::to_string(fraction);
+}
+
+std::optional<long long> CentsOfText(std::string_view text) {
+  text = TrimBlanks(text);
+  if (text.starts_with('$'))
+    text.remove_prefix(1);
+  bool negative = false;
+  if (text.starts_with('-')) {
+    negative = true;
+    text.remove_prefix(1);
+  }
+  const size_t point = text.find('.');
+  const std::string_view whole = text.substr(0, point);
+  const std::string_view part = point == std::string_view::npos ? "" : text.substr(point + 1);
+  const auto digits = [](std::string_view t) {
+    return std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (whole.empty() || whole.size() > 16 || part.size() > 2 || !digits(whole) || !digits(part) ||
+      (point != std::string_view::npos && part.empty()))
+    return std::nullopt;
+  long long cents = 0;
+  for (const char c : whole)
+    cents = cents * 10 + (c - '0');
+  cents *= 100;
+  if (!part.empty())
+    cents += (part[0] - '0') * 10 + (part.size() > 1 ? part[1] - '0' : 0);
+  return negative ? -cents : cents;
+}
+
+std::string MoneyText(double value) { return CentsText(MoneyCents(value)); }

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The materials a shop cuts: the file "Materials.txt" in the data folder. Plain text a
@@ -50,6 +51,8 @@
 constexpr size_t MaxMaterials = 200;
 constexpr size_t MaxSheetSizes = 12;
 constexpr size_t MaxMaterialsMessages = 100;
+// Names of materials (and a style's Frame and Panel) go on every list, plan and label.
+constexpr size_t MaxMaterialNameLength = 100;
 
 enum class TMaterialKind { Lumber, Sheet };
 enum class TLumberForm { Strips, Boards };
@@ -97,6 +100,11 @@ struct TMaterials {
   const TStyleMaterials *StyleEntry(const std::string &style) const;
 };
 
+// Why a text cannot name a material or a style: "is longer than 100 characters" (counted
+// in characters) or "holds a control character" (C0, DEL or C1: they would go raw into the
+// lists and cut or garble the printed pages). Nothing when it can.
+std::optional<std::string> MaterialNameFault(std::string_view name);
+
 // dataFolder (with or without its "/") + "Materials.txt".
 std::string MaterialsFileName(const std::string &dataFolder);
 
@@ -120,6 +128,21 @@ void SaveMaterialsFile(const std::string &fileName, const TMaterials &materials)
 // file's materials in its order, then undefined names by name. True when a comes first.
 bool MaterialBefore(const TMaterials &materials, const std::string &a, const std::string &b);
 
+// Lumber is what frame parts are cut from, a sheet good what panels are: true when a
+// material of this kind fits parts of that kind.
+bool MaterialKindFits(TMaterialKind kind, bool frameParts);
+// "lumber", "sheet good", as the messages name a kind.
+std::string MaterialKindText(TMaterialKind kind);
+// "the style "5 Piece Shaker" has the sheet good "1/4 Maple Ply" as its frame material,
+// where lumber belongs" (or "the lumber ... as its panel material, where a sheet good
+// belongs").
+std::string WrongKindStyleText(const std::string &style, const std::string &material,
+                               TMaterialKind kind, bool frame);
+// The style entries whose Frame names a sheet good or whose Panel names lumber lose that
+// material (the default stock is theirs then), with one message per style: a file opened
+// for editing offers only materials of the matching kind.
+std::vector<std::string> DropWrongKindStyleMaterials(TMaterials &materials);
+
 // The style's frame and panel materials, empty for the default stock.
 std::string FrameMaterialOf(const TMaterials &materials, const std::string &style);
 std::string PanelMaterialOf(const TMaterials &materials, const std::string &style);
@@ -134,7 +157,19 @@ void DropStyleMaterials(TMaterials &materials, const std::string &style);
 TStock StockOfMaterial(const TStock &defaults, const TMaterials &materials,
                        const TMaterial *material, size_t sizeIndex = 0);
 
-// A price as the lists write it: two decimals ("12.50").
+// Money is counted in whole cents, so a total is exactly the sum of the lines it totals.
+// An amount in dollars to cents, rounded once, half a cent up (away from zero when
+// negative): first to the millionth of a dollar, so 26.325 held as 26.32499999... in
+// floating point still goes to 26.33. Beyond 9e16 dollars it stays there.
+long long MoneyCents(double amount);
+// a + b, held at 9e18 either way rather than wrapping around.
+long long AddCents(long long a, long long b);
+// Cents as the lists write them: two decimals ("12.50", "-3.05").
+std::string CentsText(long long cents);
+// The cents of a text the lists wrote ("160.09", "$12.5", "-3.05", "7"); nothing for any
+// other text, such as one of more than two decimals.
+std::optional<long long> CentsOfText(std::string_view text);
+// A price as the lists write it: two decimals ("12.50"), half a cent up (MoneyCents).
 std::string MoneyText(double value);
 
 // A size as the shop's own files write it: "5 1/2" when it is a whole number of 128ths,

@@ -1,6 +1,7 @@
 #include "shop/UStock.h"
 
 #include "measure/UMeasure.h"
+#include "platform/UErrors.h"
 #include "platform/UFiles.h"
 #include "platform/UText.h"
 #include "store/UNameValueList.h"
@@ -51,7 +52,8 @@ void MakeDefaultStockFile(const std::string &fileName) {
 }
 
 bool CreateStockFileIfMissing(const std::string &fileName) {
-  if (FileExists(fileName))
+  // A folder or a pipe of that name is no missing file: writing would wait on the pipe.
+  if (FileExists(fileName) || NotRegularFileReason(fileName))
     return false;
   MakeDefaultStockFile(fileName);
   return true;
@@ -60,6 +62,8 @@ bool CreateStockFileIfMissing(const std::string &fileName) {
 TStock LoadStockFile(const std::string &fileName, std::vector<std::string> &messages) {
   const auto text = ReadWholeFileIfExists(fileName);
   if (!text) {
+    if (const auto why = NotRegularFileReason(fileName))
+      throw EFileError("Unable to read file " + Quoted(fileName) + ": " + *why);
     messages.push_back("Missing stock file " + Quoted(fileName) + ". The default stock is used.");
     return TStock();
   }

@@ -155,17 +155,20 @@ std::vector<TBoardNeed> RippedBoardsAtLeast(const std::vector<TShopPart> &parts,
                                             double ripTrim) {
   const double usableWidth = boardWidth - 2 * ripTrim;
   double area = 0, wideLength = 0, longest = 0;
-  bool fits = usableWidth > 0;
+  bool fits = usableWidth > 0, any = false;
   for (const TShopPart &part : parts)
-    if (IsFramePart(part.Kind) && part.Count > 0) {
+    // A part wider than the board is left out of the plan, and out of its bound: the bound
+    // is that of the parts that fit.
+    if (IsFramePart(part.Kind) && part.Count > 0 && part.Width <= usableWidth) {
+      any = true;
       const double count = part.Count;
       area += count * (part.Width + stock.Kerf) * (part.Length + stock.Kerf);
       // Two of these never share a board.
       if (2 * (part.Width + stock.Kerf) > usableWidth + stock.Kerf)
         wideLength += count * (part.Length + stock.Kerf);
       longest = std::max(longest, part.Length);
-      fits = fits && part.Width <= usableWidth;
     }
+  fits = fits && any;
   std::vector<TBoardNeed> needs;
   for (const double boardLength : stock.BoardLengths) {
     const double usable = stock.UsableBoardLength(boardLength);

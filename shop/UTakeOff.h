@@ -67,7 +67,8 @@ std::optional<long long> SheetsOfAnySizeAtLeast(const std::vector<TShopPart> &pa
 // (usable length + kerf). Nor with fewer than the length with kerf of the parts too wide
 // for two to stand side by side over the usable length + kerf: one of them a board at most.
 // The greater of the two, rounded up; in the stock's order of lengths, no count for a
-// length that is too short for a part (or when a part is wider than the usable width).
+// length that is too short for a part. Parts wider than the usable width are no board's:
+// the bound is that of the parts that fit, and has no count when none does.
 std::vector<TBoardNeed> RippedBoardsAtLeast(const std::vector<TShopPart> &parts,
                                             const TStock &stock, double boardWidth,
                                             double ripTrim);

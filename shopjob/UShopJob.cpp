@@ -25,32 +25,29 @@ std::string JoinFaults(const std::vector<std::string> &faults) {
   return text;
 }
 
-// What the doors of the price list come to: the "Total Price" of every door line, as the
-// list's own "Total" line adds them (the grid's last line is kept for that line).
-double DoorPriceTotal(const TStringGrid &priceListGrid) {
-  double sum = 0;
-  for (int r = 1; r <= priceListGrid.RowCount() - 2; ++r) {
-    std::string_view text = priceListGrid.Cell(PriceListTotalPriceCol, r);
-    if (text.starts_with('$'))
-      text.remove_prefix(1);
-    if (const auto value = TryParseDouble(text))
-      sum += *value;
-  }
+// What the doors of the price list come to, in cents: the "Total Price" of every door
+// line, as the list's own "Total" line adds them (the grid's last line is kept for it).
+long long DoorPriceCents(const TStringGrid &priceListGrid) {
+  long long sum = 0;
+  for (int r = 1; r <= priceListGrid.RowCount() - 2; ++r)
+    if (const auto cents = CentsOfText(priceListGrid.Cell(PriceListTotalPriceCol, r)))
+      sum = AddCents(sum, *cents);
   return sum;
 }
 
 // Under the take-off's "Material cost" line, when it has a cost and the doors have
-// prices: "Margin", what the doors' prices leave once the material is paid for.
-void AppendMarginLine(TStringGrid &takeOffGrid, double doorPrices) {
+// prices: "Margin", what the doors' prices leave once the material is paid for. In cents:
+// the margin is exactly the prices less the cost shown.
+void AppendMarginLine(TStringGrid &takeOffGrid, long long doorCents) {
   const int last = takeOffGrid.RowCount() - 1;
-  if (last < 1 || doorPrices <= 0 || takeOffGrid.Cell(0, last) != "Material cost")
+  if (last < 1 || doorCents <= 0 || takeOffGrid.Cell(0, last) != "Material cost")
     return;
-  const auto cost = TryParseDouble(takeOffGrid.Cell(TakeOffCostCol, last));
+  const auto cost = CentsOfText(takeOffGrid.Cell(TakeOffCostCol, last));
   if (!cost)
     return;
   takeOffGrid.SetRowCount(last + 2);
   takeOffGrid.SetCell(0, last + 1, "Margin");
-  takeOffGrid.SetCell(TakeOffCostCol, last + 1, MoneyText(doorPrices - *cost));
+  takeOffGrid.SetCell(TakeOffCostCol, last + 1, CentsText(AddCents(doorCents, -*cost)));
 }
 
 // A file written within this many seconds of being read may change again without its
@@ -158,7 +155,7 @@ const TShopPartList &TShopJob::CalculateDoors(const TStringGrid &doorListGrid,
   FPartList =
       CalculateShopPartList(doorListGrid, cutListGrid, priceListGrid, FFiles.DoorStyleFolder,
                             FFiles.FinishListFile, units, materials);
-  FDoorPrices = DoorPriceTotal(priceListGrid);
+  FDoorPrices = DoorPriceCents(priceListGrid);
   FTakeOff.reset();
   return FPartList;
 }
@@ -235,9 +232,10 @@ TPlanNotes TShopJob::PlanNotes(const TCutPlan &plan, std::optional<Units> units,
                                const std::string &unplacedPrefix) {
   TPlanNotes notes;
   notes.Lines = UnplacedPartMessages(plan, units, unplacedPrefix);
-  // A material nobody defined is planned apart on the default stock, but said.
-  for (const std::string &name : UndefinedMaterials(FPartList.Parts, Materials()))
-    notes.Lines.push_back(UndefinedMaterialMessage(name));
+  // A material nobody defined, or of the wrong kind, is planned apart on the default
+  // stock, but said.
+  for (std::string &message : MaterialMessages(FPartList.Parts, Materials()))
+    notes.Lines.push_back(std::move(message));
   notes.PartsLeftOut = !notes.Lines.empty();
   return notes;
 }

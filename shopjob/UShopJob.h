@@ -57,8 +57,8 @@ public:
 TCutPlan MakeCheckedPlan(const TPlanInputs &inputs, const TPlanControl &control);
 
 // What the plan leaves to say beside its drawings: parts no stock holds, and materials
-// the parts name that the materials file does not define (planned apart on the default
-// stock). PartsLeftOut is true when there is any.
+// the parts name that the materials file does not define or that are of the wrong kind
+// (planned apart on the default stock). PartsLeftOut is true when there is any.
 struct TPlanNotes {
   std::vector<std::string> Lines;
   bool PartsLeftOut = false;
@@ -172,8 +172,8 @@ private:
   TStock FStock;     // with the shop's kerf
   std::vector<std::string> FMessages;
   TShopPartList FPartList;
-  // What the doors of the price list come to, for the margin; none without doors.
-  std::optional<double> FDoorPrices;
+  // What the doors of the price list come to, in cents, for the margin; none without doors.
+  std::optional<long long> FDoorPrices;
   // The take-off's bounds of the current parts on the stock of FTakeOffReads.
   std::optional<TTakeOff> FTakeOff;
   unsigned long long FTakeOffReads = 0;

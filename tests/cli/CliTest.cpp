@@ -14,6 +14,7 @@
 #include <memory>
 #include <set>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -927,6 +928,10 @@ TEST_F(CliTest, AnOutputThatIsAnInputIsRefused) {
   WriteFileAtomic(Path("p.csv"), ReadWholeFile(Data + "plan-parts.csv"));
   WriteFileAtomic(Path("k.csv"), "Qty,W,H,Style\r\n2,20,30,5 Piece Shaker\r\n");
   fs::create_symlink(Path("k.csv"), Path("k-link.csv"));
+  WriteFileAtomic(Path("m.txt"), ReadWholeFile(Data + "mixed-materials.txt"));
+  fs::create_symlink(Path("m.txt"), Path("m-link.txt"));
+  ASSERT_EQ(Run({"--list", "door", Path("k.csv")}).Status, 0); // the data folder, made
+  WriteFileAtomic(Path("data/Materials.txt"), ReadWholeFile(Data + "mixed-materials.txt"));
   const struct {
     std::vector<std::string> Args;
     std::string Input;
@@ -936,14 +941,28 @@ TEST_F(CliTest, AnOutputThatIsAnInputIsRefused) {
       {{"--labels-pdf", Path("k.csv"), Path("k.csv")}, "k.csv"},
       {{"-o", Path("k-link.csv"), Path("k.csv")}, "k.csv"},
       {{"--plan-pdf", Path("k-link.csv"), Path("k.csv")}, "k.csv"},
+      // The materials file, given or the data folder's own, by any name.
+      {{"--materials", Path("m.txt"), "-o", Path("m.txt"), "--list", "materials", Path("k.csv")},
+       "m.txt"},
+      {{"--materials", Path("m.txt"), "--plan-pdf", Path("data/../m.txt"), Path("k.csv")},
+       "m.txt"},
+      {{"--materials", Path("m.txt"), "--labels-pdf", Path("m-link.txt"), Path("k.csv")},
+       "m.txt"},
+      {{"--list", "boards", "-o", Path("data/./Materials.txt"), Path("k.csv")},
+       "data/Materials.txt"},
+      {{"--labels-pdf", Path("data/Finish List.txt"), Path("k.csv")}, "data/Finish List.txt"},
   };
   for (const auto &c : cases) {
     const std::string before = ReadWholeFile(Path(c.Input));
     const TRun run = Run(c.Args);
-    EXPECT_EQ(run.Status, 2) << c.Args[1];
+    std::string args;
+    for (const std::string &arg : c.Args)
+      args += " " + arg;
+    SCOPED_TRACE(args);
+    EXPECT_EQ(run.Status, 2);
     EXPECT_EQ(SplitLines(run.Err).size(), 1u) << run.Err;
     EXPECT_NE(run.Err.find("is the same file as the input"), std::string::npos) << run.Err;
-    EXPECT_EQ(ReadWholeFile(Path(c.Input)), before) << c.Args[1];
+    EXPECT_EQ(ReadWholeFile(Path(c.Input)), before);
   }
   EXPECT_TRUE(fs::is_symlink(Path("k-link.csv")));
 }
@@ -997,4 +1016,120 @@ TEST_F(CliTest, AbsurdCountsEndInARefusal) {
       << boards.Err;
   EXPECT_NE(boards.Err.find("Panel 11 1/4 x -1 1/2: a size not above 0"), std::string::npos)
       << boards.Err;
+}
+
+// A style (or a part list) naming a material of the wrong kind: said once per style, its
+// parts planned apart on the default stock, and the costs that are known kept.
+TEST_F(CliTest, AMaterialOfTheWrongKindIsSaidAndItsKnownCostsKept) {
+  WriteFileAtomic(Path("m.txt"), "Kerf=1/8\r\n\r\n[Material]\r\nName=Hard Maple 4/4\r\n"
+                                 "Kind=Lumber\r\nThickness=3/4\r\nBoardLengths=96,120\r\n"
+                                 "Price=12.50\r\nPriceUnit=Board\r\n\r\n[Material]\r\n"
+                                 "Name=1/4 Maple Ply\r\nKind=Sheet\r\nThickness=1/4\r\n"
+                                 "SheetSizes=48 x 96\r\nSheetPrices=52.00\r\n\r\n[Style]\r\n"
+                                 "Name=5 Piece Shaker\r\nFrame=1/4 Maple Ply\r\n"
+                                 "Panel=Hard Maple 4/4\r\n");
+  WriteFileAtomic(Path("parts.csv"), "Part,Width,Length,Count,Doors,Material\r\n"
+                                     "Rail,\"2 1/4\",20,2,1,\"Hard Maple 4/4\"\r\n"
+                                     "Stile,\"2 1/4\",30,2,1,\"1/4 Maple Ply\"\r\n"
+                                     "Panel,20,30,1,1,\"Hard Maple 4/4\"\r\n");
+  const TRun job = Run({"--materials", Path("m.txt"), "--list", "materials",
+                        Data + "mixed-job.csv"});
+  EXPECT_EQ(job.Status, 1);
+  EXPECT_EQ(job.Err, "corvanta-cli: the style \"5 Piece Shaker\" has the lumber \"Hard Maple 4/4\" "
+                     "as its panel material, where a sheet good belongs; its panels are planned "
+                     "apart on the default stock\n"
+                     "corvanta-cli: the style \"5 Piece Shaker\" has the sheet good \"1/4 Maple "
+                     "Ply\" as its frame material, where lumber belongs; its frame parts are "
+                     "planned apart on the default stock\n");
+
+  // A part list names no style: one message for the material.
+  const std::string text = ReadWholeFile(Path("m.txt"));
+  WriteFileAtomic(Path("m.txt"), text.substr(0, text.find("[Style]")));
+  const TRun parts = Run({"--materials", Path("m.txt"), "--list", "materials", "--parts",
+                          Path("parts.csv")});
+  EXPECT_EQ(parts.Status, 1);
+  EXPECT_NE(parts.Err.find("the material \"Hard Maple 4/4\" is lumber, not a sheet good, yet "
+                           "panels name it"),
+            std::string::npos)
+      << parts.Err;
+  // The rails of maple keep their board's cost; the rest, on the default stock, has none.
+  const std::vector<std::string> lines = SplitLines(parts.Out);
+  ASSERT_EQ(lines.size(), 5u) << parts.Out;
+  EXPECT_EQ(lines[1], "Frame,\"2 1/4\",2,40,\"40 1/4\",,\"1 of 96 or 1 of 120\",\"1 of 96\","
+                      "\"Hard Maple 4/4\",12.50");
+  EXPECT_EQ(CsvFields(lines[2])[0], "Panels");
+  EXPECT_EQ(CsvFields(lines[2])[9], "");
+  EXPECT_EQ(CsvFields(lines[3])[8], "1/4 Maple Ply");
+  EXPECT_EQ(CsvFields(lines[3])[0], "Frame");
+  EXPECT_EQ(CsvFields(lines[3])[9], "");
+  EXPECT_EQ(lines.back(), "\"Material cost\",,,,,,,,,12.50");
+  // The boards list names the material asked for, but no thickness of a sheet good.
+  const TRun boards = Run({"--materials", Path("m.txt"), "--list", "boards", "--parts",
+                           Path("parts.csv")});
+  for (const std::string &line : SplitLines(boards.Out)) {
+    if (line.find("1/4 Maple Ply") != std::string::npos) {
+      EXPECT_EQ(CsvFields(line)[8], "") << line;
+    }
+  }
+}
+
+namespace {
+
+// "160.09" as 16009.
+long long Cents(const std::string &text) {
+  const size_t point = text.find('.');
+  EXPECT_EQ(point + 3, text.size()) << text;
+  return std::stoll(text.substr(0, point)) * 100 + std::stoll(text.substr(point + 1));
+}
+
+} // namespace
+
+// Every cost line is rounded once, half a cent up, and the total is their sum: 26.325 is
+// 26.33, and the lines' 160.10 is the "Material cost".
+TEST_F(CliTest, TheMaterialCostIsTheSumOfItsLinesToTheCent) {
+  for (const char *units : {"decimal", "fractions"}) {
+    const TRun run = Run({"--stock", Data + "half-cents-stock.txt", "--materials",
+                          Data + "half-cents-materials.txt", "--units", units, "--list",
+                          "materials", "--parts", Data + "half-cents-parts.csv"});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    long long sum = 0;
+    std::string total;
+    std::map<std::string, std::string> firstCost;
+    for (const std::string &line : SplitLines(run.Out)) {
+      const std::vector<std::string> fields = CsvFields(line);
+      if (fields.size() != 10 || fields[9].empty() || fields[9] == "Cost")
+        continue;
+      if (fields[0] == "Material cost") {
+        total = fields[9];
+        continue;
+      }
+      sum += Cents(fields[9]);
+      firstCost.emplace(fields[8], fields[9]);
+    }
+    EXPECT_EQ(firstCost.at("Wood 0"), "26.33");
+    EXPECT_EQ(Cents(total), sum);
+    EXPECT_EQ(total, "160.10");
+  }
+}
+
+// A named pipe or a folder in place of the data folder's files is said, never waited on.
+TEST_F(CliTest, APipeOrAFolderInPlaceOfTheDataFilesIsSaid) {
+  ASSERT_EQ(Run({"--list", "door", Data + "mixed-job.csv"}).Status, 0);
+  for (const bool pipe : {true, false})
+    for (const char *name : {"Materials.txt", "Stock.txt"}) {
+      SCOPED_TRACE(std::string(name) + (pipe ? " pipe" : " folder"));
+      fs::remove_all(Path("data/Materials.txt"));
+      fs::remove_all(Path("data/Stock.txt"));
+      if (pipe)
+        ASSERT_EQ(::mkfifo(Path(std::string("data/") + name).c_str(), 0600), 0);
+      else
+        fs::create_directory(Path(std::string("data/") + name));
+      const TRun run = Run({"--list", "materials", Data + "mixed-job.csv"});
+      EXPECT_EQ(run.Status, 0);
+      EXPECT_NE(run.Err.find(std::string(name) + "\": it is a " +
+                             (pipe ? "named pipe" : "folder") + ", not a file"),
+                std::string::npos)
+          << run.Err;
+      EXPECT_NE(run.Out.find("Frame"), std::string::npos);
+    }
 }

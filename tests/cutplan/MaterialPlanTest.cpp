@@ -229,16 +229,16 @@ TEST(MaterialPlanTest, CostsAreWhatThePlanBuysTimesItsPrice) {
       Frame(2.25, 20, 1)};                   // the default stock: no price
   const TCutPlan plan = PlanChecked(parts, materials);
   const std::vector<TMaterialCost> costs = MaterialCosts(plan, materials);
-  std::map<std::string, std::optional<double>> byName;
+  std::map<std::string, std::optional<long long>> byName;
   for (const TMaterialCost &cost : costs)
-    byName[cost.Material] = cost.Cost;
-  EXPECT_EQ(byName.at("Cherry"), 18.0);
-  EXPECT_EQ(byName.at("Maple"), 37.5);
-  EXPECT_DOUBLE_EQ(*byName.at("Wide Cherry"), 22.0);
-  EXPECT_EQ(byName.at("Ply"), 52.0);
+    byName[cost.Material] = cost.Cents;
+  EXPECT_EQ(byName.at("Cherry"), 1800);
+  EXPECT_EQ(byName.at("Maple"), 3750);
+  EXPECT_EQ(byName.at("Wide Cherry"), 2200);
+  EXPECT_EQ(byName.at("Ply"), 5200);
   EXPECT_FALSE(byName.at("Oak"));
   EXPECT_FALSE(byName.at(""));
-  EXPECT_DOUBLE_EQ(*TotalMaterialCost(costs), 129.5);
+  EXPECT_EQ(TotalMaterialCost(costs), 12950);
   EXPECT_FALSE(TotalMaterialCost({{"", std::nullopt}}));
 }
 
@@ -412,4 +412,209 @@ TEST(MaterialPlanTest, DoorsLeftOutBelongToNoMaterial) {
   EXPECT_EQ(grid.Cell(TakeOffMaterialNameCol, last - 1), "");
   for (int r = 1; r < last - 1; ++r)
     EXPECT_NE(grid.Cell(0, r), "Doors left out");
+}
+
+namespace {
+
+// The take-off's lines as material name, first column and cost, and the job's cost.
+struct TCostLines {
+  std::vector<std::vector<std::string>> Lines; // material name, column 0, column 1, cost
+  std::string Total;
+};
+
+TCostLines CostLines(const std::vector<TShopPart> &parts, const TMaterials &materials,
+                     const TCutPlan &plan, std::optional<Units> units = Units::Fractions) {
+  TStringGrid grid;
+  BuildMaterialTakeOffGrid(grid);
+  FillMaterialTakeOff(grid, parts, TStock(), materials, plan, units, 0);
+  TCostLines lines;
+  for (int r = 1; r < grid.RowCount() - 1; ++r)
+    lines.Lines.push_back({std::string(grid.Cell(TakeOffMaterialNameCol, r)),
+                           std::string(grid.Cell(0, r)), std::string(grid.Cell(1, r)),
+                           std::string(grid.Cell(TakeOffCostCol, r))});
+  EXPECT_EQ(grid.Cell(0, grid.RowCount() - 1), "Material cost");
+  lines.Total = grid.Cell(TakeOffCostCol, grid.RowCount() - 1);
+  // Every total is the sum of the lines it totals, to the cent.
+  long long sum = 0;
+  bool any = false;
+  for (const auto &line : lines.Lines)
+    if (!line[3].empty()) {
+      sum += CentsOfText(line[3]).value();
+      any = true;
+    }
+  EXPECT_EQ(lines.Total, any ? CentsText(sum) : "");
+  return lines;
+}
+
+} // namespace
+
+TEST(MaterialPlanTest, EachTakeOffLineHasItsOwnCostAndTheTotalIsTheirSum) {
+  // Strips of two widths: each width's line buys its own boards.
+  TMaterial maple = Lumber("Maple");
+  maple.BoardLengths = {96};
+  maple.Price = 9.5;
+  // Per board foot, ripped: 3.2 x 6 3/4 x 13/16 x (48 + 72 + 96) / 144 is 26.325 exactly;
+  // each board alone is a fraction of a cent, so rounding board by board would give 26.32.
+  TMaterial wood = Lumber("Wood 0");
+  wood.Form = TLumberForm::Boards;
+  wood.BoardWidth = 6.75;
+  wood.RipTrim = 0.25;
+  wood.Thickness = 13.0 / 16;
+  wood.BoardLengths = {48, 72, 96};
+  wood.Price = 3.2;
+  wood.PriceUnit = TLumberPriceUnit::BoardFoot;
+  TMaterials materials;
+  materials.Materials = {maple, wood, Sheets("Ply", {{48, 96, 26.325}})};
+  const std::vector<TShopPart> parts = {
+      Of(Frame(3.5, 90, 3), "Maple"),  // 3 boards: 28.50
+      Of(Frame(2.25, 90, 2), "Maple"), // 2 boards: 19.00
+      Of(Frame(6, 90), "Wood 0"),      // 96
+      Of(Frame(6, 60), "Wood 0"),      // 72
+      Of(Frame(6, 40), "Wood 0"),      // 48
+      Of(Panel(20, 30, 1), "Ply"),     // one sheet at a half cent: 26.33
+  };
+  const TCutPlan plan = PlanChecked(parts, materials);
+  const TCostLines lines = CostLines(parts, materials, plan);
+  const std::vector<std::vector<std::string>> expected = {
+      {"Maple", "Frame", "3 1/2", "28.50"}, {"Maple", "Frame", "2 1/4", "19.00"},
+      {"Wood 0", "Boards", "6 3/4", "26.33"}, {"Wood 0", "Frame", "6", ""},
+      {"Ply", "Panels", "", "26.33"}};
+  EXPECT_EQ(lines.Lines, expected);
+  EXPECT_EQ(lines.Total, "100.16");
+  std::map<std::string, std::optional<long long>> costs;
+  for (const TMaterialCost &cost : MaterialCosts(plan, materials))
+    costs[cost.Material] = cost.Cents;
+  EXPECT_EQ(costs.at("Maple"), 4750);
+  EXPECT_EQ(costs.at("Wood 0"), 2633);
+  EXPECT_EQ(TotalMaterialCost(MaterialCosts(plan, materials)), 10016);
+}
+
+TEST(MaterialPlanTest, PartsOfAMaterialOfTheWrongKindArePlannedApartOnTheDefaultStock) {
+  TMaterial maple = Lumber("Maple");
+  maple.BoardLengths = {72};
+  maple.Price = 10.0;
+  maple.Thickness = 0.75;
+  TMaterial ply = Sheets("Ply", {{60, 120, 50.0}});
+  ply.Thickness = 0.25;
+  TMaterials materials;
+  materials.Materials = {maple, ply};
+  materials.Styles = {{"Shaker", "Ply", "Maple"}, {"Slab", "Ply", ""}, {"Right", "Maple", "Ply"}};
+  const std::vector<TShopPart> parts = {
+      Of(Frame(2.25, 30, 2), "Maple"), Of(Frame(2.25, 40, 2), "Ply"), // a frame of a sheet good
+      Of(Panel(11, 25, 1), "Ply"),     Of(Panel(12, 26, 1), "Maple"), // a panel of lumber
+  };
+  const TStock stock; // boards of 96 and 120, sheets of 48 x 96
+  const TCutPlan plan = PlanChecked(parts, materials, stock);
+  ASSERT_TRUE(plan.Unplaced.empty());
+  for (const TBoardPlan &board : plan.Boards) {
+    SCOPED_TRACE(board.Material);
+    // Maple's own boards are 72 long; the frame parts of "Ply" are on the default's.
+    if (board.Material == "Maple")
+      EXPECT_EQ(board.Length, 72);
+    else
+      EXPECT_TRUE(board.Length == 96 || board.Length == 120);
+    for (const TBoardCut &cut : board.Cuts)
+      EXPECT_EQ(plan.Parts[cut.Part].Material, board.Material);
+  }
+  for (const TSheetPlan &sheet : plan.Sheets) {
+    SCOPED_TRACE(sheet.Material);
+    EXPECT_EQ(sheet.Width, sheet.Material == "Ply" ? 60 : 48);
+    for (const TSheetCut &cut : sheet.Cuts)
+      EXPECT_EQ(plan.Parts[cut.Part].Material, sheet.Material);
+  }
+  EXPECT_TRUE(OfWrongKind(parts[1], materials));
+  EXPECT_TRUE(OfWrongKind(parts[3], materials));
+  EXPECT_FALSE(OfWrongKind(parts[0], materials));
+  // One message per style that names a material of the wrong kind.
+  EXPECT_EQ(MaterialMessages(parts, materials),
+            (std::vector<std::string>{
+                "the style \"Shaker\" has the lumber \"Maple\" as its panel material, where a "
+                "sheet good belongs; its panels are planned apart on the default stock",
+                "the style \"Shaker\" has the sheet good \"Ply\" as its frame material, where "
+                "lumber belongs; its frame parts are planned apart on the default stock",
+                "the style \"Slab\" has the sheet good \"Ply\" as its frame material, where lumber "
+                "belongs; its frame parts are planned apart on the default stock"}));
+  // A part list names no style: one message for the material.
+  TMaterials noStyles = materials;
+  noStyles.Styles.clear();
+  EXPECT_EQ(MaterialMessages({parts[1], Of(Frame(2, 20), "Walnut")}, noStyles),
+            (std::vector<std::string>{
+                UndefinedMaterialMessage("Walnut"),
+                "the material \"Ply\" is a sheet good, not lumber, yet frame parts name it; they "
+                "are planned apart on the default stock"}));
+  EXPECT_THAT(MaterialMessages({parts[0], parts[2]}, materials), IsEmpty());
+  // The material's own stock keeps its cost; the parts on the default stock have none,
+  // and no thickness of a material they are not cut from.
+  const TCostLines lines = CostLines(parts, materials, plan);
+  const std::vector<std::vector<std::string>> expected = {
+      {"Maple", "Frame", "2 1/4", "10.00"}, {"Maple", "Panels", "", ""},
+      {"Ply", "Frame", "2 1/4", ""},        {"Ply", "Panels", "", "50.00"}};
+  EXPECT_EQ(lines.Lines, expected);
+  EXPECT_EQ(lines.Total, "60.00");
+  EXPECT_EQ(MaterialThicknessText(materials, "Ply", Units::Fractions, false), "");
+  EXPECT_EQ(MaterialThicknessText(materials, "Ply", Units::Fractions, true), "1/4");
+  EXPECT_EQ(MaterialThicknessText(materials, "Maple", Units::Fractions, true), "");
+  EXPECT_EQ(MaterialThicknessText(materials, "Maple", Units::Fractions, false), "3/4");
+}
+
+TEST(MaterialPlanTest, APartTooWideForTheRippedBoardIsSaidSoAndTheOthersKeepTheirBound) {
+  TMaterial cherry = Lumber("Cherry 4/4");
+  cherry.Form = TLumberForm::Boards;
+  cherry.BoardWidth = 5.5;
+  cherry.RipTrim = 0.25; // 5 usable
+  cherry.BoardLengths = {96, 120};
+  TMaterials materials;
+  materials.Materials = {cherry};
+  const std::vector<TShopPart> parts = {Of(Frame(2.25, 30, 2), "Cherry 4/4"),
+                                        Of(Frame(6, 20, 2, TShopPartKind::Rail), "Cherry 4/4")};
+  const TCutPlan plan = PlanChecked(parts, materials);
+  ASSERT_EQ(plan.Unplaced.size(), 1u);
+  EXPECT_EQ(plan.Unplaced[0].Why, TUnplacedWhy::TooWide);
+  EXPECT_THAT(UnplacedPartMessages(plan, Units::Fractions),
+              ::testing::ElementsAre("Rail 6 x 20: too wide for the board of \"Cherry 4/4\""));
+  TStringGrid grid;
+  BuildMaterialTakeOffGrid(grid);
+  FillMaterialTakeOff(grid, parts, TStock(), materials, plan, Units::Fractions, 0);
+  EXPECT_EQ(grid.Cell(0, 1), "Boards");
+  EXPECT_EQ(grid.Cell(TakeOffPlanBuysCol - 1, 1), "1 of 5 1/2 x 96 or 1 of 5 1/2 x 120");
+  // A trim that eats the board: every part is too wide, none too long.
+  materials.Materials[0].RipTrim = 3;
+  const TCutPlan none = PlanChecked(parts, materials);
+  for (const std::string &message : UnplacedPartMessages(none, Units::Fractions))
+    EXPECT_THAT(message, HasSubstr("too wide for the board of \"Cherry 4/4\""));
+  FillMaterialTakeOff(grid, parts, TStock(), materials, none, Units::Fractions, 0);
+  EXPECT_EQ(grid.Cell(TakeOffPlanBuysCol - 1, 1), "too wide for the board");
+}
+
+// Of many sizes only the few that promise the least cost are planned whole; the others are
+// still there for the mixing and for panels the chosen ones cannot hold. A size listed
+// twice is the same size.
+TEST(MaterialPlanTest, ManySizesAreWeighedBeforeTheyArePlanned) {
+  std::vector<TSheetSize> sizes;
+  for (int i = 0; i < 11; ++i) // small sheets, dear for their area
+    sizes.push_back({24.0 + i, 48.0 + i, 40.0 + i});
+  sizes.push_back({60, 120, 70.0}); // the cheapest by far, listed last
+  const std::vector<TShopPart> parts = {Of(Panel(20, 40, 12), "Ply"), Of(Panel(50, 100, 1), "Ply")};
+  TMaterials materials;
+  materials.Materials = {Sheets("Ply", sizes)};
+  const TCutPlan plan = PlanChecked(parts, materials);
+  ASSERT_TRUE(plan.Unplaced.empty());
+  // Four of the 20 x 40 panels to a 60 x 120 sheet, the large panel on one of its own.
+  for (const TSheetPlan &sheet : plan.Sheets)
+    EXPECT_EQ(sheet.Width, 60);
+  EXPECT_EQ(plan.Sheets.size(), 4u);
+
+  // Listed twice or once: the same plan.
+  TMaterials twice;
+  twice.Materials = {Sheets("Ply", {{48, 96, 52.0}, {60, 120, 79.0}, {48, 96, 52.0}})};
+  TMaterials once;
+  once.Materials = {Sheets("Ply", {{48, 96, 52.0}, {60, 120, 79.0}})};
+  const std::vector<TShopPart> job = {Of(Panel(29, 58, 4), "Ply"), Of(Panel(45, 90, 1), "Ply")};
+  const TCutPlan a = PlanChecked(job, twice), b = PlanChecked(job, once);
+  ASSERT_EQ(a.Sheets.size(), b.Sheets.size());
+  for (size_t s = 0; s < a.Sheets.size(); ++s) {
+    EXPECT_EQ(a.Sheets[s].Width, b.Sheets[s].Width);
+    EXPECT_EQ(a.Sheets[s].Cuts.size(), b.Sheets[s].Cuts.size());
+  }
+  EXPECT_EQ(TotalMaterialCost(MaterialCosts(a, twice)), TotalMaterialCost(MaterialCosts(b, once)));
 }

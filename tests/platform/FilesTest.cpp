@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -187,4 +189,31 @@ TEST_F(FilesTest, AReadOnlyFileIsRefusedAndAReplacedFileKeepsItsMode) {
   EXPECT_EQ(fs::status(Path("shared.txt")).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   EXPECT_EQ(ListFiles(Folder.string(), ""), (std::vector<std::string>{"link.txt", "shared.txt"}));
+}
+
+// A named pipe nobody writes, a folder or a device where a file should be: refused at
+// once, never waited on, and said for what it is.
+TEST_F(FilesTest, OnlyRegularFilesAreReadAndNothingElseBlocks) {
+  fs::create_directories(Folder / "folder");
+  ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0);
+  const struct {
+    std::string Path;
+    const char *Reason;
+  } cases[] = {{Path("pipe"), "it is a named pipe, not a file"},
+               {Path("folder"), "it is a folder, not a file"},
+               {"/dev/null", "it is a device, not a file"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Path);
+    EXPECT_FALSE(ReadWholeFileIfExists(c.Path));
+    EXPECT_EQ(NotRegularFileReason(c.Path), c.Reason);
+    try {
+      ReadWholeFile(c.Path);
+      ADD_FAILURE() << "read";
+    } catch (const EFileError &error) {
+      EXPECT_EQ(std::string(error.what()), "Unable to read file \"" + c.Path + "\": " + c.Reason);
+    }
+  }
+  WriteFileAtomic(Path("file.txt"), "x");
+  EXPECT_FALSE(NotRegularFileReason(Path("file.txt")));
+  EXPECT_FALSE(NotRegularFileReason(Path("missing.txt")));
 }

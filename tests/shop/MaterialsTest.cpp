@@ -7,7 +7,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+
+#include <sys/stat.h>
 
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
@@ -101,6 +104,11 @@ TEST(MaterialsTest, EachValueThatCannotBeUsedGivesOneMessageAndKeepsItsDefault) 
       {"SheetPrices=38; 61", "gives 2 prices for 1 sheet sizes"},
       {"SheetGrain=Across", "is not \"Length\" or \"None\""},
       {"SheetCuts=Panel saw", "is not \"Free\" or \"Strips\""},
+      // Just past the limit, the message names it.
+      {"BoardLengths=96,100001", "of \"BoardLengths\" is beyond the limit of 100000"},
+      {"BoardWidth=100001", "of \"BoardWidth\" is beyond the limit of 100000"},
+      {"Thickness=100000.5", "of \"Thickness\" is beyond the limit of 100000"},
+      {"SheetSizes=48 x 96; 100001 x 96", "of \"SheetSizes\" is beyond the limit of 100000"},
       {"Colour=Red", "the key \"Colour\" is unknown in a [Material] section"},
       {"no equals sign", "is no \"Key=Value\" line"},
   };
@@ -170,8 +178,170 @@ TEST(MaterialsTest, AMaterialsStockIsTheDefaultStockWithItsOwnValues) {
   const TStock unknown = StockOfMaterial(defaults, m, nullptr);
   EXPECT_EQ(unknown.BoardLengths, (std::vector<double>{144}));
   EXPECT_EQ(unknown.Kerf, 3.0 / 32); // the shop's one saw
-  EXPECT_EQ(MoneyText(152.5), "152.50");
-  EXPECT_EQ(MoneyText(0.125), "0.12");
+}
+
+TEST(MaterialsTest, MoneyIsRoundedOnceHalfACentUpWhateverFloatingPointHoldsOfIt) {
+  const struct {
+    double Amount;
+    long long Cents;
+    const char *Text;
+  } cases[] = {
+      {152.5, 15250, "152.50"},
+      {0.125, 13, "0.13"},   // exactly half: up, not to the even cent
+      {0.005, 1, "0.01"},    // held as 0.005000000000000000104
+      {0.015, 2, "0.02"},    // held as 0.01499999999999999944
+      {1.005, 101, "1.01"},  // held as 1.00499999999999989
+      {2.675, 268, "2.68"},  // held as 2.67499999999999982
+      {160.095, 16010, "160.10"},
+      {3.2 * 6.75 * 0.8125 * 216 / 144, 2633, "26.33"}, // 26.325: one board foot price
+      {0.0049, 0, "0.00"},
+      {0.004999, 0, "0.00"}, // a millionth of a dollar short of half a cent
+      {1234567.894999, 123456789, "1234567.89"},
+      {-0.125, -13, "-0.13"}, // a margin below nothing rounds as it would above
+      {-2.675, -268, "-2.68"},
+      {0, 0, "0.00"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Amount);
+    EXPECT_EQ(MoneyCents(c.Amount), c.Cents);
+    EXPECT_EQ(MoneyText(c.Amount), c.Text);
+    EXPECT_EQ(CentsText(c.Cents), c.Text);
+    EXPECT_EQ(CentsOfText(c.Text), c.Cents);
+  }
+  EXPECT_EQ(CentsOfText("$12.5"), 1250);
+  EXPECT_EQ(CentsOfText("7"), 700);
+  for (const char *text : {"", "1.234", "12.", "abc", "1e3", "--1", "1.2.3", "$"})
+    EXPECT_FALSE(CentsOfText(text)) << text;
+  // Far beyond any shop, nothing wraps around.
+  EXPECT_GT(MoneyCents(1e300), 0);
+  EXPECT_EQ(MoneyCents(std::nan("")), 0);
+  EXPECT_EQ(AddCents(9'000'000'000'000'000'000LL, 5), 9'000'000'000'000'000'000LL);
+}
+
+TEST(MaterialsTest, PricesBelongToTheirSizes) {
+  // A refused SheetSizes takes its prices along, before or after it, with one message.
+  for (const char *text : {"SheetSizes=60 \xC3\x97 120\r\nSheetPrices=88.00\r\n",
+                           "SheetPrices=88.00\r\nSheetSizes=60 \xC3\x97 120\r\n"}) {
+    SCOPED_TRACE(text);
+    std::vector<std::string> messages;
+    const TMaterials m =
+        Parse(std::string("[Material]\r\nName=Ply\r\nKind=Sheet\r\n") + text, messages);
+    ASSERT_EQ(m.Materials.size(), 1u);
+    ASSERT_EQ(m.Materials[0].SheetSizes.size(), 1u);
+    EXPECT_EQ(m.Materials[0].SheetSizes[0].Width, 48);
+    EXPECT_FALSE(m.Materials[0].SheetSizes[0].Price) << "88.00 would price the default 48 x 96";
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_THAT(messages[0] + messages[1],
+                HasSubstr("\"SheetPrices\" are the prices of the \"SheetSizes\" that cannot be "
+                          "used. The sheets have no price."));
+  }
+  // A size listed twice is refused, named, and so are the prices.
+  std::vector<std::string> messages;
+  const TMaterials m = Parse("[Material]\r\nName=Ply\r\nKind=Sheet\r\n"
+                             "SheetSizes=48 x 96; 60 x 120; 48 x 96\r\nSheetPrices=10; 20; 50\r\n",
+                             messages);
+  ASSERT_EQ(m.Materials.size(), 1u);
+  ASSERT_EQ(m.Materials[0].SheetSizes.size(), 1u);
+  EXPECT_FALSE(m.Materials[0].SheetSizes[0].Price);
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_THAT(messages[0], HasSubstr("line 4: the value \"48 x 96; 60 x 120; 48 x 96\" of "
+                                     "\"SheetSizes\" lists the size \"48 x 96\" twice."));
+  EXPECT_THAT(messages[1], HasSubstr("line 5: \"SheetPrices\" are the prices of"));
+  // Sizes that can be used keep their prices; a later good list mends an earlier bad one.
+  messages.clear();
+  const TMaterials good = Parse("[Material]\r\nName=Ply\r\nKind=Sheet\r\nSheetSizes=4 y 8\r\n"
+                                "SheetSizes=48 x 96; 96 x 48\r\nSheetPrices=10; 20\r\n",
+                                messages);
+  ASSERT_EQ(messages.size(), 1u);
+  ASSERT_EQ(good.Materials[0].SheetSizes.size(), 2u);
+  EXPECT_EQ(good.Materials[0].SheetSizes[1].Price, 20);
+}
+
+TEST(MaterialsTest, NamesHaveALimitAndNoControlCharacters) {
+  const std::string hundred(100, 'M');
+  std::string wide; // 100 characters of two bytes each
+  for (int i = 0; i < 100; ++i)
+    wide += "\xC3\xA9";
+  const struct {
+    std::string Name;
+    const char *Fault; // nullptr: a name that can be used
+  } cases[] = {
+      {hundred, nullptr},
+      {wide, nullptr},
+      {"Maple 4/4 \xE6\xBC\xA2", nullptr},
+      {hundred + "M", "is longer than 100 characters"},
+      {wide + "\xC3\xA9", "is longer than 100 characters"},
+      {std::string("Ma\0ple", 6), "holds a control character"},
+      {"Ma\x07ple", "holds a control character"},
+      {"Maple\x1B[31m", "holds a control character"},
+      {"Maple\x7F", "holds a control character"},
+      {"Maple\xC2\x85", "holds a control character"}, // U+0085, next line
+      {"Maple\tPly", "holds a control character"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(MaterialNameFault(c.Name), c.Fault ? std::optional<std::string>(c.Fault)
+                                                 : std::nullopt);
+    std::vector<std::string> messages;
+    const TMaterials m = Parse("[Material]\r\nName=" + c.Name + "\r\nKind=Lumber\r\n[Style]\r\n"
+                               "Name=Shaker\r\nFrame=" + c.Name + "\r\nPanel=" + c.Name + "\r\n",
+                               messages);
+    if (!c.Fault) {
+      EXPECT_THAT(messages, IsEmpty());
+      EXPECT_EQ(m.Materials.size(), 1u);
+      continue;
+    }
+    // One message for the material's name (the material goes) and one for each of the
+    // style's: the default stock is the style's then.
+    EXPECT_TRUE(m.Materials.empty());
+    ASSERT_EQ(m.Styles.size(), 1u);
+    EXPECT_EQ(m.Styles[0].Frame, "");
+    EXPECT_EQ(m.Styles[0].Panel, "");
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_THAT(messages[0], HasSubstr("line 2: the value"));
+    EXPECT_THAT(messages[0], HasSubstr(std::string(c.Fault) + ". The material is skipped."));
+    EXPECT_THAT(messages[1], HasSubstr("of \"Frame\" " + std::string(c.Fault) +
+                                       ". The default stock is used."));
+  }
+}
+
+TEST(MaterialsTest, AHugeNameIsRefusedInAShortMessage) {
+  const std::string name(24'000'000, 'Q');
+  std::vector<std::string> messages;
+  const TMaterials m = Parse("[Material]\nName=" + name + "\nKind=Lumber\nPrice=1\n\n[Style]\n"
+                             "Name=5 Piece Shaker\nFrame=" + name + "\n",
+                             messages);
+  EXPECT_TRUE(m.Materials.empty());
+  ASSERT_EQ(m.Styles.size(), 1u);
+  EXPECT_EQ(m.Styles[0].Frame, "");
+  ASSERT_EQ(messages.size(), 2u);
+  for (const std::string &message : messages)
+    EXPECT_LT(message.size(), 300u);
+  EXPECT_THAT(messages[0], HasSubstr("QQQ...\" of \"Name\" is longer than 100 characters"));
+}
+
+TEST(MaterialsTest, AFileOpenedForEditingLosesMaterialsOfTheWrongKind) {
+  std::vector<std::string> messages;
+  TMaterials m = Parse(ShopText + "[Style]\r\nName=Swapped\r\nFrame=3/4 MDF\r\n"
+                                  "Panel=Hard Maple 4/4\r\n[Style]\r\nName=Slab\r\n"
+                                  "Panel=Hard Maple 4/4\r\n",
+                       messages);
+  ASSERT_THAT(messages, IsEmpty());
+  const std::vector<std::string> refused = DropWrongKindStyleMaterials(m);
+  ASSERT_EQ(refused.size(), 2u); // one per style
+  EXPECT_EQ(refused[0], "The style \"Swapped\" has the sheet good \"3/4 MDF\" as its frame "
+                        "material, where lumber belongs; and the lumber \"Hard Maple 4/4\" as its "
+                        "panel material. The default stock is shown in its place.");
+  EXPECT_EQ(refused[1], "The style \"Slab\" has the lumber \"Hard Maple 4/4\" as its panel "
+                        "material, where a sheet good belongs. The default stock is shown in its "
+                        "place.");
+  EXPECT_EQ(FrameMaterialOf(m, "Swapped"), "");
+  EXPECT_EQ(PanelMaterialOf(m, "Swapped"), "");
+  EXPECT_EQ(PanelMaterialOf(m, "Slab"), "");
+  // The style that was right keeps its materials.
+  EXPECT_EQ(FrameMaterialOf(m, "5 Piece Shaker"), "Hard Maple 4/4");
+  EXPECT_EQ(PanelMaterialOf(m, "5 Piece Shaker"), "3/4 MDF");
+  EXPECT_THAT(DropWrongKindStyleMaterials(m), IsEmpty());
 }
 
 TEST_F(MaterialsFileTest, ASaveIsAtomicAndAFailedOneKeepsTheOldFile) {
@@ -196,5 +366,38 @@ TEST_F(MaterialsFileTest, ASaveIsAtomicAndAFailedOneKeepsTheOldFile) {
       scope.ExpectReported(error.what());
     }
     scope.ExpectNothingLost();
+  }
+}
+
+// The data folder's files as a named pipe or a folder: said at once, never waited on, and
+// no default stock file written into the pipe.
+TEST_F(MaterialsFileTest, APipeOrAFolderInPlaceOfTheFilesIsSaidAndNeverWaitedOn) {
+  const std::string materials = MaterialsFileName(FolderPath());
+  const std::string stock = StockFileName(FolderPath());
+  for (const bool pipe : {true, false}) {
+    SCOPED_TRACE(pipe ? "pipe" : "folder");
+    for (const std::string &file : {materials, stock}) {
+      std::filesystem::remove_all(file);
+      if (pipe)
+        ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+      else
+        std::filesystem::create_directory(file);
+    }
+    const std::string what = pipe ? "it is a named pipe, not a file" : "it is a folder, not a file";
+    std::vector<std::string> messages;
+    try {
+      LoadMaterialsFile(materials, messages);
+      ADD_FAILURE() << "read";
+    } catch (const EFileError &error) {
+      EXPECT_EQ(std::string(error.what()), "Unable to read file \"" + materials + "\": " + what);
+    }
+    EXPECT_FALSE(CreateStockFileIfMissing(stock));
+    try {
+      LoadStockFile(stock, messages);
+      ADD_FAILURE() << "read";
+    } catch (const EFileError &error) {
+      EXPECT_EQ(std::string(error.what()), "Unable to read file \"" + stock + "\": " + what);
+    }
+    EXPECT_THAT(messages, IsEmpty());
   }
 }
