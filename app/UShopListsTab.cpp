@@ -2,16 +2,12 @@
 
 #include "app/UCutPlanView.h"
 #include "app/UQtGrid.h"
-#include "cutplan/UMaterialPlan.h"
 #include "cutplan/UPlanDrawing.h"
 #include "doorlist/USave.h"
 #include "output/UCsvExport.h"
 #include "platform/UFiles.h"
-#include "platform/UNumbers.h"
-#include "pricing/UPriceList.h"
-#include "shop/UShopParts.h"
-#include "shop/UStock.h"
-#include "shop/UTakeOff.h"
+#include "shop/UMaterials.h"
+#include "shopjob/UShopJob.h"
 
 #include <QAction>
 #include <QEventLoop>
@@ -25,38 +21,6 @@
 
 #include <filesystem>
 #include <string_view>
-
-namespace {
-
-// What the doors of the price list come to: the "Total Price" of every door line, as the
-// list's own "Total" line adds them (the last line of the grid is kept for that line).
-double DoorPriceTotal(const TStringGrid &priceListGrid) {
-  double sum = 0;
-  for (int r = 1; r <= priceListGrid.RowCount() - 2; ++r) {
-    std::string_view text = priceListGrid.Cell(PriceListTotalPriceCol, r);
-    if (text.starts_with('$'))
-      text.remove_prefix(1);
-    if (const auto value = TryParseDouble(text))
-      sum += *value;
-  }
-  return sum;
-}
-
-// Under the take-off's "Material cost" line, when it has a cost and the doors have
-// prices: "Margin", what the doors' prices leave once the material is paid for.
-void AppendMarginLine(TStringGrid &takeOffGrid, double doorPrices) {
-  const int last = takeOffGrid.RowCount() - 1;
-  if (last < 1 || doorPrices <= 0 || takeOffGrid.Cell(0, last) != "Material cost")
-    return;
-  const auto cost = TryParseDouble(takeOffGrid.Cell(TakeOffCostCol, last));
-  if (!cost)
-    return;
-  takeOffGrid.SetRowCount(last + 2);
-  takeOffGrid.SetCell(0, last + 1, "Margin");
-  takeOffGrid.SetCell(TakeOffCostCol, last + 1, MoneyText(doorPrices - *cost));
-}
-
-} // namespace
 
 TShopListsTab::TShopListsTab(TDialogs &dialogs, QWidget *parent)
     : QWidget(parent), FDialogs(dialogs) {
@@ -145,84 +109,43 @@ std::string TShopListsTab::Rebuild(const TStringGrid &doorListGrid, TStringGrid 
                                    TStringGrid &priceListGrid, const std::string &doorStyleFolder,
                                    const std::string &finishListFileName,
                                    const std::string &stockFileName, std::optional<Units> units) {
-  // The materials file lives beside the stock file, in the data folder.
-  const std::string materialsFileName =
-      MaterialsFileName(std::filesystem::path(stockFileName).parent_path().string());
-  std::vector<std::string> messages;
-  TMaterials materials;
-  try {
-    materials = LoadMaterialsFile(materialsFileName, messages);
-  } catch (const std::exception &failure) {
-    messages.push_back(failure.what());
-  }
-  const TShopPartList list =
-      CalculateShopPartList(doorListGrid, cutListGrid, priceListGrid, doorStyleFolder,
-                            finishListFileName, units, materials.Any() ? &materials : nullptr);
-  // The full path in the messages, so the user can find the file.
+  // The full path in the messages, so the user can find the file; the materials file
+  // lives beside the stock file, in the data folder.
   std::string fileName = stockFileName;
   std::error_code error;
   if (const auto absolute = std::filesystem::absolute(stockFileName, error); !error)
     fileName = absolute.lexically_normal().string();
-  TStock stock;
-  try {
-    stock = LoadStockFile(fileName, messages);
-  } catch (const std::exception &failure) {
-    // An unreadable stock file leaves the defaults, as a damaged one does.
-    messages.push_back(failure.what());
+  const TShopJobFiles files{
+      doorStyleFolder,
+      finishListFileName,
+      {fileName, false},
+      {MaterialsFileName(std::filesystem::path(fileName).parent_path().string()), false}};
+  if (!FJob || FJob->Files().DoorStyleFolder != files.DoorStyleFolder ||
+      FJob->Files().FinishListFile != files.FinishListFile ||
+      FJob->Files().Stock.Name != files.Stock.Name) {
+    StopUnwantedWork();
+    FJob = std::make_unique<TShopJob>(files);
   }
-  if (materials.Kerf)
-    stock.Kerf = *materials.Kerf; // the shop's one saw, for the default stock too
-  FStock = stock;
   FUnits = units;
-  FTakeOff = MakeTakeOff(list.Parts, stock, list.DoorsLeftOut);
-  const bool withMaterials = materials.Any();
-  if (withMaterials != FWithMaterials) {
-    BuildShopPartListGrid(ShopPartListGrid, withMaterials);
-    if (withMaterials)
-      BuildMaterialTakeOffGrid(TakeOffGrid);
-    else
-      BuildTakeOffGrid(TakeOffGrid);
-    FWithMaterials = withMaterials;
-  }
-  FMaterials = materials;
-  FParts = list.Parts;
-  FDoorsLeftOut = list.DoorsLeftOut;
-  FillShopPartList(ShopPartListGrid, list.Parts, units);
-  FDoorPrices = DoorPriceTotal(priceListGrid);
-  if (withMaterials) {
-    FillMaterialTakeOff(TakeOffGrid, list.Parts, stock, materials, TCutPlan(), units,
-                        list.DoorsLeftOut);
-    AppendMarginLine(TakeOffGrid, FDoorPrices);
-  } else
-    FillTakeOff(TakeOffGrid, FTakeOff, stock, units);
-
-  const std::shared_ptr<const TCutPlan> kept =
-      FPlans.Ask({list.Parts, stock, withMaterials ? materials : TMaterials()});
+  const std::string errors =
+      FJob->CalculateDoors(doorListGrid, cutListGrid, priceListGrid, units).Errors;
+  FJob->FillPartList(ShopPartListGrid, units);
+  const std::shared_ptr<const TCutPlan> kept = FJob->AskPlan();
   StopUnwantedWork();
   if (kept) {
     ShowPlan(kept);
   } else {
+    FJob->FillTakeOff(TakeOffGrid, nullptr, units);
     ShowPlanning(true);
     StartWork();
   }
-  ReportStock(fileName, messages, materialsFileName);
-  return list.Errors;
+  ReportMessages(FJob->TakeMessages());
+  return errors;
 }
 
-void TShopListsTab::ReportStock(const std::string &fileName,
-                                const std::vector<std::string> &messages,
-                                const std::string &materialsFileName) {
-  // Once for each content of the files: a visit to the tab does not repeat it.
-  std::string key = fileName + '\n';
-  try {
-    key += ReadWholeFileIfExists(fileName).value_or("\x01") + '\n';
-    key += ReadWholeFileIfExists(materialsFileName).value_or("\x01");
-  } catch (const std::exception &) {
-    key += "\x02"; // unreadable: said once until it can be read again
-  }
-  if (FStockReported == key)
-    return;
-  FStockReported = key;
+void TShopListsTab::ReportMessages(const std::vector<std::string> &messages) {
+  // The job hands each file's messages out once for each content of the file: a visit to
+  // the tab does not repeat them.
   if (messages.empty())
     return;
   std::string text;
@@ -232,14 +155,14 @@ void TShopListsTab::ReportStock(const std::string &fileName,
 }
 
 void TShopListsTab::StopUnwantedWork() {
-  if (FWorking && !FPlans.Wanted(FWorkingNumber))
+  if (FWorking && (!FJob || !FJob->PlanWanted(FWorkingNumber)))
     FWorker.request_stop();
 }
 
 void TShopListsTab::StartWork() {
   if (FWorking)
     return; // the running plan reports first; then the wanted one starts
-  std::optional<TPlanWork> work = FPlans.TakeWork();
+  std::optional<TPlanWork> work = FJob->TakePlanWork();
   if (!work)
     return;
   if (FWorker.joinable())
@@ -267,8 +190,7 @@ void TShopListsTab::StartWork() {
                                Qt::QueuedConnection);
                          }};
     try {
-      *plan = MakeMaterialCutPlan(work.Inputs.Parts, work.Inputs.Stock, work.Inputs.Materials,
-                                  control);
+      *plan = MakeCheckedPlan(work.Inputs, control);
     } catch (const std::exception &failure) {
       error = failure.what();
     }
@@ -281,12 +203,12 @@ void TShopListsTab::WorkDone(std::uint64_t number, std::shared_ptr<TCutPlan> pla
                              std::string error) {
   FWorking = false;
   if (!error.empty()) {
-    if (!FPlans.Done(number, TCutPlan{})) {
+    if (!FJob->PlanDone(number, TCutPlan{})) {
       StartWork(); // a failure of inputs no longer wanted: plan the wanted ones
       return;
     }
     // Nothing is kept: the next visit tries again.
-    FPlans.Clear();
+    FJob->ForgetPlan();
     ShowPlanning(false);
     ShowPlan(std::make_shared<const TCutPlan>());
     UnplacedPartsLabel->setText(QString::fromStdString("The plan could not be made: " + error));
@@ -294,15 +216,15 @@ void TShopListsTab::WorkDone(std::uint64_t number, std::shared_ptr<TCutPlan> pla
     emit PlanShown();
     return;
   }
-  if (FPlans.Done(number, std::move(*plan))) {
+  if (FJob->PlanDone(number, std::move(*plan))) {
     ShowPlanning(false);
-    ShowPlan(FPlans.Kept());
+    ShowPlan(FJob->KeptPlan());
   } else {
     StartWork(); // the inputs changed meanwhile
   }
 }
 
-bool TShopListsTab::Planning() const { return FPlans.Waiting(); }
+bool TShopListsTab::Planning() const { return FJob && FJob->PlanWaiting(); }
 
 bool TShopListsTab::WaitForPlan() {
   if (!Planning())
@@ -337,31 +259,31 @@ void TShopListsTab::ShowPlanning(bool planning) {
 void TShopListsTab::Clear() {
   ShopPartListGrid.SetRowCount(1);
   TakeOffGrid.SetRowCount(1);
-  FPlans.Clear();
+  if (FJob)
+    FJob->ForgetPlan();
   StopUnwantedWork();
-  FTakeOff = TTakeOff{};
-  FDoorPrices = 0;
   ShowPlanning(false);
-  ShowPlan(std::make_shared<const TCutPlan>());
+  ShowDrawings(std::make_shared<const TCutPlan>(), false);
 }
 
 const TCutPlan &TShopListsTab::CutPlan() const { return CutPlanArea->View()->Plan(); }
 
 void TShopListsTab::ShowPlan(const std::shared_ptr<const TCutPlan> &plan) {
-  if (FWithMaterials) {
-    FillMaterialTakeOff(TakeOffGrid, FParts, FStock, FMaterials, *plan, FUnits, FDoorsLeftOut);
-    AppendMarginLine(TakeOffGrid, FDoorPrices);
-  } else
-    FillTakeOffPlanBuys(TakeOffGrid, FTakeOff, FStock, FUnits, PlanBoughtStock(*plan));
+  FJob->FillTakeOff(TakeOffGrid, plan.get(), FUnits);
+  ShowDrawings(plan, true);
+}
+
+void TShopListsTab::ShowDrawings(const std::shared_ptr<const TCutPlan> &plan, bool withNotes) {
   // The same plan in the same units is on screen already: laying it out again would cost
   // the window's thread on every visit.
   if (plan != FShown || FUnits != FShownUnits) {
     std::string text;
-    for (const std::string &line : UnplacedPartMessages(*plan, FUnits, "Not planned: "))
-      text += (text.empty() ? "" : "\n") + line;
+    if (withNotes && FJob)
+      for (const std::string &line : FJob->PlanNotes(*plan, FUnits, "Not planned: ").Lines)
+        text += (text.empty() ? "" : "\n") + line;
     UnplacedPartsLabel->setText(QString::fromStdString(text));
     UnplacedPartsLabel->setVisible(!text.empty());
-    CutPlanArea->View()->SetPlan(*plan, FStock, FUnits);
+    CutPlanArea->View()->SetPlan(*plan, FJob ? FJob->Stock() : TStock(), FUnits);
     CutPlanArea->Refit();
     FShown = plan;
     FShownUnits = FUnits;

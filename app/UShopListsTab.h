@@ -1,13 +1,11 @@
 #pragma once
 
-#include "cutplan/UPlanCache.h"
 #include "door/UDoorCalc.h"
 #include "output/UPrintGrid.h"
 #include "platform/UDialogs.h"
 #include "platform/UStringGrid.h"
-#include "shop/UMaterials.h"
-#include "shop/UStock.h"
 #include "shop/UTakeOff.h"
+#include "shopjob/UShopJob.h"
 
 #include <QWidget>
 
@@ -79,6 +77,8 @@ public:
   bool PrintCutPlans(const TPrintedList &list);
   // The plan shown; empty while the first is being made.
   const TCutPlan &CutPlan() const;
+  // The job of the last Rebuild: its parts, stock, materials and plan. None before it.
+  TShopJob *Job() { return FJob.get(); }
 
   TStringGrid ShopPartListGrid{5, 1, 0, 1};
   TStringGrid TakeOffGrid{TakeOffColCount, 1, 0, 1};
@@ -106,29 +106,19 @@ private:
   void StopUnwantedWork();
   void WorkDone(std::uint64_t number, std::shared_ptr<TCutPlan> plan, std::string error);
   void ShowPlan(const std::shared_ptr<const TCutPlan> &plan);
+  // The drawings of the plan, and with notes what the plan leaves to say.
+  void ShowDrawings(const std::shared_ptr<const TCutPlan> &plan, bool withNotes);
   void ShowPlanning(bool planning);
-  void ReportStock(const std::string &fileName, const std::vector<std::string> &messages,
-                   const std::string &materialsFileName);
+  void ReportMessages(const std::vector<std::string> &messages);
 
   TDialogs &FDialogs;
-  TPlanCache FPlans;
+  // The parts, stock, materials and plan of the doors shown; made at the first Rebuild,
+  // again only for other files.
+  std::unique_ptr<TShopJob> FJob;
   std::jthread FWorker;
   bool FWorking = false;
   std::uint64_t FWorkingNumber = 0;
-  // What the lists and the plan are shown with.
-  TTakeOff FTakeOff;
-  TStock FStock;
-  // The materials of the data folder's "Materials.txt"; with any, the lists gain their
-  // material columns and the take-off its costs.
-  TMaterials FMaterials;
-  std::vector<TShopPart> FParts;
-  int FDoorsLeftOut = 0;
-  // The doors' prices of the price list, against which the take-off gives the margin.
-  double FDoorPrices = 0;
-  bool FWithMaterials = false;
   std::optional<Units> FUnits;
   std::shared_ptr<const TCutPlan> FShown;
   std::optional<Units> FShownUnits;
-  // The stock file and content whose messages were shown last.
-  std::optional<std::string> FStockReported;
 };

@@ -1156,8 +1156,9 @@ void TForm1::MenuPrintPartLabelsClick() {
   RebuildShopLists();
   TotalPriceList();
   const TPrintedList list = PrintedListOf(*this);
-  TPartLabelList labels = MakePartLabels(DoorListGrid, DoorStyleFolder, FinishListFileName,
-                                         UnitsOf(*this), list.DocumentName);
+  // The job of the shop lists: the same parts, materials and plan as the tab shows.
+  TShopJob &job = *ShopListsTab->Job();
+  TPartLabelList labels = job.PartLabels(DoorListGrid, UnitsOf(*this), list.DocumentName);
   if (!labels.Refusal.empty()) {
     FDialogs.ShowMessage(labels.Refusal); // more labels than one print takes
     return;
@@ -1168,7 +1169,7 @@ void TForm1::MenuPrintPartLabelsClick() {
   }
   if (!ShopListsTab->WaitForPlan())
     return;
-  NumberPartLabels(labels.Labels, ShopListsTab->CutPlan());
+  TShopJob::NumberLabels(labels.Labels, ShopListsTab->CutPlan());
   const std::string heading = "Part Labels";
   TPrintRequest request = PrintRequestFor(heading, list);
   request.PaperWidth = LetterLabelSheet.PaperWidth;

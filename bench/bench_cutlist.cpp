@@ -133,7 +133,7 @@ void BM_RebuildCutPriceAndShopLists(benchmark::State &state) {
   for (auto _ : state) {
     const TShopPartList list =
         CalculateShopPartList(data.DoorList, data.CutList, data.PriceList, data.StyleFolder,
-                              data.FinishFile, Units::Fractions);
+                              data.FinishFile, Units::Fractions, nullptr);
     TotalPriceList(data.PriceList, Units::Fractions);
     FillShopPartList(partGrid, list.Parts, Units::Fractions);
     FillTakeOff(takeOffGrid, MakeTakeOff(list.Parts, stock, list.DoorsLeftOut), stock,

@@ -24,6 +24,7 @@
 #include "shop/UShopPartsCsv.h"
 #include "shop/UStock.h"
 #include "shop/UTakeOff.h"
+#include "shopjob/UShopJob.h"
 #include "store/UDoorStyleFiles.h"
 #include "store/UFinishList.h"
 #include "store/USettings.h"
@@ -292,20 +293,6 @@ void PrintMessageLines(std::FILE *err, const std::string &text) {
   }
 }
 
-// A plan list as a read-only grid: the titles, then one row per line.
-void FillPlanList(TStringGrid &grid, const std::vector<std::string> &titles,
-                  const std::vector<std::vector<std::string>> &lines) {
-  grid.SetFixedCols(0);
-  grid.SetColCount(static_cast<int>(titles.size()));
-  for (size_t c = 0; c < titles.size(); ++c) {
-    grid.Column(static_cast<int>(c)).Title = titles[c];
-    grid.SetCell(static_cast<int>(c), 0, titles[c]);
-  }
-  grid.SetRowCount(1 + static_cast<int>(lines.size()));
-  for (size_t r = 0; r < lines.size(); ++r)
-    grid.SetRowTexts(static_cast<int>(r) + 1, 0, lines[r]);
-}
-
 // Today as the window's page footers give it: 2026-12-16.
 std::string TodayText() {
   const std::time_t now = std::time(nullptr);
@@ -361,6 +348,70 @@ int WriteList(std::FILE *out, const std::string &bytes) {
   return error;
 }
 
+void WarnEach(std::FILE *err, const std::vector<std::string> &messages) {
+  for (const std::string &message : messages)
+    Warn(err, message);
+}
+
+// The job's plan, its stock read first (a named stock file that cannot be read stops the
+// run) and checked by the validator, the last check before a sawyer follows it. Nothing
+// when the run must stop; what went wrong is said.
+std::optional<std::shared_ptr<const TCutPlan>> PlanJob(TShopJob &job, std::FILE *err) {
+  try {
+    job.Stock();
+  } catch (const std::exception &error) {
+    Fail(err, job.Files().Stock.Name, error.what());
+    return std::nullopt;
+  }
+  WarnEach(err, job.TakeMessages());
+  try {
+    return job.Plan({});
+  } catch (const EFaultyPlan &faulty) {
+    for (const std::string &fault : faulty.Faults)
+      std::fprintf(err, "%s: faulty plan: %s\n", ProgramName, fault.c_str());
+  }
+  return std::nullopt;
+}
+
+// The labels of the doors, each with the number of its piece in the plan, as a PDF.
+int WriteLabelsPdf(const TCliOptions &options, TShopJob &job, const TStringGrid &doorListGrid,
+                   std::FILE *err) {
+  const std::string document = DocumentNameOf(options.DoorList);
+  TPartLabelList labels = job.PartLabels(doorListGrid, options.UnitsChoice, document);
+  std::fputs(labels.Errors.c_str(), err);
+  if (!labels.Refusal.empty()) {
+    Fail(err, *options.LabelsPdf, labels.Refusal);
+    return CliExitFailed;
+  }
+  if (labels.Labels.empty()) {
+    Fail(err, *options.LabelsPdf, "there are no parts to label; nothing was written.");
+    return CliExitFailed;
+  }
+  job.CalculateDoors(doorListGrid, options.UnitsChoice);
+  const std::optional<std::shared_ptr<const TCutPlan>> plan = PlanJob(job, err);
+  if (!plan)
+    return CliExitFailed;
+  // What the plan leaves to say, as with the plan's own outputs.
+  const TPlanNotes notes = job.PlanNotes(**plan, options.UnitsChoice, "");
+  for (const std::string &line : notes.Lines)
+    std::fprintf(err, "%s: %s\n", ProgramName, line.c_str());
+  TShopJob::NumberLabels(labels.Labels, **plan);
+  const TLabelSheet &sheet = options.LabelSheet ? *options.LabelSheet : LetterLabelSheet;
+  TCairoPdfJob pdf(*options.LabelsPdf, TPdfPageSize{sheet.PaperWidth, sheet.PaperHeight});
+  std::string reason;
+  if (!pdf.BeginDoc(PrintJobName("Part Labels", document)) ||
+      !PrintPartLabelPages(pdf, sheet, labels.Labels, options.LabelOutlines, reason) ||
+      !pdf.EndDoc()) {
+    if (reason.empty())
+      reason = pdf.ErrorText();
+    pdf.Abort();
+    Fail(err, *options.LabelsPdf, reason);
+    return CliExitFailed;
+  }
+  std::fflush(err);
+  return labels.Errors.empty() && !notes.PartsLeftOut ? CliExitOk : CliExitDoorErrors;
+}
+
 } // namespace
 
 std::string CliUsage() {
@@ -412,8 +463,9 @@ std::string CliUsage() {
          "                      (or a parts list with a Material column) the lists end in\n"
          "                      more columns: parts Material; boards Material, Thickness,\n"
          "                      Strip (a ripped strip's offset across its board); sheets\n"
-         "                      Material, Thickness; materials Material Name, Cost, and a\n"
-         "                      last line \"Material cost\" with the job's total\n"
+         "                      Material, Thickness; materials Material Name, Cost, a\n"
+         "                      line \"Material cost\" with the job's total and, when the\n"
+         "                      doors have prices, \"Margin\"\n"
          "  --data-folder DIR   the folder holding \"Door Styles\", \"Settings.txt\",\n"
          "                      \"Finish List.txt\" and \"Stock.txt\" (default: the program's\n"
          "                      own data folder)\n"
@@ -503,43 +555,35 @@ int RunCli(const std::vector<std::string> &args, std::FILE *out, std::FILE *err)
     }
   }
 
-  // The materials: none without the file, so the lists are those of "Stock.txt" alone.
+  // The job reads the stock and the materials files; the materials now, so a named one
+  // that cannot be used stops the run before anything is written. Without the file the
+  // lists are those of "Stock.txt" alone.
   const std::string materialsFileName =
       options.MaterialsFile.value_or(MaterialsFileName(dataFolder));
-  TMaterials materials;
-  {
-    if (options.MaterialsFile && !FileExists(materialsFileName)) {
-      Fail(err, materialsFileName, "Missing file: " + materialsFileName);
-      return CliExitFailed;
-    }
-    std::vector<std::string> messages;
-    try {
-      materials = LoadMaterialsFile(materialsFileName, messages);
-    } catch (const std::exception &error) {
-      if (options.MaterialsFile) {
-        Fail(err, materialsFileName, error.what());
-        return CliExitFailed;
-      }
-      messages.push_back(error.what());
-    }
-    for (const std::string &message : messages)
-      Warn(err, message);
+  TShopJob job({styleFolder,
+                finishListFileName,
+                {stockFileName, options.StockFile.has_value()},
+                {materialsFileName, options.MaterialsFile.has_value()}});
+  try {
+    job.Materials();
+  } catch (const std::exception &error) {
+    Fail(err, materialsFileName, error.what());
+    return CliExitFailed;
   }
-  const TMaterials *styleMaterials = materials.Any() ? &materials : nullptr;
+  WarnEach(err, job.TakeMessages());
 
   TStringGrid doorListGrid, cutListGrid, priceListGrid;
   BuildDoorGrid(doorListGrid);
   ClearDoorList(doorListGrid);
   BuildCutListGrid(cutListGrid, DoorListLength);
   BuildPriceListGrid(priceListGrid, DoorListLength);
-  TShopPartList shopParts;
   if (options.PartsFile) {
     if (!FileExists(*options.PartsFile)) {
       Fail(err, *options.PartsFile, "Missing file: " + *options.PartsFile);
       return CliExitFailed;
     }
     try {
-      shopParts.Parts = ReadShopPartsCsv(*options.PartsFile);
+      job.UseParts(ReadShopPartsCsv(*options.PartsFile));
     } catch (const std::exception &error) {
       Fail(err, *options.PartsFile, error.what());
       return CliExitFailed;
@@ -570,128 +614,43 @@ int RunCli(const std::vector<std::string> &args, std::FILE *out, std::FILE *err)
       return CliExitFailed;
     }
 
-    if (options.LabelsPdf) {
-      const std::string document = DocumentNameOf(options.DoorList);
-      TPartLabelList labels = MakePartLabels(doorListGrid, styleFolder, finishListFileName,
-                                             options.UnitsChoice, document, styleMaterials);
-      std::fputs(labels.Errors.c_str(), err);
-      if (!labels.Refusal.empty()) {
-        Fail(err, *options.LabelsPdf, labels.Refusal);
-        return CliExitFailed;
-      }
-      if (labels.Labels.empty()) {
-        Fail(err, *options.LabelsPdf, "there are no parts to label; nothing was written.");
-        return CliExitFailed;
-      }
-      // Each label carries the number of its piece in the plan, as the window prints it.
-      std::vector<std::string> messages;
-      TStock stock;
-      try {
-        stock = LoadStockFile(stockFileName, messages);
-      } catch (const std::exception &error) {
-        messages.push_back(error.what());
-      }
-      for (const std::string &message : messages)
-        Warn(err, message);
-      if (materials.Kerf)
-        stock.Kerf = *materials.Kerf; // the shop's one saw, for the default stock too
-      const TShopPartList planned = CalculateShopPartList(
-          doorListGrid, styleFolder, finishListFileName, options.UnitsChoice, styleMaterials);
-      NumberPartLabels(labels.Labels, MakeMaterialCutPlan(planned.Parts, stock, materials));
-      const TLabelSheet &sheet = options.LabelSheet ? *options.LabelSheet : LetterLabelSheet;
-      TCairoPdfJob job(*options.LabelsPdf, TPdfPageSize{sheet.PaperWidth, sheet.PaperHeight});
-      std::string reason;
-      if (!job.BeginDoc(PrintJobName("Part Labels", document)) ||
-          !PrintPartLabelPages(job, sheet, labels.Labels, options.LabelOutlines, reason) ||
-          !job.EndDoc()) {
-        if (reason.empty())
-          reason = job.ErrorText();
-        job.Abort();
-        Fail(err, *options.LabelsPdf, reason);
-        return CliExitFailed;
-      }
-      std::fflush(err);
-      return labels.Errors.empty() ? CliExitOk : CliExitDoorErrors;
-    }
+    if (options.LabelsPdf)
+      return WriteLabelsPdf(options, job, doorListGrid, err);
 
     // The shop lists come from the same pass over the doors as the cut list.
-    shopParts = CalculateShopPartList(doorListGrid, cutListGrid, priceListGrid, styleFolder,
-                                      finishListFileName, options.UnitsChoice, styleMaterials);
+    job.CalculateDoors(doorListGrid, cutListGrid, priceListGrid, options.UnitsChoice);
     TotalPriceList(priceListGrid, options.UnitsChoice);
   }
-  const std::string &errors = shopParts.Errors;
+  const std::string &errors = job.PartList().Errors;
   bool partsLeftOut = false;
-  // The lists gain their material columns once the shop has materials or the parts name them.
-  const bool withMaterials =
-      materials.Any() || std::any_of(shopParts.Parts.begin(), shopParts.Parts.end(),
-                                     [](const TShopPart &part) { return !part.Material.empty(); });
-  const TMaterials *listMaterials = withMaterials ? &materials : nullptr;
   TStringGrid shopGrid;
   const bool planList = options.List == TListChoice::Boards || options.List == TListChoice::Sheets;
-  if (options.List == TListChoice::Parts) {
-    BuildShopPartListGrid(shopGrid, withMaterials);
-    FillShopPartList(shopGrid, shopParts.Parts, options.UnitsChoice);
-  }
+  if (options.List == TListChoice::Parts)
+    job.FillPartList(shopGrid, options.UnitsChoice);
   if (options.List == TListChoice::Materials || planList || options.PlanPdf) {
-    std::vector<std::string> messages;
-    TStock stock;
-    try {
-      stock = LoadStockFile(stockFileName, messages);
-    } catch (const std::exception &error) {
-      if (options.StockFile) {
-        Fail(err, stockFileName, error.what());
-        return CliExitFailed;
-      }
-      messages.push_back(error.what());
-    }
-    for (const std::string &message : messages)
-      Warn(err, message);
-    if (materials.Kerf)
-      stock.Kerf = *materials.Kerf; // the shop's one saw, for the default stock too
+    const std::optional<std::shared_ptr<const TCutPlan>> plan = PlanJob(job, err);
+    if (!plan)
+      return CliExitFailed;
+    const TPlanNotes notes = job.PlanNotes(**plan, options.UnitsChoice, "");
+    for (const std::string &line : notes.Lines)
+      std::fprintf(err, "%s: %s\n", ProgramName, line.c_str());
+    partsLeftOut = notes.PartsLeftOut;
     // The take-off's "Plan Buys" is the plan's too.
-    const bool takeOff = options.List == TListChoice::Materials;
-    if (planList || options.PlanPdf || takeOff) {
-      const TCutPlan plan = MakeMaterialCutPlan(shopParts.Parts, stock, materials);
-      // The validator is the last check before a sawyer follows the plan.
-      const std::vector<std::string> faults = ValidateMaterialCutPlan(plan, stock, materials);
-      if (!faults.empty()) {
-        for (const std::string &fault : faults)
-          std::fprintf(err, "%s: faulty plan: %s\n", ProgramName, fault.c_str());
+    if (options.List == TListChoice::Materials)
+      job.FillTakeOff(shopGrid, plan->get(), options.UnitsChoice);
+    if (planList) {
+      FillPlanListGrid(shopGrid, options.List == TListChoice::Boards
+                                     ? job.BoardList(**plan, options.UnitsChoice)
+                                     : job.SheetList(**plan, options.UnitsChoice));
+    }
+    // The drawings first: when they cannot be written, no list is either.
+    if (options.PlanPdf) {
+      const std::string document =
+          std::filesystem::path(options.PartsFile.value_or(options.DoorList)).stem().string();
+      if (const auto reason =
+              WritePlanPdf(*options.PlanPdf, document, **plan, job.Stock(), options.UnitsChoice)) {
+        Fail(err, *options.PlanPdf, *reason);
         return CliExitFailed;
-      }
-      for (const std::string &message : UnplacedPartMessages(plan, options.UnitsChoice))
-        std::fprintf(err, "%s: %s\n", ProgramName, message.c_str());
-      partsLeftOut = !plan.Unplaced.empty();
-      // A material nobody defined is planned apart on the default stock, but said.
-      for (const std::string &name : UndefinedMaterials(shopParts.Parts, materials)) {
-        std::fprintf(err, "%s: %s\n", ProgramName, UndefinedMaterialMessage(name).c_str());
-        partsLeftOut = true;
-      }
-      if (takeOff && withMaterials) {
-        BuildMaterialTakeOffGrid(shopGrid);
-        FillMaterialTakeOff(shopGrid, shopParts.Parts, stock, materials, plan, options.UnitsChoice,
-                            shopParts.DoorsLeftOut);
-      } else if (takeOff) {
-        BuildTakeOffGrid(shopGrid);
-        FillTakeOff(shopGrid, MakeTakeOff(shopParts.Parts, stock, shopParts.DoorsLeftOut), stock,
-                    options.UnitsChoice, PlanBoughtStock(plan));
-      }
-      if (planList) {
-        const bool boards = options.List == TListChoice::Boards;
-        FillPlanList(shopGrid,
-                     boards ? BoardListTitles(withMaterials) : SheetListTitles(withMaterials),
-                     boards ? BoardListLines(plan, options.UnitsChoice, listMaterials)
-                            : SheetListLines(plan, options.UnitsChoice, listMaterials));
-      }
-      // The drawings first: when they cannot be written, no list is either.
-      if (options.PlanPdf) {
-        const std::string document =
-            std::filesystem::path(options.PartsFile.value_or(options.DoorList)).stem().string();
-        if (const auto reason =
-                WritePlanPdf(*options.PlanPdf, document, plan, stock, options.UnitsChoice)) {
-          Fail(err, *options.PlanPdf, *reason);
-          return CliExitFailed;
-        }
       }
     }
   }

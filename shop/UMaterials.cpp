@@ -488,3 +488,5 @@ std::string MoneyText(double value) {
     return FormatGeneral(value);
   return std::string(text, result.ptr);
 }
+
+std::string StockSizeText(double value) { return SizeText(value); }

@@ -136,3 +136,7 @@ TStock StockOfMaterial(const TStock &defaults, const TMaterials &materials,
 
 // A price as the lists write it: two decimals ("12.50").
 std::string MoneyText(double value);
+
+// A size as the shop's own files write it: "5 1/2" when it is a whole number of 128ths,
+// else in full, so that it reads back as the same number.
+std::string StockSizeText(double value);

@@ -77,7 +77,7 @@ struct TMaterials;
 TPartLabelList MakePartLabels(const TStringGrid &doorListGrid, const std::string &doorStyleFolder,
                               const std::string &finishListFileName, std::optional<Units> units,
                               const std::string &documentName,
-                              const TMaterials *materials = nullptr);
+                              const TMaterials *materials);
 
 // The texts of one label, line by line: the document and the door's line, the piece
 // number (when it has one), the part and its size, the style (with the material after a

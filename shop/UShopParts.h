@@ -107,18 +107,18 @@ struct TMaterials;
 // Rebuilds the cut list and the door lines of the price list exactly as
 // CalculateDoorCutList does, and the combined list from the same doors in the same pass.
 // With materials, each door's parts take the frame and panel materials of its style, and
-// the list goes by material in the order of MaterialBefore.
+// the list goes by material in the order of MaterialBefore; nullptr: the shop has none.
 TShopPartList CalculateShopPartList(const TStringGrid &doorListGrid, TStringGrid &cutListGrid,
                                     TStringGrid &priceListGrid, const std::string &doorStyleFolder,
                                     const std::string &finishListFileName,
                                     std::optional<Units> units,
-                                    const TMaterials *materials = nullptr);
+                                    const TMaterials *materials);
 // The same for a caller that has no cut list and price list of its own.
 TShopPartList CalculateShopPartList(const TStringGrid &doorListGrid,
                                     const std::string &doorStyleFolder,
                                     const std::string &finishListFileName,
                                     std::optional<Units> units,
-                                    const TMaterials *materials = nullptr);
+                                    const TMaterials *materials);
 
 // Columns of the combined part list's grid: no numbering column.
 inline constexpr int ShopPartCol = 0;

@@ -866,12 +866,16 @@ TEST_F(CliTest, MaterialsKeepAMixedJobApartAndCostIt) {
   for (size_t i = 1; i < takeOff.size(); ++i) {
     const std::vector<std::string> fields = CsvFields(takeOff[i]);
     if (fields.size() == 10 && !fields[9].empty())
-      costs[fields[0] == "Material cost" ? "total" : fields[8]] = fields[9];
+      costs[fields[0] == "Material cost" ? "total"
+            : fields[0] == "Margin"      ? "margin"
+                                         : fields[8]] = fields[9];
   }
+  // The doors' prices (497.00) less the material, as the window's take-off ends.
   EXPECT_EQ(costs, (std::map<std::string, std::string>{{"Hard Maple 4/4", "62.50"},
                                                        {"1/4 Maple Ply", "52.00"},
                                                        {"3/4 MDF", "38.00"},
-                                                       {"total", "152.50"}}));
+                                                       {"total", "152.50"},
+                                                       {"margin", "344.50"}}));
 
   // The data folder's own file is read as --materials reads it.
   ASSERT_TRUE(fs::copy_file(Data + "mixed-materials.txt", Path("data/Materials.txt")));

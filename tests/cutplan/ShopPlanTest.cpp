@@ -163,7 +163,8 @@ TEST_F(ShopFixture, LabelsCarryThePieceNumbersOfThePlan) {
   EXPECT_EQ(std::set<std::string>(numbers.begin(), numbers.end()).size(), numbers.size());
   EXPECT_EQ(numbers.front(), "B1-1");
 
-  TPartLabelList labels = MakePartLabels(DoorList, StyleFolder, FinishFile, Units::Fractions, "");
+  TPartLabelList labels = MakePartLabels(DoorList, StyleFolder, FinishFile, Units::Fractions, "",
+                                         nullptr);
   NumberPartLabels(labels.Labels, plan);
   // Which part each piece number is a piece of, from the plan.
   std::map<std::string, int> partOf;

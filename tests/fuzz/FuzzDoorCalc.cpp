@@ -89,7 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const std::string errors =
       CalculateDoorCutList(doorList, cutList, priceList, styleFolder, finishList, units);
   const TShopPartList shop =
-      CalculateShopPartList(doorList, cutList2, priceList2, styleFolder, finishList, units);
+      CalculateShopPartList(doorList, cutList2, priceList2, styleFolder, finishList, units,
+                            nullptr);
   FuzzCheck(shop.Errors == errors, "the part list pass gives the cut list's errors");
   FuzzCheck(Cells(cutList) == Cells(cutList2), "the part list pass writes the same cut list");
   FuzzCheck(Cells(priceList) == Cells(priceList2), "the part list pass writes the same prices");

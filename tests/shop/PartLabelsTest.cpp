@@ -197,7 +197,7 @@ TEST_F(ShopFixture, OneLabelPerPartToCutInTheCombinedPartListsOrder) {
   Door(3, "15", "30", Shaker);
   Door(4, "15", "30", "No Such Style"); // fails: no labels
   const TPartLabelList labels =
-      MakePartLabels(DoorList, StyleFolder, FinishFile, Units::Fractions, "Smith Kitchen");
+      MakePartLabels(DoorList, StyleFolder, FinishFile, Units::Fractions, "Smith Kitchen", nullptr);
   EXPECT_NE(labels.Errors.find("Door #4"), std::string::npos);
 
   // Door 1 on its own: 2 stiles, top and bottom rail of one size, a panel; each part's

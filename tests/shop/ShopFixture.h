@@ -53,7 +53,8 @@ protected:
     DoorList.SetRowTexts(row, 1, {width, height, style, "", glass, addRails, addStiles});
   }
   TShopPartList Calculate(std::optional<Units> units = Units::Fractions) {
-    return CalculateShopPartList(DoorList, CutList, PriceList, StyleFolder, FinishFile, units);
+    return CalculateShopPartList(DoorList, CutList, PriceList, StyleFolder, FinishFile, units,
+                                 nullptr);
   }
   // The part list's lines as the grid shows them.
   std::vector<std::vector<std::string>> Listed(const TShopPartList &list,

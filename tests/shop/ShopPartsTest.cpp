@@ -201,7 +201,7 @@ TEST_F(ShopFixture, TheListWithoutGridsOfItsOwnMatchesTheOnePass) {
   Door(2, "15", "30", Shaker, "Glass");
   Door(3, "20", "30", "Nope");
   const TShopPartList alone =
-      CalculateShopPartList(DoorList, StyleFolder, FinishFile, Units::Fractions);
+      CalculateShopPartList(DoorList, StyleFolder, FinishFile, Units::Fractions, nullptr);
   const TShopPartList onePass = Calculate();
   EXPECT_EQ(Listed(alone), Listed(onePass));
   EXPECT_EQ(alone.Errors, onePass.Errors);
