@@ -169,6 +169,12 @@ private:
   }
 
   void Close() {
+    // A message about the prices names their line; the lines after go on from here.
+    const int line = FLine;
+    CloseSection();
+    FLine = line;
+  }
+  void CloseSection() {
     if (FSection == TSection::Material) {
       if (FMaterial.Name.empty()) {
         if (!FNameRefused)
@@ -362,7 +368,7 @@ private:
         for (const TSheetSize &other : sizes)
           if (other.Width == size->Width && other.Length == size->Length) {
             Say("the value " + QuotedValue(value) + " of " + Quoted(key) + " lists the size " +
-                Quoted(TrimBlanks(item)) + " twice. " + kept);
+                QuotedValue(TrimBlanks(item)) + " twice. " + kept);
             return;
           }
         sizes.push_back(*size);

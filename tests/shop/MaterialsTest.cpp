@@ -401,3 +401,15 @@ TEST_F(MaterialsFileTest, APipeOrAFolderInPlaceOfTheFilesIsSaidAndNeverWaitedOn)
     EXPECT_THAT(messages, IsEmpty());
   }
 }
+
+// A message about a section's prices, said when the section closes, names the prices'
+// line; the messages after it still name their own lines.
+TEST(MaterialsTest, MessagesAfterAClosedSectionNameTheirOwnLines) {
+  std::vector<std::string> messages;
+  Parse("[Material]\r\nName=Ply\r\nKind=Sheet\r\nSheetPrices=1; 2\r\n\r\n[Material]\r\n"
+        "Name=Oak\r\nThickness=thick\r\n",
+        messages);
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_THAT(messages[0], HasSubstr("line 4: \"SheetPrices\" gives 2 prices for 1 sheet sizes"));
+  EXPECT_THAT(messages[1], HasSubstr("line 8: the value \"thick\""));
+}
