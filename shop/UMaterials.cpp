@@ -657,8 +657,9 @@ std::string CentsText(long long cents) {
          (fraction < 10 ? "0" : "") + std::to_string(fraction);
 }
 
-std::optional<long long> CentsOfText(std::string_view text) {
-  text = TrimBlanks(text);
+std::optional<long long> CentsOfText(std::string_view given) {
+  const std::string trimmed = TrimBlanks(given);
+  std::string_view text = trimmed;
   if (text.starts_with('$'))
     text.remove_prefix(1);
   bool negative = false;

@@ -210,6 +210,7 @@ TEST(MaterialsTest, MoneyIsRoundedOnceHalfACentUpWhateverFloatingPointHoldsOfIt)
   }
   EXPECT_EQ(CentsOfText("$12.5"), 1250);
   EXPECT_EQ(CentsOfText("7"), 700);
+  EXPECT_EQ(CentsOfText("  -3.05 "), -305);
   for (const char *text : {"", "1.234", "12.", "abc", "1e3", "--1", "1.2.3", "$"})
     EXPECT_FALSE(CentsOfText(text)) << text;
   // Far beyond any shop, nothing wraps around.
