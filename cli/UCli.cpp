@@ -477,8 +477,8 @@ std::string CliUsage() {
          "  --label-outlines    draws each label's edge, for a test print on plain paper\n"
          "\n"
          "Doors that cannot be calculated, parts no stock can hold, and materials the\n"
-         "materials file does not define (planned apart on the default stock), are listed\n"
-         "on standard error; the rest is written.\n"
+         "materials file does not define or of the wrong kind (planned apart on the\n"
+         "default stock), are listed on standard error; the rest is written.\n"
          "Exit status: 0 written, 1 written but a door failed or a part could not be\n"
          "planned, 2 nothing written (also for a .csv order without \"Width\" and\n"
          "\"Height\" columns or of more lines than a door list holds).\n";

@@ -88,8 +88,12 @@ std::string MaterialThicknessText(const TMaterials &materials, const std::string
 
 // The take-off of a job whose parts name materials: each planned material's own take-off
 // on its stock, one after the other, every line ending in the material's name ("" for the
-// default stock) and the material's first line in its cost; then a "Material cost" line
-// with the job's total. Columns: those of BuildTakeOffGrid, then "Material Name", "Cost".
+// default stock) and the cost of what that line buys (StockCostCents: a frame width of
+// strip lumber, the wide boards of ripped lumber, the sheets; none for stock of the wrong
+// kind); then a "Material cost" line with the job's total, the sum of the costs above it.
+// Columns: those of BuildTakeOffGrid, then "Material Name", "Cost". A ripped part wider
+// than the board leaves the bound to the parts that fit; when none does, "too wide for the
+// board".
 // Ripped lumber begins with a "Boards" line for the wide boards: their width, the pieces
 // and lengths of all frame widths, the least any plan buys (RippedBoardsAtLeast, "2 of
 // 5 1/2 x 96 or 2 of 5 1/2 x 120") and what the plan buys; its frame widths' lines then

@@ -169,6 +169,12 @@ private:
   }
 
   void Close() {
+    // A message about the prices names their line; the lines after go on from here.
+    const int line = FLine;
+    CloseSection();
+    FLine = line;
+  }
+  void CloseSection() {
     if (FSection == TSection::Material) {
       if (FMaterial.Name.empty()) {
         if (!FNameRefused)
@@ -362,7 +368,7 @@ private:
         for (const TSheetSize &other : sizes)
           if (other.Width == size->Width && other.Length == size->Length) {
             Say("the value " + QuotedValue(value) + " of " + Quoted(key) + " lists the size " +
-                Quoted(TrimBlanks(item)) + " twice. " + kept);
+                QuotedValue(TrimBlanks(item)) + " twice. " + kept);
             return;
           }
         sizes.push_back(*size);
@@ -653,8 +659,9 @@ std::string CentsText(long long cents) {
          (fraction < 10 ? "0" : "") + std::to_string(fraction);
 }
 
-std::optional<long long> CentsOfText(std::string_view text) {
-  text = TrimBlanks(text);
+std::optional<long long> CentsOfText(std::string_view given) {
+  const std::string trimmed = TrimBlanks(given);
+  std::string_view text = trimmed;
   if (text.starts_with('$'))
     text.remove_prefix(1);
   bool negative = false;

@@ -109,12 +109,16 @@ std::optional<std::string> MaterialNameFault(std::string_view name);
 std::string MaterialsFileName(const std::string &dataFolder);
 
 // Reads the file. A missing file gives no materials and no message. Measurements above
-// MaxStockMeasurement, lists longer than the limits and materials past MaxMaterials are
-// refused as damaged values are; after MaxMaterialsMessages messages one more says so. Each value
-// that cannot be used adds one message naming the file, the line and the key, and keeps its
+// MaxStockMeasurement (named as the limit), lists longer than the limits and materials past
+// MaxMaterials are refused as damaged values are; after MaxMaterialsMessages messages one
+// more says so. Each value that cannot be used adds one message naming the file, the line
+// and the key (a long value quoted in part, control characters as "\x1B"), and keeps its
 // default; a second material of a name already given, a style section without a name and
-// an unknown key or section are reported the same way and skipped. Throws EFileError only
-// when the file is there but cannot be read.
+// an unknown key or section are reported the same way and skipped. A name with a
+// MaterialNameFault is refused: the material or style section goes, a Frame or Panel is the
+// default stock. SheetPrices belong to SheetSizes: sizes that cannot be used (or that list
+// one size twice) take their prices along, with one message. Throws EFileError when the
+// file is there but cannot be read, or is no regular file ("it is a named pipe, not a file").
 TMaterials LoadMaterialsFile(const std::string &fileName, std::vector<std::string> &messages);
 TMaterials ParseMaterialsText(const std::string &text, const std::string &fileName,
                               std::vector<std::string> &messages);

@@ -243,3 +243,23 @@ TEST_F(StockWindowTest, SizesTakeTheFractionHelperOnAClick) {
   QTest::mouseClick(window.KerfEdit, Qt::LeftButton);
   EXPECT_EQ(window.KerfEdit->text(), "3/32");
 }
+
+// A file whose style takes a sheet good as its frame (or lumber as its panel) is refused
+// where it is wrong when the window opens it: the default is shown, the reason named, and
+// OK writes what is shown.
+TEST_F(StockWindowTest, AStyleMaterialOfTheWrongKindIsRefusedOnOpening) {
+  WriteFileAtomic(File, "[Material]\r\nName=Maple\r\nKind=Lumber\r\n[Material]\r\nName=Ply\r\n"
+                        "Kind=Sheet\r\n[Style]\r\nName=Slab\r\nFrame=Ply\r\nPanel=Ply\r\n");
+  TStockWindow window(Dialogs, File, {"Slab"});
+  EXPECT_THAT(window.ProblemLabel->text().toStdString(),
+              HasSubstr("The style \"Slab\" has the sheet good \"Ply\" as its frame material, "
+                        "where lumber belongs. The default stock is shown in its place."));
+  ASSERT_EQ(window.StylesTable->rowCount(), 1);
+  EXPECT_NE(window.StylesTable->item(0, 1)->text().toStdString(), "Ply");
+  EXPECT_EQ(window.StylesTable->item(0, 2)->text().toStdString(), "Ply");
+  window.OkClick();
+  std::vector<std::string> messages;
+  const TMaterials saved = LoadMaterialsFile(File, messages);
+  EXPECT_EQ(FrameMaterialOf(saved, "Slab"), "");
+  EXPECT_EQ(PanelMaterialOf(saved, "Slab"), "Ply");
+}

@@ -243,6 +243,22 @@ TEST(PlanDrawing, BuyLinesTellHowManyAndTheWaste) {
   EXPECT_EQ(CutPlanBuyLines(plan, Units::Decimal)[0], "Buy 1 board 2.25 x 96, waste 14.2 %");
   EXPECT_EQ(BoardCaption(plan, 0, Units::Fractions), "Board 1: 2 1/4 x 96");
   EXPECT_EQ(SheetCaption(plan, 0, Units::Decimal), "Sheet 1: 48 x 96");
+
+  // A material's long name is shortened, the size and the waste kept on the page.
+  std::string name(80, 'M');
+  for (int i = 0; i < 20; ++i)
+    name += "\xE6\xBC\xA2"; // 100 characters, the longest a name may be
+  for (TStockNeed &need : plan.Needs)
+    need.Material = name;
+  plan.Boards[0].Material = plan.Sheets[0].Material = name;
+  const std::string shown = std::string(29, 'M') + "...";
+  EXPECT_EQ(CutPlanBuyLines(plan, Units::Fractions)[0],
+            "Buy 1 board 2 1/4 x 96 " + shown + ", waste 14.2 %");
+  EXPECT_EQ(BoardCaption(plan, 0, Units::Fractions), "Board 1: 2 1/4 x 96, " + shown);
+  EXPECT_EQ(SheetCaption(plan, 0, Units::Fractions), "Sheet 1: 48 x 96, " + shown);
+  // A name of 32 characters is shown whole.
+  plan.Sheets[0].Material = std::string(32, 'M');
+  EXPECT_EQ(SheetCaption(plan, 0, Units::Fractions), "Sheet 1: 48 x 96, " + std::string(32, 'M'));
 }
 
 // Boards cut alike one after the other are drawn once under one caption; one part

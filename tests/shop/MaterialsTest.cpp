@@ -210,6 +210,7 @@ TEST(MaterialsTest, MoneyIsRoundedOnceHalfACentUpWhateverFloatingPointHoldsOfIt)
   }
   EXPECT_EQ(CentsOfText("$12.5"), 1250);
   EXPECT_EQ(CentsOfText("7"), 700);
+  EXPECT_EQ(CentsOfText("  -3.05 "), -305);
   for (const char *text : {"", "1.234", "12.", "abc", "1e3", "--1", "1.2.3", "$"})
     EXPECT_FALSE(CentsOfText(text)) << text;
   // Far beyond any shop, nothing wraps around.
@@ -400,4 +401,16 @@ TEST_F(MaterialsFileTest, APipeOrAFolderInPlaceOfTheFilesIsSaidAndNeverWaitedOn)
     }
     EXPECT_THAT(messages, IsEmpty());
   }
+}
+
+// A message about a section's prices, said when the section closes, names the prices'
+// line; the messages after it still name their own lines.
+TEST(MaterialsTest, MessagesAfterAClosedSectionNameTheirOwnLines) {
+  std::vector<std::string> messages;
+  Parse("[Material]\r\nName=Ply\r\nKind=Sheet\r\nSheetPrices=1; 2\r\n\r\n[Material]\r\n"
+        "Name=Oak\r\nThickness=thick\r\n",
+        messages);
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_THAT(messages[0], HasSubstr("line 4: \"SheetPrices\" gives 2 prices for 1 sheet sizes"));
+  EXPECT_THAT(messages[1], HasSubstr("line 8: the value \"thick\""));
 }
