@@ -12,6 +12,7 @@
 #include "shop/UShopParts.h"
 #include "shop/UStock.h"
 #include "shop/UTakeOff.h"
+#include "store/UWindowState.h"
 
 #include <QAction>
 #include <QEventLoop>
@@ -23,6 +24,7 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <filesystem>
 #include <string_view>
 
@@ -133,6 +135,20 @@ TShopListsTab::TShopListsTab(TDialogs &dialogs, QWidget *parent)
   layout->setSpacing(0);
   layout->addWidget(ShopListsSplitter, 1);
   layout->addLayout(strip);
+}
+
+void TShopListsTab::SaveLayout(TWindowState &state) const {
+  const QList<int> sizes = ShopListsSplitter->sizes();
+  state.SetNumbers("ShopListsSplitter", std::vector<int>(sizes.begin(), sizes.end()));
+}
+
+void TShopListsTab::RestoreLayout(const TWindowState &state) {
+  const std::vector<int> sizes = state.Numbers("ShopListsSplitter");
+  // Sizes of another layout, or none left for a pane, keep the default.
+  if (sizes.size() != static_cast<std::size_t>(ShopListsSplitter->count()) ||
+      std::any_of(sizes.begin(), sizes.end(), [](int size) { return size <= 0; }))
+    return;
+  ShopListsSplitter->setSizes(QList<int>(sizes.begin(), sizes.end()));
 }
 
 TShopListsTab::~TShopListsTab() {

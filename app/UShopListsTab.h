@@ -23,6 +23,7 @@ class QPushButton;
 class QSplitter;
 class TCutPlanScrollArea;
 class TStringGridView;
+class TWindowState;
 struct TCutPlan;
 
 // The "Shop Lists" tab: the combined part list (the same parts of all doors merged, in
@@ -79,6 +80,11 @@ public:
   bool PrintCutPlans(const TPrintedList &list);
   // The plan shown; empty while the first is being made.
   const TCutPlan &CutPlan() const;
+
+  // Where the user put the dividers between the part list, the take-off and the plan,
+  // kept in the window's state file ("ShopListsSplitter") from one run to the next.
+  void SaveLayout(TWindowState &state) const;
+  void RestoreLayout(const TWindowState &state);
 
   TStringGrid ShopPartListGrid{5, 1, 0, 1};
   TStringGrid TakeOffGrid{TakeOffColCount, 1, 0, 1};

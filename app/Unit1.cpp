@@ -13,6 +13,7 @@
 #include "door/UCutList.h"
 #include "door/UDoorSketch.h"
 #include "doorlist/UDoorListFile.h"
+#include "doorlist/UFollowRenames.h"
 #include "doorlist/UDoorListGrid.h"
 #include "doorlist/UDoorListImport.h"
 #include "doorlist/ULineOperations.h"
@@ -683,8 +684,10 @@ void TForm1::StartUp() {
   // A settings value that cannot be read stops the loading at that key; the rest of
   // the start-up still runs so the window is usable.
   Guard([this] { LoadSettings(); });
-  // Still starting: the window stays in the middle of the desktop at its saved size.
+  // Still starting: the window stays in the middle of the desktop at its saved size,
+  // its title bar on a screen, maximized again when it was closed so.
   CentreOnDesktop();
+  Guard([this] { RestoreWindowState(); });
   Settings->SetValue("UserAgrees", "True");
 
   BuildDoorGrid();
@@ -742,6 +745,7 @@ bool TForm1::FormClose() {
   }
   if (Settings) {
     Guard([this] { SaveSettings(); });
+    Guard([this] { SaveWindowState(); });
     Settings.reset();
   }
   return true;
@@ -841,8 +845,10 @@ void TForm1::SaveSettings() {
                            : MenuSmallestFraction64->isChecked()  ? 64
                            : MenuSmallestFraction128->isChecked() ? 128
                                                                   : 32;
-  state.FormWidth = width();
-  state.FormHeight = height();
+  // A maximized window keeps the size it comes back to; Window.txt says it was maximized.
+  const QSize size = RestoredSize();
+  state.FormWidth = size.width();
+  state.FormHeight = size.height();
   state.PrinterFit = MenuPrintFitPage->isChecked()     ? TPrinterFit::FitToPage
                      : MenuPrintFitWidth->isChecked()  ? TPrinterFit::FitToWidth
                      : MenuPrintFitHeight->isChecked() ? TPrinterFit::FitToHeight
@@ -1014,16 +1020,31 @@ void TForm1::SaveDoorList() {
 }
 
 void TForm1::LoadDoorList() {
-  // An opened list starts a history of its own, also when reading it stopped half way.
-  struct TFreshHistory {
-    TUndoHistory &History;
-    ~TFreshHistory() { History.Reset(); }
-  } fresh{DoorListHistory};
-  if (::LoadDoorList(DoorListGrid, DoorListSave->FileName(), FDialogs)) {
-    FWorkDialogs.NoteFile(DoorListSave->FileName()); // also when opened from Recent
-    NoteRecentDoorList(DoorListSave->FileName());
-    CalculateDoorCutList();
+  bool loaded = false;
+  {
+    // An opened list starts a history of its own, also when reading it stopped half way.
+    struct TFreshHistory {
+      TUndoHistory &History;
+      ~TFreshHistory() { History.Reset(); }
+    } fresh{DoorListHistory};
+    loaded = ::LoadDoorList(DoorListGrid, DoorListSave->FileName(), FDialogs);
   }
+  if (!loaded)
+    return;
+  FWorkDialogs.NoteFile(DoorListSave->FileName()); // also when opened from Recent
+  NoteRecentDoorList(DoorListSave->FileName());
+  // Doors that name a style by the name it had before a rename follow it: one step the
+  // user can take back, and said once.
+  std::vector<TFollowedRename> followed;
+  Guard([&] {
+    TUndoStep step(DoorListHistory);
+    followed = FollowStyleRenames(DoorListGrid, DoorStyleFolder);
+  });
+  if (!followed.empty()) {
+    MarkModified();
+    FDialogs.ShowMessage(FollowedRenamesMessage(followed));
+  }
+  CalculateDoorCutList();
 }
 
 void TForm1::MenuFileImportDoorListClick() {

@@ -252,6 +252,15 @@ private:
   // The smallest window in which every control of the pages can be reached.
   void UpdateMinimumSize();
   void CentreOnDesktop();
+  // The window's own state file (store/UWindowState): maximized or not, the dividers of
+  // the Shop Lists tab. Restoring also keeps the title bar on a screen there is now.
+  void RestoreWindowState();
+  void SaveWindowState();
+  // Moves (and if need be shrinks) the window so its frame stands on the screen that
+  // holds its title bar, or the primary screen when none does.
+  void KeepTitleBarOnScreen();
+  // The size the window has when not maximized.
+  QSize RestoredSize() const;
   void StartUp();
   void BuildDoorGrid();
   void LoadDoorListCombos();

@@ -5,6 +5,7 @@
 #include "app/UQtGrid.h"
 #include "app/UShopListsTab.h"
 #include "app/Unit1.h"
+#include "doorlist/UDoorListFile.h"
 #include "doorlist/UDoorListGrid.h"
 #include "doorlist/USave.h"
 #include "platform/UFiles.h"
@@ -1125,11 +1126,60 @@ TEST_F(MainWindowTest, RenamingAStyleTakesItsMaterialsAndTheDoorsAlong) {
   for (const auto &[row, style] :
        {std::pair{1, "Shaker Cherry"}, {2, "3 Piece Drawer Front"}, {3, "Shaker Cherry"}})
     EXPECT_EQ(form->DoorListGrid.Cell(DoorListDoorTypeCol, row), style) << row;
-  // One step: Undo gives the doors their old style name back.
+  // One step: Undo gives the doors their old style name back, and the list computes
+  // as it did, the old name leading to the renamed style.
   form->PageControl->setCurrentWidget(form->DoorListTab);
+  const std::string cutBefore = form->CutListGrid.Cell(1, 1);
   form->MenuEditUndoClick();
   EXPECT_EQ(form->DoorListGrid.Cell(DoorListDoorTypeCol, 3), "5 Piece Shaker");
   EXPECT_EQ(form->DoorListGrid.Cell(DoorListDoorTypeCol, 1), "5 Piece Shaker");
+  form->ErrorLists.clear();
+  form->PageControl->setCurrentWidget(form->DoorCutListTab);
+  EXPECT_TRUE(form->ErrorLists.empty()) << form->ErrorLists.front();
+  EXPECT_NE(form->CutListGrid.Cell(1, 1), "");
+  if (!cutBefore.empty())
+    EXPECT_EQ(form->CutListGrid.Cell(1, 1), cutBefore);
+}
+
+// A list saved before a rename opens with its doors following the rename: said once,
+// one step for Undo, and the list computes without a missing style.
+TEST_F(MainWindowTest, AListSavedBeforeARenameFollowsIt) {
+  auto form = Start();
+  TypeDoor(*form, 1, "12", "20", "5 Piece Shaker");
+  TypeDoor(*form, 2, "14", "20", "5 Piece Shaker");
+  const std::string list = DataFolder + "kitchen.doorlist";
+  SaveDoorListFile(form->DoorListGrid, list);
+
+  TDoorStyleEditorPage &editor = *form->DoorStyleEditor;
+  form->PageControl->setCurrentWidget(form->DoorStyleEditorTab);
+  const int shaker = editor.StyleNameComboBox->findText("5 Piece Shaker");
+  editor.StyleNameComboBox->setCurrentIndex(shaker);
+  emit editor.StyleNameComboBox->activated(shaker);
+  Dialogs.AnswerInput("Cherry Shaker");
+  Dialogs.AnswerConfirm(false); // the doors of the list in the window keep the old name
+  QTest::mouseClick(editor.RenameButton, Qt::LeftButton);
+  form->PageControl->setCurrentWidget(form->DoorListTab);
+
+  Dialogs.AnswerConfirm(false); // do not save the typed list
+  Dialogs.AnswerOpen(list);
+  form->ErrorLists.clear();
+  const std::size_t messagesBefore = Dialogs.Messages().size();
+  form->MenuFileOpenClick();
+  ASSERT_EQ(Dialogs.Messages().size(), messagesBefore + 1);
+  EXPECT_EQ(Dialogs.Messages().back(),
+            "Door styles of this list have been renamed since it was saved. Its doors now use the "
+            "new names:\n\"5 Piece Shaker\" is now \"Cherry Shaker\" (2 doors)");
+  EXPECT_EQ(form->DoorListGrid.Cell(DoorListDoorTypeCol, 1), "Cherry Shaker");
+  EXPECT_EQ(form->DoorListGrid.Cell(DoorListDoorTypeCol, 2), "Cherry Shaker");
+  EXPECT_TRUE(form->ErrorLists.empty()) << form->ErrorLists.front();
+  EXPECT_NE(form->CutListGrid.Cell(1, 1), "");
+  EXPECT_EQ(Title(*form), "Corvanta- kitchen*");
+  form->PageControl->setCurrentWidget(form->DoorListTab);
+  ASSERT_TRUE(form->MenuEditUndo->isEnabled());
+  form->MenuEditUndoClick();
+  EXPECT_EQ(form->DoorListGrid.Cell(DoorListDoorTypeCol, 1), "5 Piece Shaker");
+  EXPECT_EQ(Title(*form), "Corvanta- kitchen");
+  EXPECT_FALSE(form->MenuEditUndo->isEnabled());
 }
 
 // Fails the writes of one file only, as a full disk would, so the style file beside
