@@ -106,7 +106,13 @@ signals:
   // The plan asked for last is shown.
   void PlanShown();
 
+protected:
+  void showEvent(QShowEvent *event) override;
+
 private:
+  // Divider positions read at start-up, set once the tab is first laid out.
+  std::vector<int> FPendingSizes;
+  bool FShownOnce = false;
   void StartWork();
   // Asks the running worker to stop when its plan is no longer wanted.
   void StopUnwantedWork();
