@@ -8,6 +8,7 @@
 #include "app/UQtGrid.h"
 #include "app/UShopListsTab.h"
 #include "app/UStockWindow.h"
+#include "app/UUserGuide.h"
 #include "app/UUserTerms.h"
 #include "cutplan/UCutPlanLists.h"
 #include "door/UCutList.h"
@@ -549,6 +550,13 @@ void TForm1::BuildMenu() {
   // A top-level item that runs a command, as the menu bar allows.
   MenuAbout = bar->addAction("About");
   guarded(MenuAbout, &TForm1::MenuAboutClick);
+
+  MenuHelp = bar->addMenu("Help");
+  MenuHelpUserGuide = item(MenuHelp, "User Guide",
+                           "A first job step by step: doors, styles, finishes, the lists, the "
+                           "shop lists, materials and costs, printing and labels.");
+  MenuHelpUserGuide->setShortcut(QKeySequence::HelpContents);
+  guarded(MenuHelpUserGuide, &TForm1::MenuHelpUserGuideClick);
 }
 
 void TForm1::TabChanged(int index) {
@@ -1314,6 +1322,22 @@ void TForm1::ColorSelect(QAction *item) {
 
 void TForm1::MenuAboutClick() {
   ShowAbout("Corvanta", CorvantaAboutText().toStdString(), CorvantaWebAddress().toStdString());
+}
+
+void TForm1::MenuHelpUserGuideClick() {
+  const QString guide = UserGuideFile();
+  if (guide.isEmpty()) {
+    FDialogs.ShowMessage("The user guide is not installed. It was looked for in:\n" +
+                         UserGuidePlaces().join("\n").toStdString());
+    return;
+  }
+  if (!UserGuideWindow) {
+    UserGuideWindow = new TUserGuideWindow(guide, this);
+    UserGuideWindow->move(x() + 40, y() + 40);
+  }
+  UserGuideWindow->show();
+  UserGuideWindow->raise();
+  UserGuideWindow->activateWindow();
 }
 
 void TForm1::ShowAbout(const std::string &title, const std::string &text,

@@ -17,6 +17,7 @@
 
 class QAction;
 class QActionGroup;
+class QDialog;
 class QMenu;
 class QPushButton;
 class QSplitter;
@@ -141,6 +142,8 @@ public:
   void MenuSetSmallestFraction();
   void ColorSelect(QAction *item);
   void MenuAboutClick();
+  // Help > "User Guide": the guide installed with the program, beside the window.
+  void MenuHelpUserGuideClick();
   // Settings > "Stock and Materials...": the window; after OK the shop lists are planned
   // again.
   void MenuSettingsStockClick();
@@ -226,7 +229,9 @@ public:
           *MenuFileExportShopLists = nullptr, *MenuPrintShopLists = nullptr,
           *MenuFileImportDoorList = nullptr, *MenuPrintPartLabels = nullptr,
           *MenuPrintCutPlans = nullptr, *MenuSettingsStock = nullptr;
-  QMenu *MenuEdit = nullptr, *MenuFileRecent = nullptr;
+  QMenu *MenuEdit = nullptr, *MenuFileRecent = nullptr, *MenuHelp = nullptr;
+  QAction *MenuHelpUserGuide = nullptr;
+  QDialog *UserGuideWindow = nullptr;
   QAction *MenuEditUndo = nullptr, *MenuEditRedo = nullptr;
 
 protected:

@@ -127,6 +127,12 @@ int main(int argc, char **argv) {
     stock.move(form.x() + 10, form.y() + 40);
     fine &= Take(folder, width, height, "stock-window");
   }
+  form.MenuHelpUserGuideClick();
+  if (form.UserGuideWindow) {
+    form.UserGuideWindow->move(form.x() + 10, form.y() + 10);
+    fine &= Take(folder, width, height, "user-guide");
+    form.UserGuideWindow->close();
+  }
   form.close();
   return fine ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 #include "app/UFractionForm.h"
 #include "app/UQtGrid.h"
 #include "app/UShopListsTab.h"
+#include "app/UUserGuide.h"
 #include "app/Unit1.h"
 #include "doorlist/UDoorListFile.h"
 #include "doorlist/UDoorListGrid.h"
@@ -24,14 +25,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -1236,6 +1241,46 @@ TEST_F(MainWindowTest, AFailedMaterialsWriteLeavesTheStyleAsItWas) {
   EXPECT_EQ(ReadWholeFile(file), damaged);
   EXPECT_EQ(ReadWholeFile(styleFile), style);
   EXPECT_EQ(ListFiles(form->DoorStyleFolder, ""), styleFiles);
+}
+
+} // namespace
+
+namespace {
+
+// Help > "User Guide" opens the guide beside the window, every picture of it found.
+TEST_F(MainWindowTest, HelpOpensTheUserGuideWithItsPictures) {
+  auto form = Start();
+  ASSERT_NE(form->MenuHelp, nullptr);
+  EXPECT_EQ(form->menuBar()->actions().back()->text(), "Help");
+  ASSERT_FALSE(UserGuideFile().isEmpty()) << UserGuidePlaces().join(", ").toStdString();
+  QAction *guide = MenuItem(form->MenuHelp, "User Guide");
+  ASSERT_NE(guide, nullptr);
+  guide->trigger();
+  auto *window = form->findChild<TUserGuideWindow *>();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_FALSE(window->isModal());
+  EXPECT_EQ(window->Browser->documentTitle(), "Corvanta User Guide");
+  const QString html = QString::fromStdString(ReadWholeFile(UserGuideFile().toStdString()));
+  const QRegularExpression picture("src=\"([^\"]+)\"");
+  int pictures = 0;
+  for (auto match = picture.globalMatch(html); match.hasNext();) {
+    const QString name = match.next().captured(1);
+    ++pictures;
+    EXPECT_FALSE(window->Browser->loadResource(QTextDocument::ImageResource, QUrl(name)).isNull())
+        << name.toStdString();
+  }
+  EXPECT_GE(pictures, 5);
+  // Each step of a first job has its part.
+  for (const char *heading :
+       {"Typing the doors", "Door styles", "Finishes and prices", "The cut list and the price list",
+        "Materials, stock and costs", "The shop lists and the cutting plan",
+        "Printing, exporting and labels"})
+    EXPECT_TRUE(window->Browser->toPlainText().contains(heading)) << heading;
+  // Asked again, the same window comes to the front.
+  guide->trigger();
+  EXPECT_EQ(form->findChildren<TUserGuideWindow *>().size(), 1);
+  EXPECT_TRUE(Dialogs.Calls().empty());
 }
 
 } // namespace
