@@ -31,6 +31,7 @@
 #include "shop/UPartLabels.h"
 #include "shop/UStock.h"
 #include "store/UDoorStyleFiles.h"
+#include "store/UStyleRenames.h"
 #include "store/UFinishList.h"
 #include "store/USettings.h"
 
@@ -1185,7 +1186,9 @@ void TForm1::MenuPrintPartLabelsClick() {
   RebuildShopLists();
   TotalPriceList();
   const TPrintedList list = PrintedListOf(*this);
-  TPartLabelList labels = MakePartLabels(DoorListGrid, DoorStyleFolder, FinishListFileName,
+  TStringGrid followed(DoorListColCount, 1);
+  const TStringGrid &doors = DoorsFollowingRenames(followed) ? followed : DoorListGrid;
+  TPartLabelList labels = MakePartLabels(doors, DoorStyleFolder, FinishListFileName,
                                          UnitsOf(*this), list.DocumentName);
   if (!labels.Refusal.empty()) {
     FDialogs.ShowMessage(labels.Refusal); // more labels than one print takes
@@ -1232,9 +1235,22 @@ void TForm1::MenuSettingsStockClick() {
     RebuildShopLists();
 }
 
+bool TForm1::DoorsFollowingRenames(TStringGrid &followed) const {
+  if (!FileExists(StyleRenamesFileOfStyleFolder(DoorStyleFolder)))
+    return false;
+  followed.SetColCount(DoorListGrid.ColCount());
+  followed.SetRowCount(DoorListGrid.RowCount());
+  for (int row = 0; row < DoorListGrid.RowCount(); ++row)
+    for (int col = 0; col < DoorListGrid.ColCount(); ++col)
+      followed.SetCell(col, row, DoorListGrid.Cell(col, row));
+  return !FollowStyleRenames(followed, DoorStyleFolder).empty();
+}
+
 void TForm1::RebuildShopLists() {
+  TStringGrid followed(DoorListColCount, 1);
+  const TStringGrid &doors = DoorsFollowingRenames(followed) ? followed : DoorListGrid;
   std::string errors =
-      ShopListsTab->Rebuild(DoorListGrid, CutListGrid, PriceListGrid, DoorStyleFolder,
+      ShopListsTab->Rebuild(doors, CutListGrid, PriceListGrid, DoorStyleFolder,
                             FinishListFileName, StockFileName(DataFolder), UnitsOf(*this));
   // The same list, with the same note, as the cut list's rebuild shows.
   errors += UnknownFinishNote(DoorListGrid, FinishNames(FinishListFileName));

@@ -118,6 +118,11 @@ public:
   // parts and stock stay the same.
   void ShopListsTabShow();
   void RebuildShopLists();
+  // The doors as the shop lists and labels read them: a door that still names a style by
+  // its name before a rename (as after an Undo) takes the new name, so it finds the
+  // style's materials as the cut list finds the style. False, followed untouched, when
+  // no door needs it.
+  bool DoorsFollowingRenames(TStringGrid &followed) const;
   // The open document's name and folder for print jobs, and today's date for footers.
   TPrintedList PrintedList() const;
   void MenuFileExportShopListsClick();

@@ -209,7 +209,7 @@ TEST_F(DesktopTest, EditComesAfterFileAndTheRecentListsFileIsMadeAtStart) {
   QStringList menus;
   for (QAction *action : form->menuBar()->actions())
     menus << action->text();
-  EXPECT_EQ(menus.join(","), "File,Edit,Units,Settings,About");
+  EXPECT_EQ(menus.join(","), "File,Edit,Units,Settings,About,Help");
   EXPECT_EQ(form->MenuEditUndo->text(), "Undo");
   EXPECT_EQ(form->MenuEditRedo->text(), "Redo");
   EXPECT_EQ(form->MenuEditUndo->shortcut(), QKeySequence(QKeySequence::Undo));

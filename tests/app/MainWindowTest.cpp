@@ -1144,6 +1144,19 @@ TEST_F(MainWindowTest, RenamingAStyleTakesItsMaterialsAndTheDoorsAlong) {
   EXPECT_NE(form->CutListGrid.Cell(1, 1), "");
   if (!cutBefore.empty())
     EXPECT_EQ(form->CutListGrid.Cell(1, 1), cutBefore);
+  // The shop lists too: the doors' frames still come from the style's material.
+  form->PageControl->setCurrentWidget(form->ShopListsTab);
+  ASSERT_TRUE(form->ShopListsTab->WaitForPlan());
+  const TStringGrid &parts = form->ShopListsTab->ShopPartListGrid;
+  ASSERT_EQ(parts.Cell(5, 0), "Material");
+  int cherry = 0;
+  for (int row = 1; row < parts.RowCount(); ++row)
+    if (parts.Cell(0, row) == "Stile" || parts.Cell(0, row) == "Rail") {
+      EXPECT_EQ(parts.Cell(5, row), "Cherry 4/4") << row;
+      ++cherry;
+    }
+  EXPECT_GT(cherry, 0);
+  EXPECT_TRUE(form->ErrorLists.empty()) << form->ErrorLists.front();
 }
 
 // A list saved before a rename opens with its doors following the rename: said once,
