@@ -127,7 +127,9 @@ int main(int argc, char **argv) {
     stock.move(form.x() + 10, form.y() + 40);
     fine &= Take(folder, width, height, "stock-window");
   }
-  form.MenuHelpUserGuideClick();
+  // The guide itself, to look at, not for its own pages.
+  if (width >= 1000)
+    form.MenuHelpUserGuideClick();
   if (form.UserGuideWindow) {
     form.UserGuideWindow->move(form.x() + 10, form.y() + 10);
     fine &= Take(folder, width, height, "user-guide");
