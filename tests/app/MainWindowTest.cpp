@@ -1142,8 +1142,9 @@ TEST_F(MainWindowTest, RenamingAStyleTakesItsMaterialsAndTheDoorsAlong) {
   form->PageControl->setCurrentWidget(form->DoorCutListTab);
   EXPECT_TRUE(form->ErrorLists.empty()) << form->ErrorLists.front();
   EXPECT_NE(form->CutListGrid.Cell(1, 1), "");
-  if (!cutBefore.empty())
+  if (!cutBefore.empty()) {
     EXPECT_EQ(form->CutListGrid.Cell(1, 1), cutBefore);
+  }
   // The shop lists too: the doors' frames still come from the style's material.
   form->PageControl->setCurrentWidget(form->ShopListsTab);
   ASSERT_TRUE(form->ShopListsTab->WaitForPlan());
