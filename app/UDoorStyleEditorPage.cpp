@@ -495,9 +495,10 @@ bool TDoorStyleEditorPage::eventFilter(QObject *watched, QEvent *event) {
         !(keyEvent->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
       const char16_t c = text.at(0).unicode();
       const char key = c < 0x80 ? static_cast<char>(c) : '\0';
-      const bool isSigned =
-          *edit == TStyleEdit::WidthModifier || *edit == TStyleEdit::HeightModifier;
-      if (!(isSigned ? SignedEditValueLimitKeyPress(key) : EditValueLimitKeyPress(key)))
+      const bool isSigned = StyleEditSigned(*edit);
+      const bool measure = static_cast<std::size_t>(*edit) < StyleMeasureEditCount;
+      if (!(measure ? MeasureEditKeyPress(key, isSigned)
+                    : (isSigned ? SignedEditValueLimitKeyPress(key) : EditValueLimitKeyPress(key))))
         return true;
     }
   } else if (event->type() == QEvent::MouseButtonRelease) {

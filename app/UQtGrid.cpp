@@ -257,7 +257,7 @@ public:
       FView.Grid().RemoveObserver(this);
   }
 
-  void CellsChanged(int, int, int, int) override {}
+  void CellsChanged(int, int, int, int) override { FView.AskFit(); }
   void ShapeChanged() override {
     FView.ApplyShape();
     FView.ShowGridCurrent();
@@ -317,6 +317,8 @@ TStringGridView::TStringGridView(TStringGrid &grid, QWidget *parent)
               return;
             Grid().Column(section).Width = newSize;
             std::erase(FStretchColumns, section);
+            if (std::find(FUserSized.begin(), FUserSized.end(), section) == FUserSized.end())
+              FUserSized.push_back(section);
           });
 
   connect(this, &QAbstractItemView::clicked, this, &TStringGridView::ClickedIndex);
@@ -336,8 +338,11 @@ void TStringGridView::ApplyShape() {
   const TStringGrid &grid = Grid();
   std::vector<int> widths(static_cast<size_t>(grid.ColCount()));
   int total = 0;
-  for (int c = 0; c < grid.ColCount(); ++c)
-    total += widths[static_cast<size_t>(c)] = grid.Column(c).Width;
+  for (int c = 0; c < grid.ColCount(); ++c) {
+    const bool userSized = std::find(FUserSized.begin(), FUserSized.end(), c) != FUserSized.end();
+    total += widths[static_cast<size_t>(c)] =
+        FFitToContents && !userSized ? ContentWidth(c) : grid.Column(c).Width;
+  }
   // The room beyond the widths, shared alike by the stretching columns.
   std::vector<int> stretching;
   for (int c : FStretchColumns)
@@ -353,7 +358,52 @@ void TStringGridView::ApplyShape() {
   FSyncing = true;
   for (int c = 0; c < grid.ColCount(); ++c)
     setColumnWidth(c, widths[static_cast<size_t>(c)]);
+  QHeaderView *header = horizontalHeader();
+  int place = 0;
+  for (const int col : FLeadingColumns)
+    if (col >= 0 && col < header->count()) {
+      if (header->visualIndex(col) != place)
+        header->moveSection(header->visualIndex(col), place);
+      ++place;
+    }
   FSyncing = false;
+}
+
+int TStringGridView::ContentWidth(int col) const {
+  const TStringGrid &grid = Grid();
+  const QFontMetrics metrics = fontMetrics();
+  const QFontMetrics titleMetrics = horizontalHeader()->fontMetrics();
+  int widest = titleMetrics.horizontalAdvance(QString::fromStdString(grid.Column(col).Title)) + 24;
+  // A long list is measured by its first lines; its texts are alike.
+  const int last = std::min(grid.RowCount(), grid.FixedRows() + 400);
+  for (int row = grid.FixedRows(); row < last; ++row)
+    widest = std::max(widest,
+                      metrics.horizontalAdvance(QString::fromStdString(grid.Cell(col, row))) + 14);
+  return std::clamp(widest, 40, 420);
+}
+
+void TStringGridView::AskFit() {
+  if (!FFitToContents || FFitPending)
+    return;
+  FFitPending = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        FFitPending = false;
+        if (FModel->HasGrid())
+          ApplyShape();
+      },
+      Qt::QueuedConnection);
+}
+
+void TStringGridView::SetFitColumnsToContents(bool fit) {
+  FFitToContents = fit;
+  ApplyShape();
+}
+
+void TStringGridView::SetLeadingColumns(std::vector<int> columns) {
+  FLeadingColumns = std::move(columns);
+  ApplyShape();
 }
 
 void TStringGridView::SetStretchColumns(std::vector<int> columns) {

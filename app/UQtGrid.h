@@ -119,6 +119,13 @@ public:
   // window shows whole names instead of empty space. A column the user sizes keeps the
   // user's width and shares no more.
   void SetStretchColumns(std::vector<int> columns);
+  // Each column as wide as its title and texts (within reason) rather than the grid's
+  // width, followed as the texts change: for read-only lists whose texts the program
+  // writes. A column the user sizes keeps the user's width.
+  void SetFitColumnsToContents(bool fit);
+  // Columns shown first, in this order, the others after them in the grid's order. Only
+  // the view changes: the grid, and what is printed or exported from it, keep theirs.
+  void SetLeadingColumns(std::vector<int> columns);
 
   // Sets a column's background colour (clDefault: the view's own) and repaints.
   void SetColumnColor(int col, TColor color);
@@ -168,6 +175,12 @@ private:
   int FShownCol = -1, FShownRow = -1;   // the grid's current cell as last shown
   const QEvent *FPassedEvent = nullptr; // a key already let through, on its way to an editor
   std::vector<int> FStretchColumns;
+  bool FFitToContents = false;
+  bool FFitPending = false;    // a fit asked for, once the grid's changes are done
+  std::vector<int> FUserSized; // columns the user sized, kept when fitting
+  std::vector<int> FLeadingColumns;
+  int ContentWidth(int col) const;
+  void AskFit();
   bool FOpenList = false;       // the pick-list editor being opened shows its list at once
   bool FPressOnCurrent = false; // the mouse went down on the cell that was current
 };

@@ -2,12 +2,14 @@
 
 #include "app/UCutPlanView.h"
 #include "app/UQtGrid.h"
+#include "cutplan/UMaterialPlan.h"
 #include "cutplan/UPlanDrawing.h"
 #include "doorlist/USave.h"
 #include "output/UCsvExport.h"
 #include "platform/UFiles.h"
 #include "shop/UMaterials.h"
 #include "shopjob/UShopJob.h"
+#include "store/UWindowState.h"
 
 #include <QAction>
 #include <QEventLoop>
@@ -19,6 +21,7 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <filesystem>
 #include <string_view>
 
@@ -66,12 +69,22 @@ TShopListsTab::TShopListsTab(TDialogs &dialogs, QWidget *parent)
   ShopListsSplitter->addWidget(ShopPartListGridView);
   ShopListsSplitter->addWidget(TakeOffGridView);
   ShopListsSplitter->addWidget(CutPlanPanel);
+  // Columns as wide as what they hold, the rest of a wide window to the doors and to what
+  // to buy; the take-off shows what the plan buys, of which material and at what cost
+  // first, so a narrow window shows them without scrolling.
+  ShopPartListGridView->SetFitColumnsToContents(true);
+  ShopPartListGridView->SetStretchColumns({4});
+  TakeOffGridView->SetFitColumnsToContents(true);
+  TakeOffGridView->SetLeadingColumns(
+      {0, 1, TakeOffPlanBuysCol, TakeOffMaterialNameCol, TakeOffCostCol});
+  TakeOffGridView->SetStretchColumns({6, TakeOffPlanBuysCol});
   // The part list and the plan share what the window gains; the take-off keeps room for
   // a few widths.
   ShopListsSplitter->setStretchFactor(0, 1);
   ShopListsSplitter->setStretchFactor(1, 0);
   ShopListsSplitter->setStretchFactor(2, 1);
-  ShopListsSplitter->setSizes({170, 110, 250});
+  // At the window's first size the take-off shows its lines down to the job's cost.
+  ShopListsSplitter->setSizes({140, 140, 250});
 
   PrintShopListsBtn = new QPushButton("Print List", this);
   PrintShopListsBtn->setObjectName("PrintShopListsBtn");
@@ -97,6 +110,40 @@ TShopListsTab::TShopListsTab(TDialogs &dialogs, QWidget *parent)
   layout->setSpacing(0);
   layout->addWidget(ShopListsSplitter, 1);
   layout->addLayout(strip);
+}
+
+void TShopListsTab::SaveLayout(TWindowState &state) const {
+  // A tab never shown this time keeps the positions it was given.
+  if (!FShownOnce) {
+    if (!FPendingSizes.empty())
+      state.SetNumbers("ShopListsSplitter", FPendingSizes);
+    return;
+  }
+  const QList<int> sizes = ShopListsSplitter->sizes();
+  state.SetNumbers("ShopListsSplitter", std::vector<int>(sizes.begin(), sizes.end()));
+}
+
+void TShopListsTab::RestoreLayout(const TWindowState &state) {
+  const std::vector<int> sizes = state.Numbers("ShopListsSplitter");
+  // Sizes of another layout, or none left for a pane, keep the default.
+  if (sizes.size() != static_cast<std::size_t>(ShopListsSplitter->count()) ||
+      std::any_of(sizes.begin(), sizes.end(), [](int size) { return size <= 0; }))
+    return;
+  // Set once the tab stands at its size: a hidden tab's splitter would scale them.
+  FPendingSizes = sizes;
+  if (FShownOnce) {
+    ShopListsSplitter->setSizes(QList<int>(sizes.begin(), sizes.end()));
+    FPendingSizes.clear();
+  }
+}
+
+void TShopListsTab::showEvent(QShowEvent *event) {
+  QWidget::showEvent(event);
+  FShownOnce = true;
+  if (!FPendingSizes.empty()) {
+    ShopListsSplitter->setSizes(QList<int>(FPendingSizes.begin(), FPendingSizes.end()));
+    FPendingSizes.clear();
+  }
 }
 
 TShopListsTab::~TShopListsTab() {

@@ -21,6 +21,7 @@ class QPushButton;
 class QSplitter;
 class TCutPlanScrollArea;
 class TStringGridView;
+class TWindowState;
 struct TCutPlan;
 
 // The "Shop Lists" tab: the combined part list (the same parts of all doors merged, in
@@ -80,6 +81,11 @@ public:
   // The job of the last Rebuild: its parts, stock, materials and plan. None before it.
   TShopJob *Job() { return FJob.get(); }
 
+  // Where the user put the dividers between the part list, the take-off and the plan,
+  // kept in the window's state file ("ShopListsSplitter") from one run to the next.
+  void SaveLayout(TWindowState &state) const;
+  void RestoreLayout(const TWindowState &state);
+
   TStringGrid ShopPartListGrid{5, 1, 0, 1};
   TStringGrid TakeOffGrid{TakeOffColCount, 1, 0, 1};
   QSplitter *ShopListsSplitter = nullptr;
@@ -100,7 +106,13 @@ signals:
   // The plan asked for last is shown.
   void PlanShown();
 
+protected:
+  void showEvent(QShowEvent *event) override;
+
 private:
+  // Divider positions read at start-up, set once the tab is first laid out.
+  std::vector<int> FPendingSizes;
+  bool FShownOnce = false;
   void StartWork();
   // Asks the running worker to stop when its plan is no longer wanted.
   void StopUnwantedWork();

@@ -2,7 +2,9 @@
 
 #include "measure/UMeasure.h"
 #include "platform/UErrors.h"
+#include "platform/UNumbers.h"
 #include "platform/UText.h"
+#include "shop/UStock.h"
 #include "store/UNameValueList.h"
 
 #include <QComboBox>
@@ -181,7 +183,8 @@ std::optional<std::vector<std::string>> TStockWindow::PickList(const QTableWidge
 
 void TStockWindow::MaterialCellClick(int row, int col) {
   QTableWidgetItem *item = MaterialsTable->item(row, col);
-  if (!item || !SizeColumn(col) || !FractionsHelperOn || !FractionsHelperOn() || !RunFractionHelper)
+  if (!item || !(item->flags() & Qt::ItemIsEditable) || !SizeColumn(col) || !FractionsHelperOn ||
+      !FractionsHelperOn() || !RunFractionHelper)
     return;
   const std::string &key = MaterialKeys()[static_cast<size_t>(col)];
   const std::string current = Text(MaterialsTable, row, col);
@@ -205,6 +208,104 @@ bool TStockWindow::eventFilter(QObject *watched, QEvent *event) {
   return QDialog::eventFilter(watched, event);
 }
 
+namespace {
+
+struct TColumnText {
+  const char *Key;
+  const char *Caption;
+  const char *ToolTip;
+};
+
+// Sizes are in the door list's units, inches as the defaults have them.
+const TColumnText ColumnTexts[] = {
+    {"Name", "Name", "The material's name, as the styles below pick it."},
+    {"Kind", "Kind", "Lumber for frame parts, Sheet for panels."},
+    {"Thickness", "Thickness (in)", "How thick the stock is."},
+    {"Lumber", "Lumber bought as",
+     "Strips: bought at the frame part's width. Boards: bought wide and ripped to width."},
+    {"BoardWidth", "Board width (in)", "Boards only: the width of the boards bought."},
+    {"RipTrim", "Rip trim (in)", "Boards only: cut off each long edge before ripping."},
+    {"BoardLengths", "Board lengths (in)", "The lengths the boards come in, separated by \",\"."},
+    {"BoardEndTrim", "End trim (in)", "Cut off each end of a board before the parts."},
+    {"Price", "Price ($)", "What one board or one board foot costs, as \"Price per\" says."},
+    {"PriceUnit", "Price per", "Board or BoardFoot."},
+    {"SheetSizes", "Sheet sizes (in, W x L)",
+     "The sizes the sheets come in, width x length, separated by \";\"."},
+    {"SheetPrices", "Sheet prices ($)", "What one sheet of each size costs, in the same order."},
+    {"SheetEdgeTrim", "Edge trim (in)", "Cut off every edge of a sheet before the parts."},
+    {"SheetGrain", "Grain", "Length: panels keep the grain along the sheet. None: turned freely."},
+    {"SheetCuts", "Sheet cuts",
+     "Free: any guillotine plan. Strips: ripped, crosscut, trimmed. Empty: as \"Stock.txt\" says."},
+};
+
+const TColumnText *ColumnTextOf(const std::string &key) {
+  for (const TColumnText &text : ColumnTexts)
+    if (key == text.Key)
+      return &text;
+  return nullptr;
+}
+
+const std::vector<std::string> LumberKeys{"Lumber",       "BoardWidth", "RipTrim",  "BoardLengths",
+                                          "BoardEndTrim", "Price",      "PriceUnit"};
+const std::vector<std::string> SheetKeys{"SheetSizes", "SheetPrices", "SheetEdgeTrim", "SheetGrain",
+                                         "SheetCuts"};
+
+bool Contains(const std::vector<std::string> &keys, const std::string &key) {
+  return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+// Money reads with its cents: "9.5" as "9.50", "52; 88" as "52.00; 88.00".
+std::string MoneyTexts(const std::string &text) {
+  std::string out;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find(';', start);
+    if (end == std::string::npos)
+      end = text.size();
+    const std::string item = TrimBlanks(text.substr(start, end - start));
+    start = end + 1;
+    if (item.empty() && text.find_first_not_of(' ') == std::string::npos)
+      return text;
+    const auto value = TryParseDouble(item);
+    if (!value)
+      return text;
+    out += (out.empty() ? "" : "; ") + RoundGeneral(*value, 2);
+  }
+  return out;
+}
+
+// A kerf as the file writes it.
+std::string KerfText(double kerf) {
+  TMaterials one;
+  one.Kerf = kerf;
+  const std::string text = MaterialsText(one);
+  const size_t eq = text.find("Kerf=");
+  const size_t end = text.find_first_of("\r\n", eq);
+  return TrimBlanks(text.substr(eq + 5, end - eq - 5));
+}
+
+const QColor BadCellColor(255, 205, 205);
+const QColor UnusedCellColor(232, 232, 232);
+
+} // namespace
+
+std::string TStockWindow::MaterialCaption(const std::string &key) {
+  const TColumnText *text = ColumnTextOf(key);
+  return text ? text->Caption : key;
+}
+
+std::string TStockWindow::MaterialToolTip(const std::string &key) {
+  const TColumnText *text = ColumnTextOf(key);
+  return (text ? std::string(text->ToolTip) + "\n" : std::string()) +
+         "In \"Materials.txt\": " + key + "=";
+}
+
+bool TStockWindow::KindUses(const std::string &kind, const std::string &key) {
+  if (SameTextAscii(kind, "Sheet"))
+    return !Contains(LumberKeys, key);
+  return !Contains(SheetKeys, key);
+}
+
 const std::vector<std::string> &TStockWindow::MaterialKeys() {
   static const std::vector<std::string> keys{
       "Name",       "Kind",         "Thickness",     "Lumber",     "BoardWidth",
@@ -224,15 +325,31 @@ TStockWindow::TStockWindow(TDialogs &dialogs, const std::string &fileName,
   FileLabel = new QLabel(Q("File: " + shown), this);
   FileLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
   KerfEdit = new QLineEdit(this);
-  KerfEdit->setPlaceholderText("as in Stock.txt");
   KerfEdit->setToolTip("The saw's kerf for every material; empty: the kerf of \"Stock.txt\".");
+  KerfEdit->setMaximumWidth(120);
+  KerfInForceLabel = new QLabel(this);
+  KerfInForceLabel->setObjectName("KerfInForceLabel");
+  {
+    // The kerf the plans use when none is typed here.
+    std::vector<std::string> ignored;
+    const std::string stockFile =
+        StockFileName(std::filesystem::path(fileName).parent_path().string());
+    try {
+      FStockKerf = LoadStockFile(stockFile, ignored).Kerf;
+    } catch (const std::exception &) {
+      FStockKerf.reset();
+    }
+    if (FStockKerf)
+      KerfEdit->setPlaceholderText(Q(KerfText(*FStockKerf)));
+  }
 
   const std::vector<std::string> &keys = MaterialKeys();
   MaterialsTable = new QTableWidget(0, static_cast<int>(keys.size()), this);
-  QStringList titles;
-  for (const std::string &key : keys)
-    titles << Q(key);
-  MaterialsTable->setHorizontalHeaderLabels(titles);
+  for (int c = 0; c < static_cast<int>(keys.size()); ++c) {
+    auto *title = new QTableWidgetItem(Q(MaterialCaption(keys[static_cast<size_t>(c)])));
+    title->setToolTip(Q(MaterialToolTip(keys[static_cast<size_t>(c)])));
+    MaterialsTable->setHorizontalHeaderItem(c, title);
+  }
   MaterialsTable->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   AddBtn = new QPushButton("Add Material", this);
   RemoveBtn = new QPushButton("Remove Material", this);
@@ -248,9 +365,13 @@ TStockWindow::TStockWindow(TDialogs &dialogs, const std::string &fileName,
 
   auto *layout = new QVBoxLayout(this);
   layout->addWidget(FileLabel);
-  auto *form = new QFormLayout;
-  form->addRow("Kerf", KerfEdit);
-  layout->addLayout(form);
+  auto *kerfRow = new QHBoxLayout;
+  auto *kerfCaption = new QLabel("Kerf (in):", this);
+  kerfCaption->setBuddy(KerfEdit);
+  kerfRow->addWidget(kerfCaption);
+  kerfRow->addWidget(KerfEdit);
+  kerfRow->addWidget(KerfInForceLabel, 1);
+  layout->addLayout(kerfRow);
   layout->addWidget(new QLabel("Materials (empty values take their defaults):", this));
   layout->addWidget(MaterialsTable, 2);
   auto *row = new QHBoxLayout;
@@ -263,7 +384,9 @@ TStockWindow::TStockWindow(TDialogs &dialogs, const std::string &fileName,
   layout->addWidget(StylesTable, 1);
   layout->addWidget(ProblemLabel);
   layout->addWidget(Buttons);
-  resize(1100, 620);
+  // No wider than the main window at its first size; the tables scroll.
+  resize(parent ? std::min(1100, std::max(600, parent->width() - 20)) : 730,
+         parent ? std::min(620, std::max(480, parent->height())) : 560);
 
   // The file as it is; what it cannot use is said, and its defaults shown.
   std::vector<std::string> messages;
@@ -276,15 +399,8 @@ TStockWindow::TStockWindow(TDialogs &dialogs, const std::string &fileName,
   // A frame of sheet goods or a panel of lumber is not offered, so not taken from a file.
   for (const std::string &refused : DropWrongKindStyleMaterials(materials))
     messages.push_back(refused);
-  if (materials.Kerf) {
-    // The kerf as the file writes it.
-    TMaterials kerf;
-    kerf.Kerf = materials.Kerf;
-    const std::string text = MaterialsText(kerf);
-    const size_t eq = text.find("Kerf=");
-    const size_t end = text.find_first_of("\r\n", eq);
-    KerfEdit->setText(Q(TrimBlanks(text.substr(eq + 5, end - eq - 5))));
-  }
+  if (materials.Kerf)
+    KerfEdit->setText(Q(KerfText(*materials.Kerf)));
   for (const TMaterial &material : materials.Materials)
     AddMaterialRow(material);
   for (const std::string &style : styles) {
@@ -328,7 +444,11 @@ TStockWindow::TStockWindow(TDialogs &dialogs, const std::string &fileName,
       StylesTable->editItem(StylesTable->item(row, col));
   });
   KerfEdit->installEventFilter(this);
-  connect(MaterialsTable, &QTableWidget::itemChanged, this, [this] { Check(); });
+  connect(MaterialsTable, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
+    if (item->column() == MaterialColumn("Kind"))
+      ApplyKind(item->row());
+    Check();
+  });
   connect(StylesTable, &QTableWidget::itemChanged, this, [this] { Check(); });
   connect(KerfEdit, &QLineEdit::textChanged, this, [this] { Check(); });
   connect(Buttons, &QDialogButtonBox::accepted, this, [this] { OkClick(); });
@@ -345,25 +465,67 @@ TStockWindow::TStockWindow(TDialogs &dialogs, const std::string &fileName,
 void TStockWindow::AddMaterialRow(const TMaterial &material) {
   const std::map<std::string, std::string> values = KeyValues(material);
   const int r = MaterialsTable->rowCount();
+  {
+    const QSignalBlocker blocker(MaterialsTable);
+    MaterialsTable->insertRow(r);
+    const std::vector<std::string> &keys = MaterialKeys();
+    for (size_t c = 0; c < keys.size(); ++c) {
+      const auto found = values.find(keys[c]);
+      std::string text = found == values.end() ? std::string() : found->second;
+      if (keys[c] == "Price" || keys[c] == "SheetPrices")
+        text = MoneyTexts(text);
+      MaterialsTable->setItem(r, static_cast<int>(c), new QTableWidgetItem(Q(text)));
+    }
+  }
+  ApplyKind(r);
+}
+
+void TStockWindow::ApplyKind(int row) {
   const QSignalBlocker blocker(MaterialsTable);
-  MaterialsTable->insertRow(r);
+  const std::string kind = Text(MaterialsTable, row, MaterialColumn("Kind"));
+  TMaterial defaults;
+  defaults.Kind = SameTextAscii(kind, "Sheet") ? TMaterialKind::Sheet : TMaterialKind::Lumber;
+  const std::map<std::string, std::string> values = KeyValues(defaults);
   const std::vector<std::string> &keys = MaterialKeys();
   for (size_t c = 0; c < keys.size(); ++c) {
-    const auto found = values.find(keys[c]);
-    MaterialsTable->setItem(
-        r, static_cast<int>(c),
-        new QTableWidgetItem(Q(found == values.end() ? std::string() : found->second)));
+    QTableWidgetItem *item = MaterialsTable->item(row, static_cast<int>(c));
+    if (!item)
+      continue;
+    if (KindUses(kind, keys[c])) {
+      if (!(item->flags() & Qt::ItemIsEditable)) {
+        // Unlocked again: the kind's default, as a new material shows it.
+        const auto found = values.find(keys[c]);
+        if (found != values.end() && keys[c] != "Price" && keys[c] != "SheetPrices")
+          item->setText(Q(found->second));
+        item->setFlags(item->flags() | Qt::ItemIsEditable);
+        item->setData(Qt::BackgroundRole, QVariant());
+        item->setToolTip(QString());
+      }
+    } else {
+      item->setText(QString());
+      item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+      item->setBackground(UnusedCellColor);
+      item->setToolTip(Q("Not used by " + (kind.empty() ? std::string("this kind") : kind) + "."));
+    }
   }
 }
 
 TMaterials TStockWindow::Materials(std::vector<std::string> &problems) const {
+  std::vector<TBadCell> cells;
+  return ReadMaterials(problems, cells);
+}
+
+TMaterials TStockWindow::ReadMaterials(std::vector<std::string> &problems,
+                                       std::vector<TBadCell> &cells) const {
   TMaterials materials;
   const std::string kerf = TrimBlanks(KerfEdit->text().toStdString());
   if (!kerf.empty()) {
     std::vector<std::string> messages;
     materials.Kerf = ParseMaterialsText("Kerf=" + kerf, FFileName, messages).Kerf;
-    for (const std::string &message : messages)
+    for (const std::string &message : messages) {
       problems.push_back("Kerf: " + Reason(message));
+      cells.push_back({nullptr, -1, -1});
+    }
   }
   const std::vector<std::string> &keys = MaterialKeys();
   for (int r = 0; r < MaterialsTable->rowCount(); ++r) {
@@ -379,17 +541,38 @@ TMaterials TStockWindow::Materials(std::vector<std::string> &problems) const {
     const std::string name = Text(MaterialsTable, r, 0);
     const std::string where =
         "Material " + std::to_string(r + 1) + (name.empty() ? "" : " " + Quoted(name)) + ": ";
-    for (const std::string &message : messages)
+    // The column a message is about: the key it quotes, the name when it quotes none.
+    auto columnOf = [&](const std::string &message) {
+      for (size_t c = 0; c < keys.size(); ++c)
+        if (message.find("of " + Quoted(keys[c])) != std::string::npos ||
+            message.find(Quoted(keys[c]) + " gives") != std::string::npos)
+          return static_cast<int>(c);
+      return 0;
+    };
+    const bool badSizes = std::any_of(messages.begin(), messages.end(), [&](const std::string &m) {
+      return columnOf(m) == MaterialColumn("SheetSizes");
+    });
+    for (const std::string &message : messages) {
+      // Sizes that cannot be read are the one mistake: their prices are not counted
+      // against the default size left in their place.
+      if (badSizes && (message.find(Quoted("SheetPrices") + " gives") != std::string::npos ||
+                       message.find(Quoted("SheetPrices") + " are the prices") != std::string::npos))
+        continue;
       problems.push_back(where + Reason(message));
+      cells.push_back({MaterialsTable, r, columnOf(message)});
+    }
     if (one.Materials.empty())
       continue;
-    if (materials.Find(one.Materials[0].Name))
+    if (materials.Find(one.Materials[0].Name)) {
       problems.push_back(where + "the name is given twice.");
-    else if (one.Materials[0].Name == DefaultMaterialText)
+      cells.push_back({MaterialsTable, r, 0});
+    } else if (one.Materials[0].Name == DefaultMaterialText) {
       problems.push_back(where + "the name \"" + DefaultMaterialText +
                          "\" stands for the stock of \"Stock.txt\".");
-    else
+      cells.push_back({MaterialsTable, r, 0});
+    } else {
       materials.Materials.push_back(one.Materials[0]);
+    }
   }
   for (int r = 0; r < StylesTable->rowCount(); ++r) {
     TStyleMaterials entry{Text(StylesTable, r, 0), Text(StylesTable, r, 1),
@@ -398,9 +581,11 @@ TMaterials TStockWindow::Materials(std::vector<std::string> &problems) const {
       if (IsDefaultMaterial(*name))
         name->clear();
     for (const std::string *name : {&entry.Frame, &entry.Panel})
-      if (!name->empty() && !materials.Find(*name))
+      if (!name->empty() && !materials.Find(*name)) {
         problems.push_back("Style " + Quoted(entry.Style) + ": no material is named " +
                            Quoted(*name) + ".");
+        cells.push_back({StylesTable, r, name == &entry.Frame ? 1 : 2});
+      }
     if (!entry.Frame.empty() || !entry.Panel.empty())
       materials.Styles.push_back(std::move(entry));
   }
@@ -410,8 +595,54 @@ TMaterials TStockWindow::Materials(std::vector<std::string> &problems) const {
 
 void TStockWindow::Check() {
   std::vector<std::string> problems;
-  Materials(problems);
+  std::vector<TBadCell> cells;
+  ReadMaterials(problems, cells);
   ProblemLabel->setText(problems.empty() ? QString() : Q(problems.front()));
+  MarkBadCells(cells, problems);
+  // The kerf in force, as the plans will use it.
+  std::string inForce;
+  const std::string typed = TrimBlanks(KerfEdit->text().toStdString());
+  if (!typed.empty())
+    inForce = "Kerf in force: " + typed + " (typed here, for every material)";
+  else if (FStockKerf)
+    inForce = "Kerf in force: " + KerfText(*FStockKerf) + " (from \"Stock.txt\")";
+  KerfInForceLabel->setText(Q(inForce));
+}
+
+void TStockWindow::MarkBadCells(const std::vector<TBadCell> &cells,
+                                const std::vector<std::string> &problems) {
+  // Cells marked before and put right since lose their mark.
+  for (const TBadCell &cell : FBadCells) {
+    if (!cell.Table) {
+      KerfEdit->setStyleSheet(QString());
+      KerfEdit->setToolTip("The saw's kerf for every material; empty: the kerf of \"Stock.txt\".");
+      continue;
+    }
+    auto *table = const_cast<QTableWidget *>(cell.Table);
+    if (QTableWidgetItem *item = table->item(cell.Row, cell.Col)) {
+      const QSignalBlocker blocker(table);
+      if (item->flags() & Qt::ItemIsEditable) {
+        item->setData(Qt::BackgroundRole, QVariant());
+        item->setToolTip(QString());
+      }
+    }
+  }
+  FBadCells.clear();
+  for (size_t i = 0; i < cells.size() && i < problems.size(); ++i) {
+    const TBadCell &cell = cells[i];
+    FBadCells.push_back(cell);
+    if (!cell.Table) {
+      KerfEdit->setStyleSheet("QLineEdit { background: #ffcdcd; }");
+      KerfEdit->setToolTip(Q(problems[i]));
+      continue;
+    }
+    auto *table = const_cast<QTableWidget *>(cell.Table);
+    if (QTableWidgetItem *item = table->item(cell.Row, cell.Col)) {
+      const QSignalBlocker blocker(table);
+      item->setBackground(BadCellColor);
+      item->setToolTip(Q(problems[i]));
+    }
+  }
 }
 
 void TStockWindow::OkClick() {

@@ -41,6 +41,21 @@ public:
 
   // The columns of the materials table: the file's keys, in this order.
   static const std::vector<std::string> &MaterialKeys();
+  // The title a person reads over a key's column ("End trim (in)"), and its tooltip,
+  // which also names the key as "Materials.txt" writes it.
+  static std::string MaterialCaption(const std::string &key);
+  static std::string MaterialToolTip(const std::string &key);
+  // Whether a material of this kind ("Lumber" or "Sheet") uses the key's column; the
+  // columns of the other kind stand empty and locked.
+  static bool KindUses(const std::string &kind, const std::string &key);
+  // The cells marked as holding a value that cannot be used, (table, row, column).
+  struct TBadCell {
+    const QTableWidget *Table;
+    int Row;
+    int Col;
+    bool operator==(const TBadCell &) const = default;
+  };
+  const std::vector<TBadCell> &BadCells() const { return FBadCells; }
   // The column of a key of MaterialKeys().
   static int MaterialColumn(const std::string &key);
   // What a cell may be picked from; none: the cell is typed. A style's Frame and Panel
@@ -64,6 +79,8 @@ public:
 
   QLabel *FileLabel = nullptr;
   QLineEdit *KerfEdit = nullptr;
+  // The kerf the plans use: the one typed here, or else that of "Stock.txt".
+  QLabel *KerfInForceLabel = nullptr;
   QTableWidget *MaterialsTable = nullptr;
   QTableWidget *StylesTable = nullptr;
   QPushButton *AddBtn = nullptr;
@@ -76,7 +93,15 @@ protected:
 
 private:
   void AddMaterialRow(const TMaterial &material);
+  // The row's kind chosen: the other kind's cells emptied and locked, this kind's empty
+  // cells given their defaults.
+  void ApplyKind(int row);
+  // Materials() with the cells each problem lies in.
+  TMaterials ReadMaterials(std::vector<std::string> &problems, std::vector<TBadCell> &cells) const;
+  void MarkBadCells(const std::vector<TBadCell> &cells, const std::vector<std::string> &problems);
   TDialogs &FDialogs;
+  std::vector<TBadCell> FBadCells;
+  std::optional<double> FStockKerf; // the kerf of "Stock.txt"
   std::string FFileName;
   std::vector<TStyleMaterials> FOtherStyles; // entries for styles not in the folder
 };

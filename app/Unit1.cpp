@@ -8,11 +8,13 @@
 #include "app/UQtGrid.h"
 #include "app/UShopListsTab.h"
 #include "app/UStockWindow.h"
+#include "app/UUserGuide.h"
 #include "app/UUserTerms.h"
 #include "cutplan/UCutPlanLists.h"
 #include "door/UCutList.h"
 #include "door/UDoorSketch.h"
 #include "doorlist/UDoorListFile.h"
+#include "doorlist/UFollowRenames.h"
 #include "doorlist/UDoorListGrid.h"
 #include "doorlist/UDoorListImport.h"
 #include "doorlist/ULineOperations.h"
@@ -29,6 +31,7 @@
 #include "shop/UPartLabels.h"
 #include "shop/UStock.h"
 #include "store/UDoorStyleFiles.h"
+#include "store/UStyleRenames.h"
 #include "store/UFinishList.h"
 #include "store/USettings.h"
 
@@ -548,6 +551,13 @@ void TForm1::BuildMenu() {
   // A top-level item that runs a command, as the menu bar allows.
   MenuAbout = bar->addAction("About");
   guarded(MenuAbout, &TForm1::MenuAboutClick);
+
+  MenuHelp = bar->addMenu("Help");
+  MenuHelpUserGuide = item(MenuHelp, "User Guide",
+                           "A first job step by step: doors, styles, finishes, the lists, the "
+                           "shop lists, materials and costs, printing and labels.");
+  MenuHelpUserGuide->setShortcut(QKeySequence::HelpContents);
+  guarded(MenuHelpUserGuide, &TForm1::MenuHelpUserGuideClick);
 }
 
 void TForm1::TabChanged(int index) {
@@ -683,8 +693,10 @@ void TForm1::StartUp() {
   // A settings value that cannot be read stops the loading at that key; the rest of
   // the start-up still runs so the window is usable.
   Guard([this] { LoadSettings(); });
-  // Still starting: the window stays in the middle of the desktop at its saved size.
+  // Still starting: the window stays in the middle of the desktop at its saved size,
+  // its title bar on a screen, maximized again when it was closed so.
   CentreOnDesktop();
+  Guard([this] { RestoreWindowState(); });
   Settings->SetValue("UserAgrees", "True");
 
   BuildDoorGrid();
@@ -742,6 +754,7 @@ bool TForm1::FormClose() {
   }
   if (Settings) {
     Guard([this] { SaveSettings(); });
+    Guard([this] { SaveWindowState(); });
     Settings.reset();
   }
   return true;
@@ -841,8 +854,10 @@ void TForm1::SaveSettings() {
                            : MenuSmallestFraction64->isChecked()  ? 64
                            : MenuSmallestFraction128->isChecked() ? 128
                                                                   : 32;
-  state.FormWidth = width();
-  state.FormHeight = height();
+  // A maximized window keeps the size it comes back to; Window.txt says it was maximized.
+  const QSize size = RestoredSize();
+  state.FormWidth = size.width();
+  state.FormHeight = size.height();
   state.PrinterFit = MenuPrintFitPage->isChecked()     ? TPrinterFit::FitToPage
                      : MenuPrintFitWidth->isChecked()  ? TPrinterFit::FitToWidth
                      : MenuPrintFitHeight->isChecked() ? TPrinterFit::FitToHeight
@@ -1014,16 +1029,31 @@ void TForm1::SaveDoorList() {
 }
 
 void TForm1::LoadDoorList() {
-  // An opened list starts a history of its own, also when reading it stopped half way.
-  struct TFreshHistory {
-    TUndoHistory &History;
-    ~TFreshHistory() { History.Reset(); }
-  } fresh{DoorListHistory};
-  if (::LoadDoorList(DoorListGrid, DoorListSave->FileName(), FDialogs)) {
-    FWorkDialogs.NoteFile(DoorListSave->FileName()); // also when opened from Recent
-    NoteRecentDoorList(DoorListSave->FileName());
-    CalculateDoorCutList();
+  bool loaded = false;
+  {
+    // An opened list starts a history of its own, also when reading it stopped half way.
+    struct TFreshHistory {
+      TUndoHistory &History;
+      ~TFreshHistory() { History.Reset(); }
+    } fresh{DoorListHistory};
+    loaded = ::LoadDoorList(DoorListGrid, DoorListSave->FileName(), FDialogs);
   }
+  if (!loaded)
+    return;
+  FWorkDialogs.NoteFile(DoorListSave->FileName()); // also when opened from Recent
+  NoteRecentDoorList(DoorListSave->FileName());
+  // Doors that name a style by the name it had before a rename follow it: one step the
+  // user can take back, and said once.
+  std::vector<TFollowedRename> followed;
+  Guard([&] {
+    TUndoStep step(DoorListHistory);
+    followed = FollowStyleRenames(DoorListGrid, DoorStyleFolder);
+  });
+  if (!followed.empty()) {
+    MarkModified();
+    FDialogs.ShowMessage(FollowedRenamesMessage(followed));
+  }
+  CalculateDoorCutList();
 }
 
 void TForm1::MenuFileImportDoorListClick() {
@@ -1156,9 +1186,12 @@ void TForm1::MenuPrintPartLabelsClick() {
   RebuildShopLists();
   TotalPriceList();
   const TPrintedList list = PrintedListOf(*this);
-  // The job of the shop lists: the same parts, materials and plan as the tab shows.
+  // The job of the shop lists: the same parts, materials and plan as the tab shows, its
+  // doors following the styles' renames as the tab's do.
   TShopJob &job = *ShopListsTab->Job();
-  TPartLabelList labels = job.PartLabels(DoorListGrid, UnitsOf(*this), list.DocumentName);
+  TStringGrid followed(DoorListColCount, 1);
+  const TStringGrid &doors = DoorsFollowingRenames(followed) ? followed : DoorListGrid;
+  TPartLabelList labels = job.PartLabels(doors, UnitsOf(*this), list.DocumentName);
   if (!labels.Refusal.empty()) {
     FDialogs.ShowMessage(labels.Refusal); // more labels than one print takes
     return;
@@ -1204,9 +1237,22 @@ void TForm1::MenuSettingsStockClick() {
     RebuildShopLists();
 }
 
+bool TForm1::DoorsFollowingRenames(TStringGrid &followed) const {
+  if (!FileExists(StyleRenamesFileOfStyleFolder(DoorStyleFolder)))
+    return false;
+  followed.SetColCount(DoorListGrid.ColCount());
+  followed.SetRowCount(DoorListGrid.RowCount());
+  for (int row = 0; row < DoorListGrid.RowCount(); ++row)
+    for (int col = 0; col < DoorListGrid.ColCount(); ++col)
+      followed.SetCell(col, row, DoorListGrid.Cell(col, row));
+  return !FollowStyleRenames(followed, DoorStyleFolder).empty();
+}
+
 void TForm1::RebuildShopLists() {
+  TStringGrid followed(DoorListColCount, 1);
+  const TStringGrid &doors = DoorsFollowingRenames(followed) ? followed : DoorListGrid;
   std::string errors =
-      ShopListsTab->Rebuild(DoorListGrid, CutListGrid, PriceListGrid, DoorStyleFolder,
+      ShopListsTab->Rebuild(doors, CutListGrid, PriceListGrid, DoorStyleFolder,
                             FinishListFileName, StockFileName(DataFolder), UnitsOf(*this));
   // The same list, with the same note, as the cut list's rebuild shows.
   errors += UnknownFinishNote(DoorListGrid, FinishNames(FinishListFileName));
@@ -1294,6 +1340,22 @@ void TForm1::ColorSelect(QAction *item) {
 
 void TForm1::MenuAboutClick() {
   ShowAbout("Corvanta", CorvantaAboutText().toStdString(), CorvantaWebAddress().toStdString());
+}
+
+void TForm1::MenuHelpUserGuideClick() {
+  const QString guide = UserGuideFile();
+  if (guide.isEmpty()) {
+    FDialogs.ShowMessage("The user guide is not installed. It was looked for in:\n" +
+                         UserGuidePlaces().join("\n").toStdString());
+    return;
+  }
+  if (!UserGuideWindow) {
+    UserGuideWindow = new TUserGuideWindow(guide, this);
+    UserGuideWindow->move(x() + 40, y() + 40);
+  }
+  UserGuideWindow->show();
+  UserGuideWindow->raise();
+  UserGuideWindow->activateWindow();
 }
 
 void TForm1::ShowAbout(const std::string &title, const std::string &text,

@@ -17,6 +17,7 @@
 
 class QAction;
 class QActionGroup;
+class QDialog;
 class QMenu;
 class QPushButton;
 class QSplitter;
@@ -117,6 +118,11 @@ public:
   // parts and stock stay the same.
   void ShopListsTabShow();
   void RebuildShopLists();
+  // The doors as the shop lists and labels read them: a door that still names a style by
+  // its name before a rename (as after an Undo) takes the new name, so it finds the
+  // style's materials as the cut list finds the style. False, followed untouched, when
+  // no door needs it.
+  bool DoorsFollowingRenames(TStringGrid &followed) const;
   // The open document's name and folder for print jobs, and today's date for footers.
   TPrintedList PrintedList() const;
   void MenuFileExportShopListsClick();
@@ -141,6 +147,8 @@ public:
   void MenuSetSmallestFraction();
   void ColorSelect(QAction *item);
   void MenuAboutClick();
+  // Help > "User Guide": the guide installed with the program, beside the window.
+  void MenuHelpUserGuideClick();
   // Settings > "Stock and Materials...": the window; after OK the shop lists are planned
   // again.
   void MenuSettingsStockClick();
@@ -226,7 +234,9 @@ public:
           *MenuFileExportShopLists = nullptr, *MenuPrintShopLists = nullptr,
           *MenuFileImportDoorList = nullptr, *MenuPrintPartLabels = nullptr,
           *MenuPrintCutPlans = nullptr, *MenuSettingsStock = nullptr;
-  QMenu *MenuEdit = nullptr, *MenuFileRecent = nullptr;
+  QMenu *MenuEdit = nullptr, *MenuFileRecent = nullptr, *MenuHelp = nullptr;
+  QAction *MenuHelpUserGuide = nullptr;
+  QDialog *UserGuideWindow = nullptr;
   QAction *MenuEditUndo = nullptr, *MenuEditRedo = nullptr;
 
 protected:
@@ -252,6 +262,15 @@ private:
   // The smallest window in which every control of the pages can be reached.
   void UpdateMinimumSize();
   void CentreOnDesktop();
+  // The window's own state file (store/UWindowState): maximized or not, the dividers of
+  // the Shop Lists tab. Restoring also keeps the title bar on a screen there is now.
+  void RestoreWindowState();
+  void SaveWindowState();
+  // Moves (and if need be shrinks) the window so its frame stands on the screen that
+  // holds its title bar, or the primary screen when none does.
+  void KeepTitleBarOnScreen();
+  // The size the window has when not maximized.
+  QSize RestoredSize() const;
   void StartUp();
   void BuildDoorGrid();
   void LoadDoorListCombos();

@@ -1,17 +1,24 @@
 // The main window's desktop conveniences: undo and redo of the door list, the recent
-// door lists, and the door list named on the command line.
+// door lists, the door list named on the command line, and the window's place on the
+// screen.
 #include "app/Unit1.h"
 
+#include "app/UShopListsTab.h"
 #include "doorlist/URecentDoorLists.h"
 #include "doorlist/USave.h"
 #include "platform/UErrors.h"
 #include "platform/UFiles.h"
+#include "store/UWindowState.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTabWidget>
+
+#include <algorithm>
 
 void TForm1::BuildEditMenu() {
   MenuEdit = menuBar()->addMenu("Edit");
@@ -119,4 +126,67 @@ void TForm1::NoteRecentDoorList(const std::string &fileName) {
     FDialogs.ShowError("Error", error.what());
   }
   RefreshRecentMenu();
+}
+
+// ---------------------------------------------------------------------------
+// The window's place on the screen
+
+void TForm1::RestoreWindowState() {
+  TWindowState state;
+  state.Load(TWindowState::FileName(DataFolder));
+  KeepTitleBarOnScreen();
+  if (ShopListsTab)
+    ShopListsTab->RestoreLayout(state);
+  if (state.Flag("Maximized"))
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TForm1::SaveWindowState() {
+  const std::string file = TWindowState::FileName(DataFolder);
+  TWindowState state;
+  // Keys of later versions stay; an unreadable file is written anew.
+  try {
+    state.Load(file);
+  } catch (const EFileError &) {
+    state = TWindowState();
+  }
+  state.SetFlag("Maximized", isMaximized());
+  if (ShopListsTab)
+    ShopListsTab->SaveLayout(state);
+  state.Save(file);
+}
+
+QSize TForm1::RestoredSize() const {
+  if ((isMaximized() || isFullScreen()) && normalGeometry().isValid() &&
+      !normalGeometry().isEmpty())
+    return normalGeometry().size();
+  return size();
+}
+
+void TForm1::KeepTitleBarOnScreen() {
+  const QRect frame = frameGeometry();
+  // The screen under the middle of the title bar; the primary one when none is.
+  const QPoint titleBar(frame.center().x(),
+                        frame.top() + std::max(1, geometry().top() - frame.top()) / 2);
+  QScreen *screen = QGuiApplication::screenAt(titleBar);
+  if (!screen)
+    screen = QGuiApplication::primaryScreen();
+  if (!screen)
+    return;
+  const QRect desk = screen->availableGeometry();
+  const int frameWidth = frame.width() - width();
+  const int frameHeight = frame.height() - height();
+  const int w = std::max(minimumWidth(), std::min(width(), desk.width() - frameWidth));
+  const int h = std::max(minimumHeight(), std::min(height(), desk.height() - frameHeight));
+  if (w != width() || h != height())
+    resize(w, h);
+  const int outerWidth = w + frameWidth;
+  const int outerHeight = h + frameHeight;
+  const int x =
+      std::clamp(frame.x(), desk.left(), std::max(desk.left(), desk.right() + 1 - outerWidth));
+  // The top edge never above the screen, so the title bar can be reached.
+  const int y =
+      std::clamp(frame.y(), desk.top(), std::max(desk.top(), desk.bottom() + 1 - outerHeight));
+  if (x != frame.x() || y != frame.y())
+    move(x, y);
 }

@@ -7,6 +7,7 @@
 #include "cutplan/UPlanDrawing.h"
 #include "door/UCutList.h"
 #include "doorlist/UDoorListFile.h"
+#include "doorlist/UFollowRenames.h"
 #include "doorlist/UDoorListGrid.h"
 #include "doorlist/UDoorListImport.h"
 #include "measure/UMeasure.h"
@@ -610,6 +611,15 @@ int RunCli(const std::vector<std::string> &args, std::FILE *out, std::FILE *err)
           PrintMessageLines(err, imported.Message);
       } else {
         LoadDoorListFile(doorListGrid, options.DoorList);
+        // A list saved before a style was renamed follows the rename, as in the window.
+        const std::vector<TFollowedRename> followed = FollowStyleRenames(doorListGrid, styleFolder);
+        if (!followed.empty()) {
+          std::string message = FollowedRenamesMessage(followed);
+          for (size_t at = message.find('\n'); at != std::string::npos;
+               at = message.find('\n', at + 2))
+            message.replace(at, 1, "\r\n");
+          PrintMessageLines(err, message);
+        }
       }
     } catch (const std::exception &error) {
       Fail(err, options.DoorList, error.what());

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
+#include <map>
 
 namespace {
 
@@ -148,23 +150,146 @@ TNumberRoom NumberRoom(TCanvas &canvas, int cutCount) {
   return {(canvas.TextWidth(widest) + 4 + 1) / 2, (canvas.TextHeight(widest) + 1) / 2};
 }
 
-// The cut's number in a small box centred on (x, y), kept inside the stock's box; none
-// when the box does not fit there.
-void DrawCutNumber(TCanvas &canvas, int number, int x, int y, const TPlanBox &stock) {
+bool Overlaps(const TPlanBox &a, const TPlanBox &b) {
+  return a.X < b.Right() && b.X < a.Right() && a.Y < b.Bottom() && b.Y < a.Bottom();
+}
+
+bool OverlapsAny(const TPlanBox &box, const std::vector<TPlanBox> &others) {
+  return std::any_of(others.begin(), others.end(),
+                     [&](const TPlanBox &other) { return Overlaps(box, other); });
+}
+
+// A cut number as drawn: its box and its number.
+struct TCutNumber {
+  TPlanBox Box;
+  int Number;
+};
+
+// The box of a cut's number centred on (x, y), kept inside the stock's box and clear of
+// the numbers placed before it: moved along its cut's line (down a crosscut, along a rip)
+// when it would cover one. None when the box does not fit the stock, or no place along
+// the line is clear: the cut table still gives the cut.
+std::optional<TPlanBox> PlaceCutNumber(TCanvas &canvas, int number, int x, int y,
+                                       const TPlanBox &stock, bool alongY,
+                                       const std::vector<TCutNumber> &placed) {
   canvas.SetFontSize(PlanCutNumberFontSize);
   const std::string text = std::to_string(number);
   const int width = canvas.TextWidth(text) + 4;
   const int height = canvas.TextHeight(text);
   if (width > stock.Width || height > stock.Height)
-    return;
-  const int left = std::clamp(x - width / 2, stock.X, stock.Right() - width);
-  const int top = std::clamp(y - height / 2, stock.Y, stock.Bottom() - height);
+    return std::nullopt;
+  auto at = [&](int dx, int dy) {
+    return TPlanBox{std::clamp(x - width / 2 + dx, stock.X, stock.Right() - width),
+                    std::clamp(y - height / 2 + dy, stock.Y, stock.Bottom() - height), width,
+                    height};
+  };
+  auto clear = [&](const TPlanBox &box) {
+    return std::none_of(placed.begin(), placed.end(),
+                        [&](const TCutNumber &other) { return Overlaps(box, other.Box); });
+  };
+  const TPlanBox centred = at(0, 0);
+  if (clear(centred))
+    return centred;
+  const int step = alongY ? height : width;
+  const int reach = alongY ? stock.Height : stock.Width;
+  for (int k = 1; k * step <= reach; ++k)
+    for (const int sign : {1, -1}) {
+      const TPlanBox moved = alongY ? at(0, sign * k * step) : at(-sign * k * step, 0);
+      if (clear(moved))
+        return moved;
+    }
+  return std::nullopt;
+}
+
+void DrawCutNumber(TCanvas &canvas, const TCutNumber &number) {
+  canvas.SetFontSize(PlanCutNumberFontSize);
+  const TPlanBox &box = number.Box;
   canvas.SetBrushColor(clWhite);
   canvas.SetPenColor(PlanSawCutColor);
-  canvas.Rectangle(left, top, left + width, top + height);
+  canvas.Rectangle(box.X, box.Y, box.Right(), box.Bottom());
   canvas.SetFontColor(PlanSawCutColor);
-  canvas.TextOut(left + 2, top, text);
+  canvas.TextOut(box.X + 2, box.Y, std::to_string(number.Number));
   canvas.SetFontColor(clBlack);
+}
+
+constexpr int LabelSizeCount = static_cast<int>(std::size(PlanLabelFontSizes));
+
+// Where a label goes: the lines of one variant at one size, top at Y.
+struct TLabelFit {
+  int Rank = -1; // variant * LabelSizeCount + size index: lower is more telling
+  int Y = 0;
+};
+
+// The first variant and size, from rank on, whose lines fit box clear of the cut
+// numbers: centred where it can, else against the box's top or bottom.
+TLabelFit FitLabel(TCanvas &canvas, const TPlanBox &box,
+                   const std::vector<std::vector<std::string>> &variants,
+                   const std::vector<TPlanBox> &avoid, int fromRank = 0) {
+  if (box.Width <= 0 || box.Height <= 0)
+    return {};
+  const int ranks = static_cast<int>(variants.size()) * LabelSizeCount;
+  for (int rank = std::max(0, fromRank); rank < ranks; ++rank) {
+    const std::vector<std::string> &lines = variants[static_cast<size_t>(rank / LabelSizeCount)];
+    canvas.SetFontSize(PlanLabelFontSizes[rank % LabelSizeCount]);
+    const int lineHeight = canvas.TextHeight("I");
+    int widest = 0;
+    for (const std::string &line : lines)
+      widest = std::max(widest, canvas.TextWidth(line));
+    const int height = lineHeight * static_cast<int>(lines.size());
+    if (widest > box.Width || height > box.Height)
+      continue;
+    const int left = box.X + (box.Width - widest) / 2;
+    for (const int top : {box.Y + (box.Height - height) / 2, box.Y, box.Bottom() - height})
+      if (!OverlapsAny(TPlanBox{left, top, widest, height}, avoid))
+        return {rank, top};
+  }
+  return {};
+}
+
+// Draws the label as fitted; the lines drawn.
+std::vector<std::string> DrawLabel(TCanvas &canvas, const TPlanBox &box,
+                                   const std::vector<std::vector<std::string>> &variants,
+                                   const TLabelFit &fit) {
+  if (fit.Rank < 0)
+    return {};
+  const std::vector<std::string> &lines = variants[static_cast<size_t>(fit.Rank / LabelSizeCount)];
+  canvas.SetFontSize(PlanLabelFontSizes[fit.Rank % LabelSizeCount]);
+  const int lineHeight = canvas.TextHeight("I");
+  canvas.SetFontColor(clBlack);
+  int y = fit.Y;
+  for (const std::string &line : lines) {
+    canvas.TextOut(box.X + (box.Width - canvas.TextWidth(line)) / 2, y, line);
+    y += lineHeight;
+  }
+  return lines;
+}
+
+// The labels of a drawing's pieces: identical pieces (the same part) are drawn alike, at
+// the least telling variant and size any of them needs, so a row of stiles does not
+// change size from one to the next; each label clear of the cut numbers.
+struct TPieceLabel {
+  TPlanBox Box;
+  std::vector<std::vector<std::string>> Variants;
+  int Group; // the part; -1: a label of its own
+  TLabelFit Fit;
+};
+
+void FitPieceLabels(TCanvas &canvas, std::vector<TPieceLabel> &labels,
+                    const std::vector<TPlanBox> &avoid) {
+  std::map<int, int> groupRank;
+  for (TPieceLabel &label : labels) {
+    label.Fit = FitLabel(canvas, label.Box, label.Variants, avoid);
+    if (label.Group >= 0 && label.Fit.Rank >= 0) {
+      int &rank = groupRank.try_emplace(label.Group, 0).first->second;
+      rank = std::max(rank, label.Fit.Rank);
+    }
+  }
+  for (TPieceLabel &label : labels)
+    if (label.Group >= 0 && label.Fit.Rank >= 0 && label.Fit.Rank < groupRank[label.Group])
+      if (const TLabelFit alike =
+              FitLabel(canvas, label.Box, label.Variants, avoid, groupRank[label.Group]);
+          alike.Rank >= 0)
+        label.Fit = alike;
 }
 
 void DrawShadedPiece(TCanvas &canvas, TColor color, int x1, int y1, int x2, int y2) {
@@ -200,7 +325,7 @@ int TableWidth(TCanvas &canvas, const std::vector<std::vector<std::string>> &lin
 
 // The heading: its height, and drawn when draw is set.
 int Heading(TCanvas &canvas, const TCutPlan &plan, std::optional<Units> units, int scaleRatio,
-            bool draw) {
+            int boardScaleRatio, bool draw) {
   int y = 0;
   canvas.SetFontColor(clBlack);
   canvas.SetFontSize(PlanHeadingFontSize);
@@ -215,7 +340,10 @@ int Heading(TCanvas &canvas, const TCutPlan &plan, std::optional<Units> units, i
   if (plan.FewestPossible)
     lines.push_back(FewestPossibleText);
   if (scaleRatio > 0)
-    lines.push_back(ScaleText(scaleRatio));
+    lines.push_back(boardScaleRatio > 0 && boardScaleRatio != scaleRatio
+                        ? ScaleText(scaleRatio) +
+                              " for sheets, 1:" + std::to_string(boardScaleRatio) + " for boards"
+                        : ScaleText(scaleRatio));
   for (const std::string &text : lines) {
     if (draw)
       canvas.TextOut(1, y, text);
@@ -419,8 +547,11 @@ std::vector<std::vector<std::string>> CutTableLines(const TCutPlan &plan, const 
   double total = 0;
   for (size_t k = 0; k < steps.size(); ++k) {
     const TCutStep &step = steps[k];
-    lines.push_back({std::to_string(k + 1), step.Rip ? "Rip" : "Crosscut",
-                     Size(step.Fence, units), Size(step.Length, units)});
+    // A fence of 0 is the trim cut that squares the near end or edge.
+    const bool trim = step.Fence <= Tiny;
+    lines.push_back({std::to_string(k + 1),
+                     trim ? (step.Rip ? "Trim edge" : "Trim end") : (step.Rip ? "Rip" : "Crosscut"),
+                     trim ? "-" : Size(step.Fence, units), Size(step.Length, units)});
     total += step.Length;
   }
   if (!lines.empty())
@@ -432,10 +563,9 @@ std::vector<std::vector<std::string>> CutTableLines(const TCutPlan &plan, const 
 std::string BoardCaption(const TCutPlan &plan, int board, std::optional<Units> units, int count) {
   const TBoardPlan &b = plan.Boards.at(static_cast<size_t>(board));
   const int number = BoardNumbers(plan).at(static_cast<size_t>(board)).Board;
-  std::string caption =
-      Numbers("Board", number, count) +
-      ShopSizeText(b.RipBoard >= 0 ? b.StockWidth : b.Width, false, units) + " x " +
-      Size(b.Length, units);
+  std::string caption = Numbers("Board", number, count) +
+                        ShopSizeText(b.RipBoard >= 0 ? b.StockWidth : b.Width, false, units) +
+                        " x " + Size(b.Length, units);
   for (int i = 0; b.RipBoard >= 0 && i < StripsOf(plan, board); ++i) {
     const TBoardPlan &strip = plan.Boards[static_cast<size_t>(board + i)];
     caption += (i == 0 ? ", ripped into " : " and ") + ShopSizeText(strip.Width, false, units) +
@@ -479,28 +609,7 @@ bool SheetsAlike(const TSheetPlan &a, const TSheetPlan &b) {
 
 std::vector<std::string> DrawFittedLabel(TCanvas &canvas, const TPlanBox &box,
                                          const std::vector<std::vector<std::string>> &variants) {
-  if (box.Width <= 0 || box.Height <= 0)
-    return {};
-  for (const std::vector<std::string> &lines : variants) {
-    for (const int size : PlanLabelFontSizes) {
-      canvas.SetFontSize(size);
-      const int lineHeight = canvas.TextHeight("I");
-      int widest = 0;
-      for (const std::string &line : lines)
-        widest = std::max(widest, canvas.TextWidth(line));
-      const int height = lineHeight * static_cast<int>(lines.size());
-      if (widest > box.Width || height > box.Height)
-        continue;
-      canvas.SetFontColor(clBlack);
-      int y = box.Y + (box.Height - height) / 2;
-      for (const std::string &line : lines) {
-        canvas.TextOut(box.X + (box.Width - canvas.TextWidth(line)) / 2, y, line);
-        y += lineHeight;
-      }
-      return lines;
-    }
-  }
-  return {};
+  return DrawLabel(canvas, box, variants, FitLabel(canvas, box, variants, {}));
 }
 
 void DrawBoard(TCanvas &canvas, const TCutPlan &plan, int board, const TStock &planStock,
@@ -516,9 +625,7 @@ void DrawBoard(TCanvas &canvas, const TCutPlan &plan, int board, const TStock &p
   };
   // Across a wide board: its width down the box.
   const double down = wide ? box.Height / b.StockWidth : 0;
-  auto y = [&](double offset) {
-    return box.Y + std::clamp(Round(offset * down), 0, box.Height);
-  };
+  auto y = [&](double offset) { return box.Y + std::clamp(Round(offset * down), 0, box.Height); };
   const int strips = wide ? StripsOf(plan, board) : 1;
   const TBoardNumber number = BoardNumbers(plan).at(static_cast<size_t>(board));
   const int pen = ThinPen(canvas);
@@ -542,8 +649,8 @@ void DrawBoard(TCanvas &canvas, const TCutPlan &plan, int board, const TStock &p
                               box.Bottom() - 1));
     for (const TBoardPlan *strip : across)
       if (strip->StripOffset + strip->Width < b.StockWidth - CutPlanTolerance)
-        rips.push_back(std::min(y(strip->StripOffset + strip->Width + stock.Kerf / 2),
-                                box.Bottom() - 1));
+        rips.push_back(
+            std::min(y(strip->StripOffset + strip->Width + stock.Kerf / 2), box.Bottom() - 1));
   }
   // Every strip's crosscuts, numbered after the rips: the end trim, then the far end of
   // each part, left to right.
@@ -573,6 +680,32 @@ void DrawBoard(TCanvas &canvas, const TCutPlan &plan, int board, const TStock &p
   const TNumberRoom room = NumberRoom(canvas, cutCount);
   const int labelInset = 1;
 
+  // The numbers first, so the labels can keep clear of them: each crosscut's on its
+  // line, then each rip's at the board's far end, moved along its rip off any other.
+  std::vector<TCutNumber> numbers;
+  {
+    int next = static_cast<int>(rips.size());
+    for (const TStripCuts &band : bands)
+      for (const double cut : band.Cuts)
+        if (const auto placed = PlaceCutNumber(
+                canvas, ++next, x(cut), band.Band.Y + band.Band.Height / 2, box, true, numbers))
+          numbers.push_back({*placed, next});
+    for (size_t r = 0; r < rips.size(); ++r)
+      if (const auto placed = PlaceCutNumber(canvas, static_cast<int>(r) + 1, box.Right(), rips[r],
+                                             box, false, numbers))
+        numbers.push_back({*placed, static_cast<int>(r) + 1});
+  }
+  std::vector<TPlanBox> numberBoxes;
+  for (const TCutNumber &placed : numbers)
+    numberBoxes.push_back(placed.Box);
+
+  // Every offcut and part with its label, in drawing order.
+  struct TPiece {
+    TPlanBox Box;
+    TColor Color;
+  };
+  std::vector<TPiece> pieces;
+  std::vector<TPieceLabel> labels;
   int piece = number.FirstPiece;
   for (int i = 0; i < strips; ++i) {
     const TBoardPlan &strip = plan.Boards[static_cast<size_t>(board + i)];
@@ -584,23 +717,32 @@ void DrawBoard(TCanvas &canvas, const TCutPlan &plan, int board, const TStock &p
     const double offcutTo = strip.Length - stock.BoardEndTrim;
     if (offcutTo - usedTo > Tiny && x(offcutTo) - x(usedTo) >= 2) {
       const TPlanBox offcut{x(usedTo), band.Y, x(offcutTo) - x(usedTo), band.Height};
-      canvas.SetPenWidth(pen);
-      DrawShadedPiece(canvas, PlanOffcutColor, offcut.X, offcut.Y, offcut.Right(),
-                      offcut.Bottom());
-      DrawFittedLabel(canvas, Inset(offcut, room.HalfWidth + 1, labelInset),
-                      OffcutLabels(Size(offcutTo - usedTo, units)));
+      pieces.push_back({offcut, PlanOffcutColor});
+      labels.push_back({Inset(offcut, room.HalfWidth + 1, labelInset),
+                        OffcutLabels(Size(offcutTo - usedTo, units)),
+                        -1,
+                        {}});
     }
     for (const TBoardCut &cut : strip.Cuts) {
-      const TPlanBox part{x(cut.Position), band.Y,
-                          x(cut.Position + cut.Length) - x(cut.Position), band.Height};
-      canvas.SetPenWidth(pen);
-      DrawShadedPiece(canvas, PlanPartColor, part.X, part.Y, part.Right(), part.Bottom());
-      if (const TShopPart *shopPart = PartOf(plan, cut.Part))
-        DrawFittedLabel(
-            canvas, Inset(part, room.HalfWidth + 1, labelInset),
-            NumberedLabels(PieceNumber(false, number.Board, piece, count), *shopPart, true, units));
+      const TPlanBox part{x(cut.Position), band.Y, x(cut.Position + cut.Length) - x(cut.Position),
+                          band.Height};
+      pieces.push_back({part, PlanPartColor});
+      const TShopPart *shopPart = PartOf(plan, cut.Part);
+      labels.push_back({Inset(part, room.HalfWidth + 1, labelInset),
+                        shopPart ? NumberedLabels(PieceNumber(false, number.Board, piece, count),
+                                                  *shopPart, true, units)
+                                 : std::vector<std::vector<std::string>>{},
+                        cut.Part,
+                        {}});
       ++piece;
     }
+  }
+  FitPieceLabels(canvas, labels, numberBoxes);
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    canvas.SetPenWidth(pen);
+    DrawShadedPiece(canvas, pieces[i].Color, pieces[i].Box.X, pieces[i].Box.Y,
+                    pieces[i].Box.Right(), pieces[i].Box.Bottom());
+    DrawLabel(canvas, labels[i].Box, labels[i].Variants, labels[i].Fit);
   }
 
   // The lines first, so none crosses a number.
@@ -611,14 +753,8 @@ void DrawBoard(TCanvas &canvas, const TCutPlan &plan, int board, const TStock &p
   for (const TStripCuts &band : bands)
     for (const double cut : band.Cuts)
       canvas.Line(x(cut), band.Band.Y, x(cut), band.Band.Bottom() - 1);
-  int cutNumber = 0;
-  // A rip's number stands at the board's far end, where the labels keep clear of the
-  // cut numbers and no crosscut's number is.
-  for (const int rip : rips)
-    DrawCutNumber(canvas, ++cutNumber, box.Right(), rip, box);
-  for (const TStripCuts &band : bands)
-    for (const double cut : band.Cuts)
-      DrawCutNumber(canvas, ++cutNumber, x(cut), band.Band.Y + band.Band.Height / 2, box);
+  for (const TCutNumber &placed : numbers)
+    DrawCutNumber(canvas, placed);
   canvas.SetPenColor(clBlack);
 }
 
@@ -643,30 +779,10 @@ void DrawSheet(TCanvas &canvas, const TCutPlan &plan, int sheet, const TStock &p
 
   DrawShadedPiece(canvas, PlanWasteColor, box.X, box.Y, box.Right(), box.Bottom());
 
-  for (const TSheetRect &r : s.Offcuts) {
-    const TPlanBox offcut = boxOf(r);
-    if (offcut.Width < 2 || offcut.Height < 2)
-      continue;
-    canvas.SetPenWidth(pen);
-    DrawShadedPiece(canvas, PlanOffcutColor, offcut.X, offcut.Y, offcut.Right(), offcut.Bottom());
-    DrawFittedLabel(canvas, Inset(offcut, room.HalfWidth + 1, room.HalfHeight + 1),
-                    OffcutLabels(Size(r.Width, units) + " x " + Size(r.Length, units)));
-  }
-
-  int piece = 0;
-  for (const TSheetCut &cut : s.Cuts) {
-    const TPlanBox part = boxOf(cut.Place);
-    canvas.SetPenWidth(pen);
-    DrawShadedPiece(canvas, PlanPartColor, part.X, part.Y, part.Right(), part.Bottom());
-    if (const TShopPart *shopPart = PartOf(plan, cut.Part))
-      DrawFittedLabel(
-          canvas, Inset(part, room.HalfWidth + 1, room.HalfHeight + 1),
-          NumberedLabels(PieceNumber(true, sheet, piece, count), *shopPart, false, units));
-    ++piece;
-  }
-
-  // Each cut's line down the middle of its kerf; the lines first, so none crosses a number.
+  // Each cut's line down the middle of its kerf, and its number on it, clear of the
+  // numbers before it; the labels keep clear of them all.
   std::vector<TPlanBox> lines;
+  std::vector<TCutNumber> numbers;
   for (const TSawCut &cut : s.SawCuts) {
     const double at = cut.Position + stock.Kerf / 2;
     if (cut.Across) { // at Y = at, from X = Start to End: a line down the box
@@ -676,14 +792,59 @@ void DrawSheet(TCanvas &canvas, const TCutPlan &plan, int sheet, const TStock &p
       const int x = sx(cut.Start), y = std::min(sy(at), box.Bottom() - 1);
       lines.push_back({x, y, std::max(x, sx(cut.End) - 1) - x, 0});
     }
+    const TPlanBox &line = lines.back();
+    const int n = static_cast<int>(lines.size());
+    if (const auto placed = PlaceCutNumber(canvas, n, line.X + line.Width / 2,
+                                           line.Y + line.Height / 2, box, cut.Across, numbers))
+      numbers.push_back({*placed, n});
   }
+  std::vector<TPlanBox> numberBoxes;
+  for (const TCutNumber &placed : numbers)
+    numberBoxes.push_back(placed.Box);
+
+  struct TPiece {
+    TPlanBox Box;
+    TColor Color;
+  };
+  std::vector<TPiece> pieces;
+  std::vector<TPieceLabel> labels;
+  for (const TSheetRect &r : s.Offcuts) {
+    const TPlanBox offcut = boxOf(r);
+    if (offcut.Width < 2 || offcut.Height < 2)
+      continue;
+    pieces.push_back({offcut, PlanOffcutColor});
+    labels.push_back({Inset(offcut, room.HalfWidth + 1, room.HalfHeight + 1),
+                      OffcutLabels(Size(r.Width, units) + " x " + Size(r.Length, units)),
+                      -1,
+                      {}});
+  }
+  int piece = 0;
+  for (const TSheetCut &cut : s.Cuts) {
+    const TPlanBox part = boxOf(cut.Place);
+    pieces.push_back({part, PlanPartColor});
+    const TShopPart *shopPart = PartOf(plan, cut.Part);
+    labels.push_back(
+        {Inset(part, room.HalfWidth + 1, room.HalfHeight + 1),
+         shopPart ? NumberedLabels(PieceNumber(true, sheet, piece, count), *shopPart, false, units)
+                  : std::vector<std::vector<std::string>>{},
+         cut.Part,
+         {}});
+    ++piece;
+  }
+  FitPieceLabels(canvas, labels, numberBoxes);
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    canvas.SetPenWidth(pen);
+    DrawShadedPiece(canvas, pieces[i].Color, pieces[i].Box.X, pieces[i].Box.Y,
+                    pieces[i].Box.Right(), pieces[i].Box.Bottom());
+    DrawLabel(canvas, labels[i].Box, labels[i].Variants, labels[i].Fit);
+  }
+
   canvas.SetPenWidth(pen);
   canvas.SetPenColor(PlanSawCutColor);
   for (const TPlanBox &line : lines)
     canvas.Line(line.X, line.Y, line.Right(), line.Bottom());
-  for (size_t i = 0; i < lines.size(); ++i)
-    DrawCutNumber(canvas, static_cast<int>(i) + 1, lines[i].X + lines[i].Width / 2,
-                  lines[i].Y + lines[i].Height / 2, box);
+  for (const TCutNumber &placed : numbers)
+    DrawCutNumber(canvas, placed);
   canvas.SetPenColor(clBlack);
 }
 
@@ -742,13 +903,25 @@ TPlanLayout LayOutCutPlan(const TCutPlan &plan, TCanvas &canvas, int width, int 
        {scaleFor(longestBoard, widestBoard), scaleFor(longestSheet, widestSheet)})
     if (scale > 0)
       commonScale = commonScale > 0 ? std::min(commonScale, scale) : scale;
+  double boardScale = commonScale;
   if (dotsPerInch > 0 && commonScale > 0) {
     layout.ScaleRatio = static_cast<int>(std::ceil(dotsPerInch / commonScale - 1e-9));
     commonScale = dotsPerInch / layout.ScaleRatio;
+    boardScale = commonScale;
+    // On paper a sheet's height on the page can hold the scale down far below what a
+    // board needs to be read: boards then take the page's width at a scale of their own.
+    const double ownBoardScale = scaleFor(longestBoard, widestBoard);
+    if (ownBoardScale > 0) {
+      const int ratio = static_cast<int>(std::ceil(dotsPerInch / ownBoardScale - 1e-9));
+      if (ratio < layout.ScaleRatio) {
+        layout.BoardScaleRatio = ratio;
+        boardScale = dotsPerInch / ratio;
+      }
+    }
   }
   if (heading)
-    layout.HeadingHeight = Heading(canvas, plan, units, layout.ScaleRatio, false);
-  const double boardScale = commonScale;
+    layout.HeadingHeight =
+        Heading(canvas, plan, units, layout.ScaleRatio, layout.BoardScaleRatio, false);
   const double sheetScale = commonScale;
 
   int page = 0;
@@ -769,8 +942,8 @@ TPlanLayout LayOutCutPlan(const TCutPlan &plan, TCanvas &canvas, int width, int 
       for (int i = 0; i < StripsOf(plan, index); ++i)
         narrowest = std::min(narrowest, plan.Boards[static_cast<size_t>(index + i)].Width);
       if (narrowest > Tiny)
-        height = std::max(height, static_cast<int>(std::ceil(leastBoardHeight *
-                                                             first->StockWidth / narrowest)));
+        height = std::max(
+            height, static_cast<int>(std::ceil(leastBoardHeight * first->StockWidth / narrowest)));
     }
     if (drawingRoom > 0)
       height = std::min(height, drawingRoom);
@@ -839,7 +1012,7 @@ TPlanLayout LayOutCutPlan(const TCutPlan &plan, TCanvas &canvas, int width, int 
 void DrawCutPlanPage(TCanvas &canvas, const TCutPlan &plan, const TStock &stock,
                      const TPlanLayout &layout, int page, std::optional<Units> units) {
   if (page == 0 && layout.Heading)
-    Heading(canvas, plan, units, layout.ScaleRatio, true);
+    Heading(canvas, plan, units, layout.ScaleRatio, layout.BoardScaleRatio, true);
   for (const TPlanItem &item : layout.Items) {
     if (item.Page != page)
       continue;

@@ -120,8 +120,8 @@ struct TPlanItem {
   int CaptionX = 0;
   int CaptionY = 0;
   TPlanBox Drawing;
-  int TableY = 0;    // the top of the table of its pieces, below the drawing
-  int TableRows = 0; // its pieces; the table has a title line above them
+  int TableY = 0;       // the top of the table of its pieces, below the drawing
+  int TableRows = 0;    // its pieces; the table has a title line above them
   int CutTableX = 0;    // the table of its cuts: from the drawing's left, beside the
   int CutTableY = 0;    // table of its pieces where the width holds both, else below it
   int CutTableRows = 0; // its cuts and their sum; with a title line above
@@ -155,11 +155,13 @@ std::vector<TCutStep> BoardCutSteps(const TBoardPlan &board);
 // the strip's width, each rip the board's length; then each strip's crosscuts in turn.
 std::vector<TCutStep> BoardCutSteps(const TCutPlan &plan, int board);
 
-// The titles of a cut table: "Cut", "Saw", "Fence", "Length".
-inline const std::vector<std::string> CutTableTitles{"Cut", "Saw", "Fence", "Length"};
+// The titles of a cut table: "Cut", "Saw", "Fence", "Length of Cut" (the saw's travel,
+// not a piece's length).
+inline const std::vector<std::string> CutTableTitles{"Cut", "Saw", "Fence", "Length of Cut"};
 // The cut table's lines of one drawn item: its cuts ("3", "Rip", "20 1/4", "95 1/2"), then
-// the count and the total length of the cuts ("", "10 cuts", "", "426 1/2"). None for an
-// item without cuts.
+// the count and the total length of the cuts ("", "10 cuts", "", "426 1/2"). A cut that
+// only trims an end or an edge straight has no fence to set: "Trim end" or "Trim edge"
+// and "-". None for an item without cuts.
 std::vector<std::vector<std::string>> CutTableLines(const TCutPlan &plan, const TPlanItem &item,
                                                     double kerf, std::optional<Units> units);
 
@@ -169,13 +171,19 @@ struct TPlanLayout {
   int PageCount = 1;
   int Height = 0;     // the lowest pixel used on the last page, plus a small margin
   int ScaleRatio = 0; // 1:ScaleRatio when the dots per inch were given; else 0
+  // Boards drawn larger than the sheets, when a sheet's height holds the common scale
+  // down: 1:BoardScaleRatio; 0 when boards and sheets share ScaleRatio.
+  int BoardScaleRatio = 0;
   std::vector<TPlanItem> Items;
 };
 
 // Lays the plan out in the given width on pages of pageHeight (0 or less: one endless
 // page, as on screen). Boards and sheets share one scale, chosen so the longest spans the
 // width and each fits on a page below its caption; with dotsPerInch (above 0) that scale
-// is rounded down to a whole ratio 1:ScaleRatio, written in the heading. A board is
+// is rounded down to a whole ratio 1:ScaleRatio, written in the heading. On such a page,
+// when a sheet's height holds that scale below what the boards could take, the boards
+// are drawn across the page's width at a ratio of their own (BoardScaleRatio), also
+// written in the heading. A board is
 // drawn at least one label line high, so its parts can be named. Below each drawing the
 // table of its pieces, and beside it (or below, when the width is short) the table of its
 // cuts. With heading, the first page begins with "Cutting Plan", the buy

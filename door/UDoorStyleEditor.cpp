@@ -1,8 +1,11 @@
 #include "door/UDoorStyleEditor.h"
 
+#include "measure/UMeasure.h"
+#include "platform/UErrors.h"
 #include "platform/UFiles.h"
 #include "store/UDoorStyleFiles.h"
 #include "store/UNameValueList.h"
+#include "store/UStyleRenames.h"
 
 #include <exception>
 #include <filesystem>
@@ -79,6 +82,48 @@ bool EditValueLimitKeyPress(char key) {
 }
 
 bool SignedEditValueLimitKeyPress(char key) { return key == '-' || EditValueLimitKeyPress(key); }
+
+bool MeasureEditKeyPress(char key, bool isSigned) {
+  if (key == ' ' || key == '/')
+    return true;
+  return isSigned ? SignedEditValueLimitKeyPress(key) : EditValueLimitKeyPress(key);
+}
+
+bool StyleEditSigned(TStyleEdit edit) {
+  return edit == TStyleEdit::WidthModifier || edit == TStyleEdit::HeightModifier;
+}
+
+const char *StyleEditCaption(TStyleEdit edit) {
+  static const std::array<const char *, StyleEditCount> captions = {
+      "Width Modifier",      "Height Modifier",
+      "Top Rail Width",      "Bottom Rail Width",
+      "Tenon Length",        "Stile Width",
+      "Added Rails Width",   "Added Rails Tenon Length",
+      "Added Stiles Width",  "Added Stiles Tenon Length",
+      "Panel Relief",        "Groove Depth",
+      "Door Price Per Size", "Price Per Door"};
+  return captions[static_cast<std::size_t>(edit)];
+}
+
+std::optional<std::string> StyleMeasureDecimal(const std::string &text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos)
+    return text.empty() ? std::optional<std::string>(std::string()) : std::nullopt;
+  const std::string trimmed = text.substr(first, text.find_last_not_of(' ') - first + 1);
+  // A blank only parts a whole number from its fraction; "3 4" is no measurement.
+  if (trimmed.find(' ') != std::string::npos && trimmed.find('/') == std::string::npos)
+    return std::nullopt;
+  std::string decimal;
+  try {
+    decimal = FractionToDecimal(trimmed);
+  } catch (const EConvertError &) {
+    return std::nullopt;
+  }
+  // FractionToDecimal hands a text with "." back as it is: it must still read as a number.
+  if (!MeasurementToFloat(decimal))
+    return std::nullopt;
+  return decimal;
+}
 
 bool IsStyleChangeKey(int keyCode) {
   return keyCode == KeyCodeBackspace ||
@@ -236,15 +281,40 @@ void TDoorStyleEditor::RenameButtonClick() {
     FDialogs.ShowError("Rename", std::string(failure.what()) + "\n" + from + " was not renamed.");
     return;
   }
-  std::error_code error;
-  if (!std::filesystem::remove(fromPath, error)) {
-    undoNewFile();
-    std::string more;
+  auto undoStyleRenamed = [&]() -> std::string {
     try {
       if (StyleRenamed)
         StyleRenamed(to, from);
     } catch (const std::exception &failure) {
-      more = std::string("\n") + failure.what();
+      return std::string("\n") + failure.what();
+    }
+    return {};
+  };
+  // Remembered, so lists that still name the style by its old name find it.
+  const std::string renamesFile = StyleRenamesFileOfStyleFolder(FDoorStyleFolder);
+  const std::optional<std::string> renamesBefore = ReadWholeFileIfExists(renamesFile);
+  try {
+    TStyleRenames renames = ParseStyleRenames(renamesBefore.value_or(""));
+    AddStyleRename(renames, from, to);
+    SaveStyleRenames(renamesFile, renames);
+  } catch (const std::exception &failure) {
+    undoNewFile();
+    const std::string more = undoStyleRenamed();
+    FDialogs.ShowError("Rename",
+                       std::string(failure.what()) + "\n" + from + " was not renamed." + more);
+    return;
+  }
+  std::error_code error;
+  if (!std::filesystem::remove(fromPath, error)) {
+    undoNewFile();
+    std::string more = undoStyleRenamed();
+    try {
+      if (renamesBefore)
+        WriteFileAtomic(renamesFile, *renamesBefore);
+      else
+        std::filesystem::remove(renamesFile, error);
+    } catch (const std::exception &failure) {
+      more += std::string("\n") + failure.what();
     }
     FDialogs.ShowMessage(from + " was not able to be renamed." + more);
     return;
@@ -344,6 +414,17 @@ std::vector<std::string> TDoorStyleEditor::MissingValueMessages() const {
   return messages;
 }
 
+std::vector<std::string> TDoorStyleEditor::BadMeasurementMessages() const {
+  std::vector<std::string> messages;
+  for (std::size_t i = 0; i < StyleMeasureEditCount; ++i)
+    if (!StyleMeasureDecimal(Edits[i]))
+      messages.push_back(std::string(StyleEditCaption(static_cast<TStyleEdit>(i))) + ": \"" +
+                         Edits[i] +
+                         "\" is not a measurement. Type a whole number, a decimal, a "
+                         "fraction or a mixed number such as 3 1/2.");
+  return messages;
+}
+
 bool TDoorStyleEditor::DoorStyleControlsFilled() {
   const std::vector<std::string> messages = MissingValueMessages();
   if (messages.empty())
@@ -371,6 +452,18 @@ std::vector<std::string> TDoorStyleEditor::DoorStyleLines(const std::string &nam
 bool TDoorStyleEditor::SaveDoorStyle(const std::string &path, const std::string &name) {
   if (!DoorStyleControlsFilled())
     return false;
+  // A text that is no measurement is refused, never written for the cut list to trip
+  // over; the others are stored as decimals, as the style file always held them.
+  const std::vector<std::string> bad = BadMeasurementMessages();
+  if (!bad.empty()) {
+    std::string text;
+    for (const std::string &message : bad)
+      text += (text.empty() ? "" : "\n") + message;
+    FDialogs.ShowMessage(text + "\nThe door style was not saved.");
+    return false;
+  }
+  for (std::size_t i = 0; i < StyleMeasureEditCount; ++i)
+    Edits[i] = *StyleMeasureDecimal(Edits[i]);
   WriteFileAtomic(path, JoinLinesCRLF(DoorStyleLines(name)));
   return true;
 }

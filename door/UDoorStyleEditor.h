@@ -5,8 +5,8 @@
 
 #include <array>
 #include <cstddef>
-#include <optional>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +54,17 @@ const std::array<const char *, 4> &BasicDoorTypeItems();
 // the signed one also "-".
 bool EditValueLimitKeyPress(char key);
 bool SignedEditValueLimitKeyPress(char key);
+// The filter of the twelve measurement boxes: the unsigned or signed filter's keys and
+// the blank and "/" of fractions and mixed numbers ("3 1/2"), so a typed fraction is
+// never turned into another number by dropping its blank and slash.
+bool MeasureEditKeyPress(char key, bool isSigned);
+// True for the two modifier boxes, which take "-".
+bool StyleEditSigned(TStyleEdit edit);
+// The name of a box in messages ("Bottom Rail Width", "Added Rails Tenon Length").
+const char *StyleEditCaption(TStyleEdit edit);
+// The decimal a measurement box's text is stored as ("3 1/2" -> "3.5", "0.5" as
+// typed, "" stays ""), or nothing when the text is no measurement.
+std::optional<std::string> StyleMeasureDecimal(const std::string &text);
 // Key-down codes of the platform's keyboard that count as a change of a style:
 // Backspace (8), the numeric keypad's digits (96 to 105) and its decimal point (110).
 bool IsStyleChangeKey(int keyCode);
@@ -135,6 +146,8 @@ public:
   bool DoorStyleControlsFilled();
   // The messages of the missing values, in the order they are checked.
   std::vector<std::string> MissingValueMessages() const;
+  // One message per measurement box whose text is no measurement, naming the box.
+  std::vector<std::string> BadMeasurementMessages() const;
   // The lines SaveDoorStyle writes for name.
   std::vector<std::string> DoorStyleLines(const std::string &name) const;
   void ShowDoorImage(const std::string &basicType);

@@ -5,6 +5,7 @@
 #include "platform/UNumbers.h"
 #include "store/UFinishList.h"
 #include "store/USettings.h"
+#include "store/UStyleRenames.h"
 
 #include <openssl/evp.h>
 
@@ -122,7 +123,15 @@ void LoadDoorStyle(const std::string &doorStyleFolder, const std::string &styleN
 
 void TDoorStyleValues::Load(const std::string &doorStyleFolder, const std::string &styleName) {
   FValues = {};
-  FText = ReadWholeFileIfExists(DoorStyleFileName(doorStyleFolder, styleName)).value_or("");
+  auto text = ReadWholeFileIfExists(DoorStyleFileName(doorStyleFolder, styleName));
+  // A door that still names a style by the name it had before a rename finds it.
+  if (!text && !styleName.empty()) {
+    const std::string renamed = RenamedStyle(
+        LoadStyleRenames(StyleRenamesFileOfStyleFolder(doorStyleFolder)), styleName);
+    if (!renamed.empty())
+      text = ReadWholeFileIfExists(DoorStyleFileName(doorStyleFolder, renamed));
+  }
+  FText = std::move(text).value_or("");
   // Every door of a cut list reads its style anew: one pass over the lines that looks
   // each one up among the keys still missing, rather than a pass per key.
   static const auto keys = [] {

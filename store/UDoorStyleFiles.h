@@ -69,7 +69,8 @@ public:
   TDoorStyleValues &operator=(const TDoorStyleValues &) = delete;
 
   std::string_view operator[](TDoorStyleKey key) const { return FValues[static_cast<size_t>(key)]; }
-  // Replaces the values by those of the style's file; all empty when it has none.
+  // Replaces the values by those of the style's file; all empty when it has none. A
+  // style renamed since (store/UStyleRenames) is read under its new name.
   // Throws EFileError when the file is there but cannot be read.
   void Load(const std::string &doorStyleFolder, const std::string &styleName);
 

@@ -9,14 +9,17 @@
 #include "doorlist/URecentDoorLists.h"
 #include "doorlist/USave.h"
 #include "platform/UFiles.h"
+#include "store/UNameValueList.h"
 #include "tests/support/FakeDialogs.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -206,7 +209,7 @@ TEST_F(DesktopTest, EditComesAfterFileAndTheRecentListsFileIsMadeAtStart) {
   QStringList menus;
   for (QAction *action : form->menuBar()->actions())
     menus << action->text();
-  EXPECT_EQ(menus.join(","), "File,Edit,Units,Settings,About");
+  EXPECT_EQ(menus.join(","), "File,Edit,Units,Settings,About,Help");
   EXPECT_EQ(form->MenuEditUndo->text(), "Undo");
   EXPECT_EQ(form->MenuEditRedo->text(), "Redo");
   EXPECT_EQ(form->MenuEditUndo->shortcut(), QKeySequence(QKeySequence::Undo));
@@ -467,6 +470,45 @@ TEST_F(DesktopTest, FileDialogsStartWhereTheUserLastWorked) {
     EXPECT_EQ(request.LetterPaper, fractions);
   }
   EXPECT_TRUE(Dialogs.AllAnswersUsed());
+}
+
+} // namespace
+
+namespace {
+
+// Quit maximized on a large screen: the next start is maximized again, and a window
+// saved larger than the screen comes back with its title bar on the screen.
+TEST_F(DesktopTest, TheWindowComesBackMaximizedAndWithItsTitleBarOnTheScreen) {
+  const QRect desk = QGuiApplication::primaryScreen()->availableGeometry();
+  {
+    auto form = Start();
+    form->showMaximized();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(form->isMaximized());
+    ASSERT_TRUE(form->FormClose());
+  }
+  TEqualsSignList settings;
+  settings.LoadFromFile(DataFolder + "Settings.txt");
+  // The size it comes back to when restored, never the maximized one.
+  EXPECT_EQ(settings.Value("FormWidth"), "749");
+  EXPECT_EQ(settings.Value("FormHeight"), "580");
+  EXPECT_EQ(ReadWholeFile(DataFolder + "Window.txt").substr(0, 16), "Maximized=True\r\n");
+  {
+    auto form = Start();
+    EXPECT_TRUE(form->windowState() & Qt::WindowMaximized);
+    form->showNormal();
+    form->resize(desk.width() * 2, desk.height() * 2);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(form->FormClose());
+  }
+  EXPECT_EQ(ReadWholeFile(DataFolder + "Window.txt").substr(0, 17), "Maximized=False\r\n");
+  auto form = Start();
+  EXPECT_FALSE(form->windowState() & Qt::WindowMaximized);
+  const QRect frame = form->frameGeometry();
+  EXPECT_GE(frame.top(), desk.top());
+  EXPECT_GE(frame.left(), desk.left());
+  EXPECT_LE(frame.bottom(), desk.bottom());
+  EXPECT_LE(frame.right(), desk.right());
 }
 
 } // namespace

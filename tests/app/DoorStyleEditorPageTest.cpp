@@ -180,15 +180,35 @@ TEST_F(DoorStyleEditorPageTest, ATypedValueIsSavedWhenLeavingWithYes) {
 TEST_F(DoorStyleEditorPageTest, BoxesTakeOnlyNumberCharacters) {
   for (QLineEdit *box : {Page->WidthModifierEdit, Page->StileWidthEdit, Page->PricePerDoorEdit})
     box->clear(); // they start on the first style's values
+  // Measurement boxes keep the blank and slash of a fraction; prices take no fraction.
   QTest::keyClicks(Page->WidthModifierEdit, "-1/2 a.5");
   QTest::keyClicks(Page->StileWidthEdit, "-1/2 a.5");
-  QTest::keyClicks(Page->PricePerDoorEdit, "12,5");
-  EXPECT_EQ(Page->WidthModifierEdit->text(), "-12.5");
-  EXPECT_EQ(Page->StileWidthEdit->text(), "12.5");
-  EXPECT_EQ(Page->PricePerDoorEdit->text(), "125");
+  QTest::keyClicks(Page->PricePerDoorEdit, "12,5 1/2");
+  EXPECT_EQ(Page->WidthModifierEdit->text(), "-1/2 .5");
+  EXPECT_EQ(Page->StileWidthEdit->text(), "1/2 .5");
+  EXPECT_EQ(Page->PricePerDoorEdit->text(), "12512");
   QTest::keyClick(Page->StileWidthEdit, Qt::Key_Backspace);
-  EXPECT_EQ(Page->StileWidthEdit->text(), "12.");
+  EXPECT_EQ(Page->StileWidthEdit->text(), "1/2 .");
   EXPECT_FALSE(Page->DoorStyleSaved());
+}
+
+// With the fraction helper off, a mixed number typed in a box is saved as its decimal,
+// never as the digits left once its blank and slash are dropped.
+TEST_F(DoorStyleEditorPageTest, ATypedMixedNumberIsSavedAsItsDecimal) {
+  Choose("5 Piece Shaker");
+  Page->BottomRailWidthEdit->clear();
+  QTest::keyClicks(Page->BottomRailWidthEdit, "3 1/2");
+  EXPECT_EQ(Page->BottomRailWidthEdit->text(), "3 1/2");
+  QTest::mouseClick(Page->SaveButton, Qt::LeftButton);
+  EXPECT_EQ(ReadLines(DoorStyleFileName(Styles, "5 Piece Shaker"))[4], "BottomRailWidth=3.5");
+  EXPECT_EQ(Page->BottomRailWidthEdit->text(), "3.5");
+
+  const std::string before = ReadWholeFile(DoorStyleFileName(Styles, "5 Piece Shaker"));
+  QTest::keyClicks(Page->BottomRailWidthEdit, "/");
+  QTest::mouseClick(Page->SaveButton, Qt::LeftButton);
+  ASSERT_FALSE(Dialogs.Messages().empty());
+  EXPECT_EQ(Dialogs.Messages().back().rfind("Bottom Rail Width: \"3.5/\" is not a measurement.", 0), 0u);
+  EXPECT_EQ(ReadWholeFile(DoorStyleFileName(Styles, "5 Piece Shaker")), before);
 }
 
 TEST_F(DoorStyleEditorPageTest, FractionHelperFillsMeasurementBoxesWithDecimals) {

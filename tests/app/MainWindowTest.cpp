@@ -4,7 +4,9 @@
 #include "app/UFractionForm.h"
 #include "app/UQtGrid.h"
 #include "app/UShopListsTab.h"
+#include "app/UUserGuide.h"
 #include "app/Unit1.h"
+#include "doorlist/UDoorListFile.h"
 #include "doorlist/UDoorListGrid.h"
 #include "doorlist/USave.h"
 #include "platform/UFiles.h"
@@ -23,14 +25,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -1125,11 +1131,74 @@ TEST_F(MainWindowTest, RenamingAStyleTakesItsMaterialsAndTheDoorsAlong) {
   for (const auto &[row, style] :
        {std::pair{1, "Shaker Cherry"}, {2, "3 Piece Drawer Front"}, {3, "Shaker Cherry"}})
     EXPECT_EQ(form->DoorListGrid.Cell(DoorListDoorTypeCol, row), style) << row;
-  // One step: Undo gives the doors their old style name back.
+  // One step: Undo gives the doors their old style name back, and the list computes
+  // as it did, the old name leading to the renamed style.
   form->PageControl->setCurrentWidget(form->DoorListTab);
+  const std::string cutBefore = form->CutListGrid.Cell(1, 1);
   form->MenuEditUndoClick();
   EXPECT_EQ(form->DoorListGrid.Cell(DoorListDoorTypeCol, 3), "5 Piece Shaker");
   EXPECT_EQ(form->DoorListGrid.Cell(DoorListDoorTypeCol, 1), "5 Piece Shaker");
+  form->ErrorLists.clear();
+  form->PageControl->setCurrentWidget(form->DoorCutListTab);
+  EXPECT_TRUE(form->ErrorLists.empty()) << form->ErrorLists.front();
+  EXPECT_NE(form->CutListGrid.Cell(1, 1), "");
+  if (!cutBefore.empty()) {
+    EXPECT_EQ(form->CutListGrid.Cell(1, 1), cutBefore);
+  }
+  // The shop lists too: the doors' frames still come from the style's material.
+  form->PageControl->setCurrentWidget(form->ShopListsTab);
+  ASSERT_TRUE(form->ShopListsTab->WaitForPlan());
+  const TStringGrid &parts = form->ShopListsTab->ShopPartListGrid;
+  ASSERT_EQ(parts.Cell(5, 0), "Material");
+  int cherry = 0;
+  for (int row = 1; row < parts.RowCount(); ++row)
+    if (parts.Cell(0, row) == "Stile" || parts.Cell(0, row) == "Rail") {
+      EXPECT_EQ(parts.Cell(5, row), "Cherry 4/4") << row;
+      ++cherry;
+    }
+  EXPECT_GT(cherry, 0);
+  EXPECT_TRUE(form->ErrorLists.empty()) << form->ErrorLists.front();
+}
+
+// A list saved before a rename opens with its doors following the rename: said once,
+// one step for Undo, and the list computes without a missing style.
+TEST_F(MainWindowTest, AListSavedBeforeARenameFollowsIt) {
+  auto form = Start();
+  TypeDoor(*form, 1, "12", "20", "5 Piece Shaker");
+  TypeDoor(*form, 2, "14", "20", "5 Piece Shaker");
+  const std::string list = DataFolder + "kitchen.doorlist";
+  SaveDoorListFile(form->DoorListGrid, list);
+
+  TDoorStyleEditorPage &editor = *form->DoorStyleEditor;
+  form->PageControl->setCurrentWidget(form->DoorStyleEditorTab);
+  const int shaker = editor.StyleNameComboBox->findText("5 Piece Shaker");
+  editor.StyleNameComboBox->setCurrentIndex(shaker);
+  emit editor.StyleNameComboBox->activated(shaker);
+  Dialogs.AnswerInput("Cherry Shaker");
+  Dialogs.AnswerConfirm(false); // the doors of the list in the window keep the old name
+  QTest::mouseClick(editor.RenameButton, Qt::LeftButton);
+  form->PageControl->setCurrentWidget(form->DoorListTab);
+
+  Dialogs.AnswerConfirm(false); // do not save the typed list
+  Dialogs.AnswerOpen(list);
+  form->ErrorLists.clear();
+  const std::size_t messagesBefore = Dialogs.Messages().size();
+  form->MenuFileOpenClick();
+  ASSERT_EQ(Dialogs.Messages().size(), messagesBefore + 1);
+  EXPECT_EQ(Dialogs.Messages().back(),
+            "Door styles of this list have been renamed since it was saved. Its doors now use the "
+            "new names:\n\"5 Piece Shaker\" is now \"Cherry Shaker\" (2 doors)");
+  EXPECT_EQ(form->DoorListGrid.Cell(DoorListDoorTypeCol, 1), "Cherry Shaker");
+  EXPECT_EQ(form->DoorListGrid.Cell(DoorListDoorTypeCol, 2), "Cherry Shaker");
+  EXPECT_TRUE(form->ErrorLists.empty()) << form->ErrorLists.front();
+  EXPECT_NE(form->CutListGrid.Cell(1, 1), "");
+  EXPECT_EQ(Title(*form), "Corvanta- kitchen*");
+  form->PageControl->setCurrentWidget(form->DoorListTab);
+  ASSERT_TRUE(form->MenuEditUndo->isEnabled());
+  form->MenuEditUndoClick();
+  EXPECT_EQ(form->DoorListGrid.Cell(DoorListDoorTypeCol, 1), "5 Piece Shaker");
+  EXPECT_EQ(Title(*form), "Corvanta- kitchen");
+  EXPECT_FALSE(form->MenuEditUndo->isEnabled());
 }
 
 // Fails the writes of one file only, as a full disk would, so the style file beside
@@ -1186,6 +1255,46 @@ TEST_F(MainWindowTest, AFailedMaterialsWriteLeavesTheStyleAsItWas) {
   EXPECT_EQ(ReadWholeFile(file), damaged);
   EXPECT_EQ(ReadWholeFile(styleFile), style);
   EXPECT_EQ(ListFiles(form->DoorStyleFolder, ""), styleFiles);
+}
+
+} // namespace
+
+namespace {
+
+// Help > "User Guide" opens the guide beside the window, every picture of it found.
+TEST_F(MainWindowTest, HelpOpensTheUserGuideWithItsPictures) {
+  auto form = Start();
+  ASSERT_NE(form->MenuHelp, nullptr);
+  EXPECT_EQ(form->menuBar()->actions().back()->text(), "Help");
+  ASSERT_FALSE(UserGuideFile().isEmpty()) << UserGuidePlaces().join(", ").toStdString();
+  QAction *guide = MenuItem(form->MenuHelp, "User Guide");
+  ASSERT_NE(guide, nullptr);
+  guide->trigger();
+  auto *window = form->findChild<TUserGuideWindow *>();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_FALSE(window->isModal());
+  EXPECT_EQ(window->Browser->documentTitle(), "Corvanta User Guide");
+  const QString html = QString::fromStdString(ReadWholeFile(UserGuideFile().toStdString()));
+  const QRegularExpression picture("src=\"([^\"]+)\"");
+  int pictures = 0;
+  for (auto match = picture.globalMatch(html); match.hasNext();) {
+    const QString name = match.next().captured(1);
+    ++pictures;
+    EXPECT_FALSE(window->Browser->loadResource(QTextDocument::ImageResource, QUrl(name)).isNull())
+        << name.toStdString();
+  }
+  EXPECT_GE(pictures, 5);
+  // Each step of a first job has its part.
+  for (const char *heading :
+       {"Typing the doors", "Door styles", "Finishes and prices", "The cut list and the price list",
+        "Materials, stock and costs", "The shop lists and the cutting plan",
+        "Printing, exporting and labels"})
+    EXPECT_TRUE(window->Browser->toPlainText().contains(heading)) << heading;
+  // Asked again, the same window comes to the front.
+  guide->trigger();
+  EXPECT_EQ(form->findChildren<TUserGuideWindow *>().size(), 1);
+  EXPECT_TRUE(Dialogs.Calls().empty());
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 #include "app/UCutPlanView.h"
+#include "app/UQtGrid.h"
 #include "app/UQtPrintJob.h"
 #include "app/UShopListsTab.h"
 #include "app/Unit1.h"
 #include "cutplan/UPlanDrawing.h"
 #include "platform/UFiles.h"
 #include "store/UDoorStyleFiles.h"
+#include "store/UWindowState.h"
 #include "tests/app/WindowTestSupport.h"
 #include "tests/support/FakeDialogs.h"
 
@@ -14,6 +16,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QSplitter>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -348,4 +351,54 @@ TEST_F(ShopListsTabTest, TheMarginComesOnlyWithACostAndDoorPrices) {
   Form->PageControl->setCurrentWidget(Form->PriceTab);
   for (int r = 0; r < Form->PriceListGrid.RowCount(); ++r)
     EXPECT_NE(Form->PriceListGrid.Cell(0, r), "Margin");
+}
+
+// At the window's first size the take-off shows what the plan buys, of which material
+// and at what cost without scrolling; in a wide window the lists fill its width; the
+// dividers come back where the user left them.
+TEST_F(ShopListsTabTest, TheListsFitTheWindowAndTheDividersAreKept) {
+  WriteFileAtomic(DataFolder + "Materials.txt",
+                  "[Material]\r\nName=Hard Maple 4/4\r\nBoardLengths=96,120\r\nPrice=12.50\r\n"
+                  "[Style]\r\nName=5 Piece Shaker\r\nFrame=Hard Maple 4/4\r\n");
+  Form->resize(749, 580);
+  Form->PageControl->setCurrentWidget(Form->ShopListsTab);
+  ASSERT_TRUE(Form->ShopListsTab->WaitForPlan());
+  QCoreApplication::processEvents();
+  TStringGridView *view = Form->ShopListsTab->TakeOffGridView;
+  ASSERT_EQ(TakeOff().ColCount(), 10);
+  const int room = view->viewport()->width();
+  for (const int col : {0, TakeOffPlanBuysCol, 8, 9}) {
+    SCOPED_TRACE(TakeOff().Cell(col, 0));
+    EXPECT_LE(view->columnViewportPosition(col) + view->columnWidth(col), room);
+    EXPECT_GE(view->columnWidth(col), view->fontMetrics().horizontalAdvance(
+                                          QString::fromStdString(TakeOff().Cell(col, 1))));
+  }
+  // The grid keeps its order for printing and export.
+  EXPECT_EQ(TakeOff().Cell(TakeOffPlanBuysCol, 0), "Plan Buys");
+
+  Form->resize(1600, 1000);
+  QCoreApplication::processEvents();
+  for (TStringGridView *list :
+       {Form->ShopListsTab->ShopPartListGridView, Form->ShopListsTab->TakeOffGridView}) {
+    int used = 0;
+    for (int c = 0; c < list->model()->columnCount(); ++c)
+      used += list->columnWidth(c);
+    EXPECT_GE(used, list->viewport()->width() - 2);
+  }
+
+  Form->resize(749, 580);
+  QCoreApplication::processEvents();
+  Form->ShopListsTab->ShopListsSplitter->setSizes({100, 200, 150});
+  const QList<int> placed = Form->ShopListsTab->ShopListsSplitter->sizes();
+  ASSERT_TRUE(Form->FormClose());
+  TWindowState state;
+  state.Load(TWindowState::FileName(DataFolder));
+  EXPECT_EQ(state.Numbers("ShopListsSplitter"), std::vector<int>(placed.begin(), placed.end()));
+  TRecordingForm again(DataFolder, Dialogs);
+  again.show();
+  again.FormActivate();
+  ASSERT_EQ(again.size(), QSize(749, 580));
+  again.PageControl->setCurrentWidget(again.ShopListsTab);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(again.ShopListsTab->ShopListsSplitter->sizes(), placed);
 }

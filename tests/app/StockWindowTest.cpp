@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace {
 std::string Text(const QLabel *label) { return label->text().toStdString(); }
@@ -222,6 +223,8 @@ TEST_F(StockWindowTest, SizesTakeTheFractionHelperOnAClick) {
       return c.Composed;
     };
     const int col = TStockWindow::MaterialColumn(c.Key);
+    if (std::string(c.Key).starts_with("Sheet"))
+      Set(window, 0, "Kind", "Sheet"); // a lumber material has no sheet sizes to click
     Set(window, 0, c.Key, c.Before);
     Click(window.MaterialsTable, 0, col);
     EXPECT_EQ(openedOn,
@@ -262,4 +265,89 @@ TEST_F(StockWindowTest, AStyleMaterialOfTheWrongKindIsRefusedOnOpening) {
   const TMaterials saved = LoadMaterialsFile(File, messages);
   EXPECT_EQ(FrameMaterialOf(saved, "Slab"), "");
   EXPECT_EQ(PanelMaterialOf(saved, "Slab"), "Ply");
+}
+
+// Columns a person reads, with units and a tooltip naming the file's key; a kind shows
+// and keeps only what it uses; money with its cents; the kerf that is in force.
+TEST_F(StockWindowTest, ReadableColumnsAndOnlyWhatTheKindUses) {
+  WriteFileAtomic(File, "[Material]\r\nName=Maple\r\nPrice=9.5\r\n[Material]\r\nName=Ply\r\n"
+                        "Kind=Sheet\r\nSheetSizes=48 x 96; 60 x 120\r\nSheetPrices=52; 88\r\n");
+  WriteFileAtomic(FolderPath() + "Stock.txt", "Kerf=3/32\r\n");
+  QWidget main;
+  main.resize(749, 580);
+  TStockWindow window(Dialogs, File, {}, &main);
+  EXPECT_LE(window.width(), main.width());
+
+  const int endTrim = TStockWindow::MaterialColumn("BoardEndTrim");
+  EXPECT_EQ(window.MaterialsTable->horizontalHeaderItem(endTrim)->text(), "End trim (in)");
+  EXPECT_THAT(window.MaterialsTable->horizontalHeaderItem(endTrim)->toolTip().toStdString(),
+              HasSubstr("BoardEndTrim="));
+  for (const std::string &key : TStockWindow::MaterialKeys())
+    EXPECT_FALSE(TStockWindow::MaterialToolTip(key).empty()) << key;
+
+  auto cell = [&](int row, const char *key) {
+    return window.MaterialsTable->item(row, TStockWindow::MaterialColumn(key));
+  };
+  EXPECT_EQ(cell(0, "Price")->text(), "9.50");
+  EXPECT_EQ(cell(1, "SheetPrices")->text(), "52.00; 88.00");
+  EXPECT_EQ(cell(1, "BoardLengths")->text(), "");
+  EXPECT_FALSE(cell(1, "BoardLengths")->flags() & Qt::ItemIsEditable);
+  EXPECT_FALSE(cell(0, "SheetSizes")->flags() & Qt::ItemIsEditable);
+
+  // A new material is lumber; made a sheet, its lumber values go and a sheet's come.
+  window.AddBtn->click();
+  ASSERT_NE(cell(2, "BoardLengths")->text(), "");
+  Set(window, 2, "Kind", "Sheet");
+  for (const char *key : {"Lumber", "BoardWidth", "BoardLengths", "BoardEndTrim", "PriceUnit"}) {
+    EXPECT_EQ(cell(2, key)->text(), "") << key;
+    EXPECT_FALSE(cell(2, key)->flags() & Qt::ItemIsEditable) << key;
+  }
+  EXPECT_EQ(cell(2, "SheetSizes")->text(), "48 x 96");
+  EXPECT_TRUE(cell(2, "SheetSizes")->flags() & Qt::ItemIsEditable);
+  Set(window, 2, "Kind", "Lumber");
+  EXPECT_NE(cell(2, "BoardLengths")->text(), "");
+  EXPECT_EQ(cell(2, "SheetSizes")->text(), "");
+
+  EXPECT_EQ(window.KerfEdit->text(), "");
+  EXPECT_EQ(window.KerfEdit->placeholderText(), "3/32");
+  EXPECT_THAT(Text(window.KerfInForceLabel), HasSubstr("3/32 (from \"Stock.txt\")"));
+  window.KerfEdit->setText("1/8");
+  EXPECT_THAT(Text(window.KerfInForceLabel), HasSubstr("1/8 (typed here"));
+
+  Set(window, 2, "Name", "Oak");
+  window.OkClick();
+  ASSERT_EQ(window.result(), QDialog::Accepted);
+  std::vector<std::string> messages;
+  const TMaterials saved = LoadMaterialsFile(File, messages);
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(saved.Find("Maple")->Price, 9.5);
+  EXPECT_EQ(saved.Find("Ply")->SheetSizes[1].Price, 88);
+}
+
+// A bad value is marked in its own cell, and one bad value is one problem: sizes that
+// cannot be read do not also make their prices "2 prices for 1 sheet sizes".
+TEST_F(StockWindowTest, ABadCellIsMarkedWhereItIsAndDoesNotCascade) {
+  WriteFileAtomic(File, "[Material]\r\nName=Ply\r\nKind=Sheet\r\nSheetSizes=48 x 96; 60 x 120\r\n"
+                        "SheetPrices=52; 88\r\n");
+  TStockWindow window(Dialogs, File, {"Slab"});
+  const int sizes = TStockWindow::MaterialColumn("SheetSizes");
+  Set(window, 0, "SheetSizes", "48 x 96; 60 x");
+  ASSERT_EQ(window.BadCells().size(), 1u);
+  EXPECT_EQ(window.BadCells()[0], (TStockWindow::TBadCell{window.MaterialsTable, 0, sizes}));
+  QTableWidgetItem *item = window.MaterialsTable->item(0, sizes);
+  EXPECT_TRUE(item->data(Qt::BackgroundRole).isValid());
+  EXPECT_THAT(item->toolTip().toStdString(), HasSubstr("a list of sizes"));
+  window.OkClick();
+  EXPECT_THAT(Dialogs.Messages().back(), Not(HasSubstr("prices for")));
+
+  Set(window, 0, "SheetSizes", "48 x 96; 60 x 120");
+  EXPECT_TRUE(window.BadCells().empty());
+  EXPECT_FALSE(item->data(Qt::BackgroundRole).isValid());
+  Set(window, 0, "SheetSizes", "48 x 96");
+  ASSERT_EQ(window.BadCells().size(), 1u); // now the prices are one too many
+  EXPECT_EQ(window.BadCells()[0].Col, TStockWindow::MaterialColumn("SheetPrices"));
+
+  window.StylesTable->item(0, 2)->setText("Walnut");
+  ASSERT_EQ(window.BadCells().size(), 2u);
+  EXPECT_EQ(window.BadCells()[1], (TStockWindow::TBadCell{window.StylesTable, 0, 2}));
 }

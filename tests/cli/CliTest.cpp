@@ -1,5 +1,6 @@
 #include "measure/UMeasure.h"
 #include "platform/UFiles.h"
+#include "store/UDoorStyleFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -179,6 +180,35 @@ TEST_F(CliTest, FailedDoorsGoToStandardErrorAndTheListIsStillWritten) {
                      "number.\r\n\r\n");
   EXPECT_EQ(SplitLines(run.Out)[1].substr(0, 22), "1,\"1- 2 1/4 x 16 1/2\",");
   EXPECT_EQ(SplitLines(run.Out)[2], "2,,,,,,");
+}
+
+// A list saved before a style was renamed in the window computes as before: its doors
+// follow the rename the data folder remembers, and the tool says so.
+TEST_F(CliTest, AListSavedBeforeARenameFollowsIt) {
+  ASSERT_EQ(Run({Data + "jobs.doorlist"}).Out, JobsCutList); // makes the data folder
+  const std::string styles = Path("data") + "/Door Styles/";
+  // A style of the user's, "Wide Shaker", and a list that uses it.
+  std::string style = ReadWholeFile(DoorStyleFileName(styles, "5 Piece Shaker"));
+  style.erase(style.find("DoorStyleName="));
+  std::string list = ReadWholeFile(Data + "jobs.doorlist");
+  list.replace(list.find("5 Piece Shaker"), 14, "Wide Shaker");
+  WriteFileAtomic(Path("wide.doorlist"), list);
+  // Renamed to "Cherry Shaker" as the style editor renames it.
+  WriteFileAtomic(DoorStyleFileName(styles, "Cherry Shaker"),
+                  style + "DoorStyleName=Cherry|SPACE|Shaker\r\n");
+  const TRun missing = Run({Path("wide.doorlist")});
+  EXPECT_EQ(missing.Status, 1);
+  EXPECT_NE(missing.Err.find("\"Wide Shaker\" needs to be designed"), std::string::npos);
+  WriteFileAtomic(Path("data") + "/Style Renames.txt", "Wide|SPACE|Shaker=Cherry|SPACE|Shaker\r\n");
+
+  const TRun cut = Run({Path("wide.doorlist")});
+  EXPECT_EQ(cut.Status, 0);
+  EXPECT_EQ(cut.Out, JobsCutList);
+  EXPECT_EQ(cut.Err, "corvanta-cli: Door styles of this list have been renamed since it was saved. "
+                     "Its doors now use the new names:\ncorvanta-cli: \"Wide Shaker\" is now "
+                     "\"Cherry Shaker\" (1 door)\n");
+  const TRun doors = Run({"--list", "door", Path("wide.doorlist")});
+  EXPECT_EQ(SplitLines(doors.Out)[1].substr(0, 23), "1,20,30,\"Cherry Shaker\"");
 }
 
 TEST_F(CliTest, NothingWrittenGivesStatusTwoAndOneLine) {

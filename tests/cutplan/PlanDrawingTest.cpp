@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -422,14 +425,14 @@ TEST(PlanDrawing, AWideBoardIsDrawnWithItsStrips) {
   TRecordingCanvas canvas(1000, 100);
   DrawBoard(canvas, plan, 0, TStock{}, TPlanBox{0, 10, 960, 55}, Units::Fractions);
   const Texts shapes = canvas.Shapes();
-  const Texts expected = {"rect 0,10-960,65", // the wide board
+  const Texts expected = {
+      "rect 0,10-960,65", // the wide board
                           // Its strips' pieces: 1/4 to 2 3/4 and 2 7/8 to 5 1/8 down.
-                          "rect 5,13-305,38", "rect 306,13-606,38", "rect 5,39-405,61",
-                          // Rips mid-kerf: the edge trim, then past each strip.
-                          "line 0,12-959,12", "line 0,38-959,38", "line 0,62-959,62",
-                          // Crosscuts within each strip.
-                          "line 4,13-4,37", "line 306,13-306,37", "line 4,39-4,60",
-                          "line 406,39-406,60"};
+      "rect 5,13-305,38", "rect 306,13-606,38", "rect 5,39-405,61",
+      // Rips mid-kerf: the edge trim, then past each strip.
+      "line 0,12-959,12", "line 0,38-959,38", "line 0,62-959,62",
+      // Crosscuts within each strip.
+      "line 4,13-4,37", "line 306,13-306,37", "line 4,39-4,60", "line 406,39-406,60"};
   for (const std::string &shape : expected)
     EXPECT_TRUE(Has(shapes, shape)) << shape << "\n" << ::testing::PrintToString(shapes);
   const TDrawn drawn = ReadDrawing(canvas.Ops, {"rect 0,10-960,65"}, 1000, 100);
@@ -461,13 +464,150 @@ TEST(PlanDrawing, AWideBoardIsDrawnWithItsStrips) {
                                 {"B1-2", "Stile", "2 1/2 x 30", "#1"},
                                 {"B1-3", "Rail", "2 1/4 x 40", "#2"}}));
   EXPECT_EQ(CutTableLines(plan, layout.Items[0], 0.125, Units::Fractions),
-            (std::vector<Texts>{{"1", "Rip", "0", "96"},
+            (std::vector<Texts>{{"1", "Trim edge", "-", "96"},
                                 {"2", "Rip", "2 1/2", "96"},
                                 {"3", "Rip", "2 1/4", "96"},
-                                {"4", "Crosscut", "0", "2 1/2"},
+                                {"4", "Trim end", "-", "2 1/2"},
                                 {"5", "Crosscut", "30", "2 1/2"},
                                 {"6", "Crosscut", "30", "2 1/2"},
-                                {"7", "Crosscut", "0", "2 1/4"},
+                                {"7", "Trim end", "-", "2 1/4"},
                                 {"8", "Crosscut", "40", "2 1/4"},
                                 {"", "8 cuts", "", "300"}}));
+}
+
+namespace {
+
+// The texts of a drawing with their boxes and sizes, measured as the recording canvas
+// measures them; a cut number is the box drawn just before a text of digits.
+struct TDrawnText {
+  std::string Text;
+  TBox Box;
+  int Font;
+};
+struct TDrawnTexts {
+  std::vector<TDrawnText> Labels;
+  std::vector<TBox> Numbers;
+};
+
+TDrawnTexts DrawnTexts(const Texts &ops) {
+  TDrawnTexts drawn;
+  int font = 10;
+  std::optional<TBox> lastRect;
+  for (const std::string &op : ops) {
+    if (op.rfind("font ", 0) == 0) {
+      font = std::stoi(op.substr(5));
+    } else if (op.rfind("rect ", 0) == 0) {
+      lastRect = ShapeBox(op);
+    } else if (op.rfind("text ", 0) == 0) {
+      int x = 0, y = 0;
+      std::sscanf(op.c_str() + 5, "%d,%d", &x, &y);
+      const std::string text = op.substr(op.find('"') + 1, op.size() - op.find('"') - 2);
+      if (!text.empty() && text.find_first_not_of("0123456789") == std::string::npos && lastRect)
+        drawn.Numbers.push_back(*lastRect);
+      else
+        drawn.Labels.push_back(
+            {text,
+             {x, y, x + std::max(1, 6 * font / 10) * static_cast<int>(text.size()), y + 2 * font},
+             font});
+    }
+  }
+  return drawn;
+}
+
+bool Overlap(const TBox &a, const TBox &b) {
+  return a.X1 < b.X2 && b.X1 < a.X2 && a.Y1 < b.Y2 && b.Y1 < a.Y2;
+}
+
+// Faults of a drawing read back: a label under a cut number, two numbers on each other,
+// pieces of one part labelled at different sizes.
+std::vector<std::string> LabelFaults(const TDrawnTexts &drawn) {
+  std::vector<std::string> faults;
+  for (const TDrawnText &label : drawn.Labels)
+    for (const TBox &number : drawn.Numbers)
+      if (Overlap(label.Box, number))
+        faults.push_back("\"" + label.Text + "\" under a cut number");
+  for (size_t i = 0; i < drawn.Numbers.size(); ++i)
+    for (size_t j = i + 1; j < drawn.Numbers.size(); ++j)
+      if (Overlap(drawn.Numbers[i], drawn.Numbers[j]))
+        faults.push_back("cut numbers " + std::to_string(i) + " and " + std::to_string(j) +
+                         " on each other");
+  // "B1-2 Stile ...": the kind and what follows the piece number tell the part.
+  std::map<std::string, int> sizeOfPart;
+  for (const TDrawnText &label : drawn.Labels) {
+    const size_t space = label.Text.find(' ');
+    if (label.Text.rfind("B", 0) != 0 && label.Text.rfind("S", 0) != 0)
+      continue;
+    const std::string part = space == std::string::npos ? "" : label.Text.substr(space);
+    if (part.empty())
+      continue;
+    const auto [at, fresh] = sizeOfPart.try_emplace(part, label.Font);
+    if (!fresh && at->second != label.Font)
+      faults.push_back("\"" + part + "\" at " + std::to_string(at->second) + " and " +
+                       std::to_string(label.Font) + " points");
+  }
+  return faults;
+}
+
+} // namespace
+
+// At every width a board is drawn, no label lies under a saw cut's number, no two
+// numbers lie on each other (the rips' at the far end with the last crosscut's; one with
+// no room left is only in the cut table), and pieces of one part are labelled at one size.
+TEST(PlanDrawing, LabelsKeepClearOfCutNumbersAndIdenticalPiecesLookAlike) {
+  TCutPlan plan;
+  plan.Parts = {Part(TShopPartKind::Stile, 2.5, 22, 4, {1, 2}),
+                Part(TShopPartKind::Rail, 2.25, 11.75, 3, {2})};
+  // A wide board ripped into two strips, the second cut close to its far end.
+  plan.Boards = {
+      TBoardPlan{2.5,
+                 96,
+                 {{0, 0.5, 22}, {0, 22.625, 22}, {0, 44.75, 22}, {0, 66.875, 22}},
+                 "",
+                 0,
+                 5.5,
+                 0.25},
+      TBoardPlan{
+          2.25, 96, {{1, 0.5, 11.75}, {1, 12.375, 11.75}, {1, 24.25, 11.75}}, "", 0, 5.5, 2.875}};
+  for (int width = 200; width <= 1000; width += 7)
+    for (const int height : {24, 40, 70}) {
+      SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+      TRecordingCanvas canvas(width + 10, height + 10);
+      DrawBoard(canvas, plan, 0, TStock{}, TPlanBox{0, 0, width, height}, Units::Fractions);
+      const auto faults = LabelFaults(DrawnTexts(canvas.Ops));
+      ASSERT_TRUE(faults.empty()) << faults.front();
+    }
+  const TCutPlan small = SmallPlan();
+  for (int width = 300; width <= 1000; width += 9) {
+    SCOPED_TRACE(width);
+    TRecordingCanvas canvas(width + 10, width + 10);
+    DrawSheet(canvas, small, 0, TStock{}, TPlanBox{0, 0, width, width / 2}, Units::Fractions);
+    DrawBoard(canvas, small, 0, TStock{}, TPlanBox{0, width / 2 + 5, width, 30}, Units::Fractions);
+    const auto faults = LabelFaults(DrawnTexts(canvas.Ops));
+    ASSERT_TRUE(faults.empty()) << faults.front();
+  }
+}
+
+// On paper a sheet's height holds the common scale down; the boards then take the
+// page's width at a scale of their own, both written in the heading.
+TEST(PlanScale, OnPaperBoardsTakeThePageWidthWhenSheetsHoldTheScaleDown) {
+  const TCutPlan plan = SmallPlan(); // a 96 board and a 48 x 96 sheet
+  TRecordingCanvas canvas(540, 400); // 7.5 inches wide at 72 dots per inch
+  const TPlanLayout page = LayOutCutPlan(plan, canvas, 540, 400, true, Units::Fractions, 72);
+  ASSERT_EQ(page.Items.size(), 2u);
+  EXPECT_GT(page.ScaleRatio, 0);
+  EXPECT_GT(page.BoardScaleRatio, 0);
+  EXPECT_LT(page.BoardScaleRatio, page.ScaleRatio);
+  // The board spans the page's width (96 at 1:BoardScaleRatio), the sheet less.
+  EXPECT_EQ(page.Items[0].Drawing.Width,
+            static_cast<int>(std::lround(96.0 * 72 / page.BoardScaleRatio)));
+  EXPECT_LE(page.Items[0].Drawing.Width, 538);
+  EXPECT_LT(page.Items[1].Drawing.Width, page.Items[0].Drawing.Width);
+  canvas.Ops.clear();
+  DrawCutPlanPage(canvas, plan, TStock(), page, 0, Units::Fractions);
+  const std::string scale = "\"Scale 1:" + std::to_string(page.ScaleRatio) +
+                            " for sheets, 1:" + std::to_string(page.BoardScaleRatio) +
+                            " for boards\"";
+  EXPECT_TRUE(std::any_of(canvas.Ops.begin(), canvas.Ops.end(), [&](const std::string &op) {
+    return op.find(scale) != std::string::npos;
+  })) << scale;
 }

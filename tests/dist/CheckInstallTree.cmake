@@ -18,13 +18,26 @@ set(expected
     share/man/man1/corvanta.1.gz
     share/man/man1/corvanta-cli.1.gz
     share/doc/corvanta/copyright
-    share/doc/corvanta/changelog.gz)
+    share/doc/corvanta/changelog.gz
+    share/doc/corvanta/guide/index.html)
 if(WITH_APP)
   list(APPEND expected bin/corvanta)
 endif()
 foreach(path ${expected})
   if(NOT EXISTS ${PREFIX}/${path})
     message(FATAL_ERROR "not installed: ${path}")
+  endif()
+endforeach()
+# Every picture the guide shows is installed beside it.
+file(READ ${PREFIX}/share/doc/corvanta/guide/index.html guide)
+string(REGEX MATCHALL "src=\"[^\"]+\"" pictures "${guide}")
+if(NOT pictures)
+  message(FATAL_ERROR "the user guide shows no pictures")
+endif()
+foreach(picture ${pictures})
+  string(REGEX REPLACE "src=\"([^\"]+)\"" "\\1" picture "${picture}")
+  if(NOT EXISTS ${PREFIX}/share/doc/corvanta/guide/${picture})
+    message(FATAL_ERROR "the user guide's picture is not installed: ${picture}")
   endif()
 endforeach()
 

@@ -159,6 +159,53 @@ TEST_F(DoorStyleEditorTest, SaveWritesEveryValueInKeyOrder) {
   EXPECT_TRUE(Dialogs.Calls().empty());
 }
 
+// A fraction typed in a measurement box is stored as the decimal it stands for; a text
+// that is no measurement is refused by name and never reaches the file.
+TEST_F(DoorStyleEditorTest, MeasurementBoxesTakeFractionsAndRefuseOtherTexts) {
+  for (const char key : {' ', '/'}) {
+    EXPECT_TRUE(MeasureEditKeyPress(key, false)) << key;
+    EXPECT_TRUE(MeasureEditKeyPress(key, true)) << key;
+  }
+  EXPECT_FALSE(MeasureEditKeyPress('-', false));
+  EXPECT_TRUE(MeasureEditKeyPress('-', true));
+  EXPECT_FALSE(MeasureEditKeyPress('x', true));
+
+  const std::pair<const char *, std::optional<std::string>> cases[] = {
+      {"3 1/2", "3.5"}, {"3/8", "0.375"}, {"12", "12"},     {"0.5", "0.5"},
+      {"-1/2", "-0.5"}, {" 2 1/4 ", "2.25"}, {"", ""},      {"3 4", std::nullopt},
+      {"1/0", std::nullopt}, {"1.2.3", std::nullopt}, {"3 1/2/", std::nullopt},
+      {"/", std::nullopt}, {".", std::nullopt}, {"  ", std::nullopt}};
+  for (const auto &[text, decimal] : cases)
+    EXPECT_EQ(StyleMeasureDecimal(text), decimal) << '"' << text << '"';
+
+  Choose("5 Piece Shaker");
+  FillFivePiece();
+  Editor.Edit(TStyleEdit::BottomRailWidth) = "3 1/2";
+  Editor.Edit(TStyleEdit::WidthModifier) = "-1/2";
+  Editor.SaveButtonClick();
+  const Texts lines = StyleLines("5 Piece Shaker");
+  EXPECT_EQ(lines[1], "WidthModifier=-0.5");
+  EXPECT_EQ(lines[4], "BottomRailWidth=3.5");
+  EXPECT_EQ(Editor.Edit(TStyleEdit::BottomRailWidth), "3.5"); // the page shows what is kept
+  EXPECT_TRUE(Dialogs.Calls().empty());
+
+  const std::string before = ReadWholeFile(StyleFile("5 Piece Shaker"));
+  Editor.Edit(TStyleEdit::BottomRailWidth) = "3 1/2/";
+  Editor.Edit(TStyleEdit::AddedStilesTenonLength) = "1 2";
+  Editor.SaveButtonClick();
+  ASSERT_EQ(Dialogs.Messages().size(), 1u);
+  const std::string message = Dialogs.Messages()[0];
+  EXPECT_NE(message.find("Bottom Rail Width: \"3 1/2/\" is not a measurement."), std::string::npos);
+  EXPECT_NE(message.find("Added Stiles Tenon Length: \"1 2\""), std::string::npos);
+  EXPECT_NE(message.find("was not saved"), std::string::npos);
+  EXPECT_EQ(ReadWholeFile(StyleFile("5 Piece Shaker")), before);
+
+  // Save as... refuses the same way and makes no file.
+  Dialogs.AnswerInput("Odd Shaker");
+  Editor.SaveAsButtonClick();
+  EXPECT_FALSE(FileExists(StyleFile("Odd Shaker")));
+}
+
 TEST_F(DoorStyleEditorTest, SaveWithoutANameAsksForNew) {
   Editor.ClearDoorStyleEditor();
   Editor.DoorStyleSaved = false;
@@ -423,6 +470,9 @@ TEST_F(DoorStyleEditorTest, RenameMovesTheFileAndTellsWhatNamesTheStyle) {
   EXPECT_EQ(Editor.StyleNames.size(), 3u);
   EXPECT_EQ(Editor.Edit(TStyleEdit::StileWidth), "2.25");
   EXPECT_TRUE(Dialogs.Messages().empty());
+  // Remembered beside the style folder, for lists that still use the old name.
+  EXPECT_EQ(ReadWholeFile((Root / "Style Renames.txt").string()),
+            "5|SPACE|Piece|SPACE|Shaker=Shaker|SPACE|Wide\r\n");
 }
 
 // Every answer that cannot rename leaves the files and the name alone; another style's
@@ -514,6 +564,7 @@ TEST_F(DoorStyleEditorTest, AFailedRenameIsUndone) {
   EXPECT_EQ(told, (std::vector<std::pair<std::string, std::string>>{
                       {"5 Piece Shaker", "Shaker Wide"}, {"Shaker Wide", "5 Piece Shaker"}}));
   EXPECT_EQ(Dialogs.Messages().back(), "5 Piece Shaker was not able to be renamed.");
+  EXPECT_FALSE(FileExists((Root / "Style Renames.txt").string())); // nothing remembered
 }
 
 TEST(DoorStyleEditorKeys, FiltersAndChangeKeys) {
