@@ -214,8 +214,11 @@ TCutPlan PlanMaterial(const std::vector<TShopPart> &parts, const TStock &default
   used = StockOfMaterial(defaults, materials, material);
   if (material && material->Kind == TMaterialKind::Lumber && material->Form == TLumberForm::Boards)
     return MakeRipPlan(parts, used, *material, workShare, control);
+  // Lumber priced per board costs the same whatever the length: the fewest boards.
+  const bool perBoard = material && material->Kind == TMaterialKind::Lumber && material->Price &&
+                        material->PriceUnit == TLumberPriceUnit::Board;
   if (!material || material->Kind != TMaterialKind::Sheet || material->SheetSizes.size() < 2)
-    return MakeCutPlan(parts, used, control, workShare);
+    return MakeCutPlan(parts, used, control, workShare, perBoard);
 
   // Each sheet size planned takes its part of the progress; the mixing the last part.
   const size_t sizes = material->SheetSizes.size();
