@@ -4,6 +4,7 @@
 #include "cutplan/URipPlanner.h"
 #include "shop/UTakeOff.h"
 #include "tests/cutplan/CutPlanFixture.h"
+#include "tests/support/RecordingCanvas.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -343,4 +344,40 @@ TEST(RipPlannerTest, AStopRequestEndsTheRipPlanAndProgressIsReported) {
   EXPECT_TRUE(std::is_sorted(reported.begin(), reported.end()));
   stop.request_stop();
   EXPECT_TRUE(MakeMaterialCutPlan(parts, TStock(), materials, control).Stopped);
+}
+
+TEST(RipPlannerTest, AnUnusedStripIsDrawnAndListedAsAnOffcut) {
+  // Three strips of 2 1/4 x 90 on 5 1/2 x 96 boards, two strips a board: the second board
+  // holds one strip and leaves 5 1/4 - 2 1/2 - 1/8 = 2 5/8 unripped.
+  TMaterial m = HardMaple();
+  m.BoardLengths = {96};
+  TMaterials materials;
+  materials.Kerf = 0.125;
+  materials.Materials = {m};
+  const TCutPlan plan = PlanChecked({Maple(2.25, 90, 3)}, materials);
+  EXPECT_EQ(Bought(plan), (std::map<double, int>{{96, 2}}));
+  ASSERT_EQ(plan.Boards.size(), 3u);
+  EXPECT_FALSE(RippedBoardOffcut(plan, 0, 0.125));
+  const auto offcut = RippedBoardOffcut(plan, 2, 0.125);
+  ASSERT_TRUE(offcut);
+  EXPECT_DOUBLE_EQ(offcut->Offset, 2.625);
+  EXPECT_DOUBLE_EQ(offcut->Width, 2.625);
+
+  const auto lines = BoardListLines(plan, Units::Fractions, &materials);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines.back(), (std::vector<std::string>{"2", "5 1/2", "96", "", "96",
+                                                     "Offcut 2 5/8 x 96", "", "Hard Maple 4/4",
+                                                     "3/4", "2 5/8"}));
+  // A sliver narrower than any strip is no offcut: two strips fill the first board.
+  EXPECT_NE(lines[1][5].substr(0, 6), "Offcut");
+
+  TRecordingCanvas canvas(1000, 200);
+  DrawBoard(canvas, plan, 2, TStock(), TPlanBox{0, 10, 960, 110}, Units::Fractions);
+  const bool labelled = std::any_of(canvas.Ops.begin(), canvas.Ops.end(), [](const std::string &op) {
+    return op.find("Offcut 2 5/8 x 96") != std::string::npos;
+  });
+  EXPECT_TRUE(labelled);
+  // Shaded across the board's whole length, from the far side of the kerf to the rip trim:
+  // 2 5/8 and 5 1/4 of 5 1/2 down 110 pixels from 10.
+  EXPECT_THAT(canvas.Shapes(), ::testing::Contains("rect 0,63-960,115"));
 }
