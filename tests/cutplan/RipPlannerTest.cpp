@@ -381,3 +381,19 @@ TEST(RipPlannerTest, AnUnusedStripIsDrawnAndListedAsAnOffcut) {
   // 2 5/8 and 5 1/4 of 5 1/2 down 110 pixels from 10.
   EXPECT_THAT(canvas.Shapes(), ::testing::Contains("rect 0,63-960,115"));
 }
+
+TEST(RipPlannerTest, StripsBoughtAtTheFrameWidthFollowThePriceToo) {
+  // Six parts of 35: a 72 holds two, a 120 three. Per board foot the least length (three
+  // of 72); per board the fewest boards (two of 120).
+  TMaterial maple = HardMaple();
+  maple.Form = TLumberForm::Strips;
+  maple.BoardLengths = {72, 120};
+  TMaterials materials;
+  materials.Kerf = 0.125;
+  materials.Materials = {maple};
+  const std::vector<TShopPart> parts = {Maple(2.25, 35, 6)};
+  EXPECT_EQ(Bought(PlanChecked(parts, materials)), (std::map<double, int>{{72, 3}}));
+  materials.Materials[0].PriceUnit = TLumberPriceUnit::Board;
+  materials.Materials[0].Price = 20;
+  EXPECT_EQ(Bought(PlanChecked(parts, materials)), (std::map<double, int>{{120, 2}}));
+}
