@@ -427,7 +427,9 @@ private:
       if (FOut)
         return none;
       for (const TEntry &child : after) {
-        if (++FNodes > FMaxNodes) {
+        // The comparisons with the mixes kept are steps too.
+        FNodes += 1 + static_cast<int64_t>(entries.size());
+        if (FNodes > FMaxNodes) {
           FOut = true;
           return none;
         }
@@ -1081,8 +1083,8 @@ double RoundBound(const TRipPrices &price, double bound) {
 }
 
 // Up to this many pieces a plan is searched for exactly first, within ExactNodes steps.
-constexpr long long ExactPieces = 40;
-constexpr int64_t ExactNodes = 8000000;
+constexpr long long ExactPieces = 120;
+constexpr int64_t ExactNodes = 40000000;
 // The knapsack cells the column generation may fill, all its solves together.
 constexpr int64_t WorkBudget = 150000000;
 // The same for the plan board by board.
@@ -1187,6 +1189,22 @@ std::vector<TRipBoard> PlanRippedBoards(const TRipProblem &problem, const TPlanC
       best = std::move(plan);
   };
 
+  // All boards of one length: a width's strips then share boards without a remainder on
+  // another length.
+  for (size_t b = 0; b < problem.BoardLengths.size() && problem.BoardLengths.size() > 1; ++b) {
+    TRipProblem one = problem;
+    one.BoardLengths = {problem.BoardLengths[b]};
+    if (!one.BoardCosts.empty())
+      one.BoardCosts = {problem.BoardCosts[b]};
+    if (std::any_of(one.ItemLengths.begin(), one.ItemLengths.end(),
+                    [&](double l) { return l > Room(one, 0) + Eps; }))
+      continue;
+    std::vector<TRipBoard> plan =
+        PlanByStrips(one, TRipPrices(one), patterns, byWidth, {control.Stop, {}});
+    for (TRipBoard &board : plan)
+      board.Board = static_cast<int>(b);
+    consider(std::move(plan));
+  }
   control.Report(0.3);
   const TRipGrid grid = MakeRipGrid(problem);
   {
