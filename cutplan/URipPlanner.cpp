@@ -1084,7 +1084,10 @@ double RoundBound(const TRipPrices &price, double bound) {
 
 // Up to this many pieces a plan is searched for exactly first, within ExactNodes steps.
 constexpr long long ExactPieces = 120;
-constexpr int64_t ExactNodes = 40000000;
+constexpr int64_t ExactNodes = 8000000;
+// Nor when the parts left of a width can be in more states than this (the product of each
+// length's count and one): the search would spend its steps and fail.
+constexpr double ExactStates = 2000000;
 // The knapsack cells the column generation may fill, all its solves together.
 constexpr int64_t WorkBudget = 150000000;
 // The same for the plan board by board.
@@ -1168,7 +1171,14 @@ std::vector<TRipBoard> PlanRippedBoards(const TRipProblem &problem, const TPlanC
   auto budget = [&](int64_t whole, int64_t least) {
     return std::max(least, static_cast<int64_t>(static_cast<double>(whole) * share));
   };
-  if (pieces <= ExactPieces)
+  double states = 0;
+  for (const std::vector<int> &items : byWidth) {
+    double product = 1;
+    for (const int item : items)
+      product *= problem.ItemCounts[item] + 1;
+    states += product;
+  }
+  if (pieces <= ExactPieces && states <= ExactStates)
     if (auto exact = PlanRippedBoardsExactly(problem, budget(ExactNodes, 5000)))
       return *exact;
   control.Report(0.1);
