@@ -304,7 +304,7 @@ public:
     std::vector<TStripCover> covers;
     covers.reserve(lengths);
     for (size_t b = 0; b < lengths; ++b)
-      covers.emplace_back(FPatterns, static_cast<size_t>(std::max<int64_t>(1000, FMaxNodes / 4)));
+      covers.emplace_back(FPatterns, static_cast<size_t>(std::clamp<int64_t>(FMaxNodes / 40, 1000, 200000)));
     std::vector<size_t> choice(widths, 0), best;
     double bestPrice = std::numeric_limits<double>::infinity();
     std::function<bool(size_t)> mix = [&](size_t w) -> bool {

@@ -303,7 +303,8 @@ std::vector<TBoardNeed> RippedBoardsAtLeast(const std::vector<TShopPart> &parts,
                                         static_cast<double>(std::max<long long>(1, perBoard))));
       }
       long long boards = std::max(AtLeast(across, usableWidth + kerf + 1e-6), alone);
-      if (patterns.size() < 4000)
+      // The search within a bounded amount of work: few patterns, few states.
+      if (patterns.size() <= 200)
         if (const auto searched = BoardsForStrips(patterns, strips))
           boards = std::max(boards, *searched);
       need.Boards = boards;

@@ -179,10 +179,10 @@ TEST(RipPlannerTest, SmallJobsCostTheLeastAnExhaustiveSearchFinds) {
   // One and two widths, with and without a price per board, against the search above and
   // the planner's own exact search.
   int jobs = 0;
-  for (unsigned seed = 1; seed <= 48; ++seed) {
+  for (unsigned seed = 1; seed <= 120; ++seed) {
     const int widths = 1 + static_cast<int>(seed % 2);
     const bool priced = seed % 3 == 0;
-    const TRipProblem problem = SmallJob(seed, 4 + static_cast<int>(seed % 4), widths, priced);
+    const TRipProblem problem = SmallJob(seed, 4 + static_cast<int>(seed % 6), widths, priced);
     SCOPED_TRACE("seed " + std::to_string(seed));
     const TOracle oracle = SolveByHand(problem);
     const std::vector<TRipBoard> plan = PlanRippedBoards(problem);
@@ -195,7 +195,7 @@ TEST(RipPlannerTest, SmallJobsCostTheLeastAnExhaustiveSearchFinds) {
     EXPECT_NEAR(RipPlanCost(problem, *exact), oracle.Cost, 1e-6);
     ++jobs;
   }
-  EXPECT_EQ(jobs, 48);
+  EXPECT_EQ(jobs, 120);
 }
 
 TEST(RipPlannerTest, LargerJobsPlannedByColumnsStayWithinABoardOfTheExactSearch) {
