@@ -1084,7 +1084,7 @@ double RoundBound(const TRipPrices &price, double bound) {
 
 // Up to this many pieces a plan is searched for exactly first, within ExactNodes steps.
 constexpr long long ExactPieces = 120;
-constexpr int64_t ExactNodes = 8000000;
+constexpr int64_t ExactNodes = 4000000;
 // Nor when the parts left of a width can be in more states than this (the product of each
 // length's count and one): the search would spend its steps and fail.
 constexpr double ExactStates = 2000000;
