@@ -827,6 +827,10 @@ std::vector<TRipBoard> SolveOverColumns(const TRipProblem &problem, const TRipPr
   model.solver()->messageHandler()->setLogLevel(0);
   model.setNumberThreads(0);
   model.setMaximumNodes(300);
+  // Few strong branchings: each copies the factorisation, which costs more than the
+  // nodes it saves on these small programs.
+  model.setNumberStrong(2);
+  model.setNumberBeforeTrust(1);
   model.setCutoff(cheaperThan / dearest - 1e-7);
   model.branchAndBound();
   const double *x = model.bestSolution();
@@ -877,7 +881,7 @@ std::vector<TRipBoard> PlanByStrips(const TRipProblem &problem, const TRipPrices
       one.ItemCounts.push_back(problem.ItemCounts[item]);
       count += problem.ItemCounts[item];
     }
-    one.WorkShare = 0.5 * problem.WorkShare * static_cast<double>(count) /
+    one.WorkShare = 0.2 * problem.WorkShare * static_cast<double>(count) /
                     static_cast<double>(std::max<long long>(1, pieces));
     for (const TBoardPattern &pattern : PlanBoards(one, {control.Stop, {}})) {
       TRipStrip strip{static_cast<int>(w), {}};
