@@ -881,7 +881,7 @@ std::vector<TRipBoard> PlanByStrips(const TRipProblem &problem, const TRipPrices
       one.ItemCounts.push_back(problem.ItemCounts[item]);
       count += problem.ItemCounts[item];
     }
-    one.WorkShare = 0.2 * problem.WorkShare * static_cast<double>(count) /
+    one.WorkShare = 0.5 * problem.WorkShare * static_cast<double>(count) /
                     static_cast<double>(std::max<long long>(1, pieces));
     for (const TBoardPattern &pattern : PlanBoards(one, {control.Stop, {}})) {
       TRipStrip strip{static_cast<int>(w), {}};
@@ -1207,6 +1207,7 @@ std::vector<TRipBoard> PlanRippedBoards(const TRipProblem &problem, const TPlanC
   // another length.
   for (size_t b = 0; b < problem.BoardLengths.size() && problem.BoardLengths.size() > 1; ++b) {
     TRipProblem one = problem;
+    one.WorkShare = 0.4 * problem.WorkShare; // a second try: less work
     one.BoardLengths = {problem.BoardLengths[b]};
     if (!one.BoardCosts.empty())
       one.BoardCosts = {problem.BoardCosts[b]};
