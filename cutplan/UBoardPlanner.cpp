@@ -24,6 +24,40 @@ double Usable(const TBoardProblem &problem, int board) {
   return problem.BoardLengths[board] - 2 * problem.Trim;
 }
 
+// What the planner minimises for a board: its cost, with a trace of its length so that of
+// two plans of one cost the shorter wins (the trace of a board is a millionth of the
+// cheapest board's cost at most, too little to outweigh a difference in cost). Without
+// costs, the length itself.
+double Price(const TBoardProblem &problem, int board) {
+  if (problem.BoardCosts.size() != problem.BoardLengths.size())
+    return problem.BoardLengths[board];
+  double cheapest = std::numeric_limits<double>::infinity(), longest = 0;
+  for (size_t b = 0; b < problem.BoardLengths.size(); ++b) {
+    cheapest = std::min(cheapest, problem.BoardCosts[b]);
+    longest = std::max(longest, problem.BoardLengths[b]);
+  }
+  const double trace = longest > 0 ? 1e-6 * cheapest / longest : 0;
+  return problem.BoardCosts[board] + trace * problem.BoardLengths[board];
+}
+
+double BoardPlanPrice(const TBoardProblem &problem, const std::vector<TBoardPattern> &plan) {
+  double price = 0;
+  for (const TBoardPattern &pattern : plan)
+    price += Price(problem, pattern.Board);
+  return price;
+}
+
+// Two prices closer than this are one: a millionth of an inch of length, or far less than
+// the trace of a length in a price.
+double PriceEps(const TBoardProblem &problem) {
+  if (problem.BoardCosts.size() != problem.BoardLengths.size())
+    return Eps;
+  double cheapest = std::numeric_limits<double>::infinity();
+  for (const double cost : problem.BoardCosts)
+    cheapest = std::min(cheapest, cost);
+  return 1e-11 * cheapest;
+}
+
 // The stock lengths, shortest first (ties by index, so the order is fixed).
 std::vector<int> BoardsShortestFirst(const TBoardProblem &problem) {
   std::vector<int> boards(problem.BoardLengths.size());
@@ -34,15 +68,27 @@ std::vector<int> BoardsShortestFirst(const TBoardProblem &problem) {
   return boards;
 }
 
-// Each board cut back to the shortest stock length that holds its items.
-void ShortenBoards(const TBoardProblem &problem, std::vector<TBoardPattern> &plan) {
-  for (TBoardPattern &pattern : plan) {
-    const double use = BoardPatternUse(problem, pattern.Items);
-    for (size_t b = 0; b < problem.BoardLengths.size(); ++b)
-      if (use <= problem.BoardLengths[b] - 2 * problem.Trim + Eps &&
-          problem.BoardLengths[b] < problem.BoardLengths[pattern.Board])
-        pattern.Board = static_cast<int>(b);
+// The cheapest stock length whose trimmed length holds use, the shorter on a tie; else
+// the board given.
+int CheapestHolding(const TBoardProblem &problem, double use, int board) {
+  for (size_t b = 0; b < problem.BoardLengths.size(); ++b) {
+    if (use > problem.BoardLengths[b] - 2 * problem.Trim + Eps)
+      continue;
+    const double cost = BoardCost(problem, static_cast<int>(b));
+    const double now = BoardCost(problem, board);
+    const bool holds = use <= Usable(problem, board) + Eps;
+    if (!holds || cost < now - 1e-9 ||
+        (cost <= now + 1e-9 && problem.BoardLengths[b] < problem.BoardLengths[board]))
+      board = static_cast<int>(b);
   }
+  return board;
+}
+
+// Each board cut back to the cheapest stock length that holds its items.
+void ShortenBoards(const TBoardProblem &problem, std::vector<TBoardPattern> &plan) {
+  for (TBoardPattern &pattern : plan)
+    pattern.Board =
+        CheapestHolding(problem, BoardPatternUse(problem, pattern.Items), pattern.Board);
 }
 
 } // namespace
@@ -61,6 +107,23 @@ double BoardPlanLength(const TBoardProblem &problem, const std::vector<TBoardPat
   for (const TBoardPattern &pattern : plan)
     length += problem.BoardLengths[pattern.Board];
   return length;
+}
+
+double BoardCost(const TBoardProblem &problem, int board) {
+  return problem.BoardCosts.size() == problem.BoardLengths.size() ? problem.BoardCosts[board]
+                                                                   : problem.BoardLengths[board];
+}
+
+double BoardPlanCost(const TBoardProblem &problem, const std::vector<TBoardPattern> &plan) {
+  double cost = 0;
+  for (const TBoardPattern &pattern : plan)
+    cost += BoardCost(problem, pattern.Board);
+  return cost;
+}
+
+bool BoardPlanBetter(const TBoardProblem &problem, const std::vector<TBoardPattern> &a,
+                     const std::vector<TBoardPattern> &b) {
+  return BoardPlanPrice(problem, a) < BoardPlanPrice(problem, b) - PriceEps(problem);
 }
 
 std::vector<TBoardPattern> PlanBoardsFirstFit(const TBoardProblem &problem) {
@@ -110,11 +173,7 @@ std::vector<TBoardPattern> PlanBoardsFirstFit(const TBoardProblem &problem) {
       counts[item] -= repeat * n;
       pattern.Items.insert(pattern.Items.end(), static_cast<size_t>(n), item);
     }
-    for (const int board : shortestFirst)
-      if (used <= Usable(problem, board) + Eps) {
-        pattern.Board = board;
-        break;
-      }
+    pattern.Board = CheapestHolding(problem, used, longest);
     plan.insert(plan.end(), static_cast<size_t>(repeat), pattern);
     for (const auto &[item, n] : taken)
       if (counts[item] > 0)
@@ -187,7 +246,7 @@ public:
     for (const int board : FBoards) {
       const double room = Usable(problem, board) + problem.Kerf;
       if (room > 0)
-        FCostPerUnit = std::min(FCostPerUnit, problem.BoardLengths[board] / room);
+        FCostPerUnit = std::min(FCostPerUnit, Price(problem, board) / room);
     }
   }
 
@@ -209,7 +268,7 @@ private:
   std::vector<int> FOrder;  // items, longest first
   std::vector<int> FLeft;   // copies left, by FOrder
   double FCostPerUnit = 0;
-  double FLength = 0;       // of the boards taken
+  double FLength = 0;       // the price (Price) of the boards taken
   std::vector<TBoardPattern> FTaken, FBest;
   double FBestLength = 0;
   bool FFound = false;
@@ -229,7 +288,7 @@ private:
     while (first < FLeft.size() && FLeft[first] == 0)
       ++first;
     if (first == FLeft.size()) {
-      if (FLength < FBestLength - Eps) {
+      if (FLength < FBestLength - PriceEps(FProblem)) {
         FBestLength = FLength;
         FBest = FTaken;
         FFound = true;
@@ -238,7 +297,7 @@ private:
     }
     for (size_t k = first; k < FLeft.size(); ++k)
       rest += FLeft[k] * (Length(static_cast<int>(k)) + FProblem.Kerf);
-    if (FLength + rest * FCostPerUnit >= FBestLength - Eps)
+    if (FLength + rest * FCostPerUnit >= FBestLength - PriceEps(FProblem))
       return;
     FOnBoard.assign(FLeft.size(), 0);
     FOnBoard[first] = 1;
@@ -266,9 +325,9 @@ private:
         pattern.Items.insert(pattern.Items.end(), static_cast<size_t>(FOnBoard[j]), FOrder[j]);
       const std::vector<int> onBoard = FOnBoard;
       FTaken.push_back(std::move(pattern));
-      FLength += FProblem.BoardLengths[FBoards[board]];
+      FLength += Price(FProblem, FBoards[board]);
       Next();
-      FLength -= FProblem.BoardLengths[FBoards[board]];
+      FLength -= Price(FProblem, FBoards[board]);
       FTaken.pop_back();
       FOnBoard = onBoard;
       return;
@@ -288,12 +347,10 @@ private:
     }
   }
 
-  // The shortest stock length whose trimmed length holds used (as a position in FBoards).
+  // The cheapest stock length whose trimmed length holds used (as a position in FBoards).
   int ShortestHolding(double used) const {
-    for (size_t b = 0; b < FBoards.size(); ++b)
-      if (used <= Usable(FProblem, FBoards[b]) + Eps)
-        return static_cast<int>(b);
-    return static_cast<int>(FBoards.size()) - 1;
+    const int board = CheapestHolding(FProblem, used, FBoards.back());
+    return static_cast<int>(std::find(FBoards.begin(), FBoards.end(), board) - FBoards.begin());
   }
 };
 
@@ -305,7 +362,7 @@ std::optional<std::vector<TBoardPattern>> PlanBoardsExactly(const TBoardProblem 
     return std::nullopt;
   const std::vector<TBoardPattern> greedy = PlanBoardsFirstFit(problem);
   TExactSearch search(problem, maxNodes);
-  if (!search.Run(BoardPlanLength(problem, greedy)))
+  if (!search.Run(BoardPlanPrice(problem, greedy)))
     return std::nullopt;
   return search.Found() ? search.Best() : greedy;
 }
@@ -489,14 +546,14 @@ class TColumnGeneration {
 public:
   TColumnGeneration(const TBoardProblem &problem, const TGrid &grid)
       : FProblem(problem), FGrid(grid), FKnapsack(grid) {
-    for (const double length : problem.BoardLengths)
-      FLongest = std::max(FLongest, length);
+    for (size_t b = 0; b < problem.BoardLengths.size(); ++b)
+      FLongest = std::max(FLongest, Price(problem, static_cast<int>(b)));
     FModel.setLogLevel(0);
     FModel.resize(static_cast<int>(problem.ItemLengths.size()), 0);
     FModel.setOptimizationDirection(1);
     double shortest = FLongest;
-    for (const double length : problem.BoardLengths)
-      shortest = std::min(shortest, length);
+    for (size_t b = 0; b < problem.BoardLengths.size(); ++b)
+      shortest = std::min(shortest, Price(problem, static_cast<int>(b)));
     FShortest = shortest;
     FStopGap = 0.01 * shortest / FLongest;
   }
@@ -512,7 +569,7 @@ public:
         elements.push_back(column.Counts[i]);
       }
     FModel.addColumn(static_cast<int>(rows.size()), rows.data(), elements.data(), 0.0,
-                     COIN_DBL_MAX, FProblem.BoardLengths[column.Board] / FLongest);
+                     COIN_DBL_MAX, Price(FProblem, column.Board) / FLongest);
     FColumns.push_back(column);
   }
 
@@ -553,7 +610,7 @@ public:
         // dual, so the demand at those prices bounds every plan from below.
         double gain = 1e-12, worth = 0;
         for (size_t b = 0; b < patterns.size(); ++b)
-          gain = std::max(gain, values[b] / (FProblem.BoardLengths[b] / FLongest));
+          gain = std::max(gain, values[b] / (Price(FProblem, static_cast<int>(b)) / FLongest));
         for (size_t i = 0; i < tried.size(); ++i)
           worth += tried[i] * demand[i];
         const double bound = worth / std::max(gain, 1e-12);
@@ -575,7 +632,7 @@ public:
             double trueValue = 0;
             for (size_t i = 0; i < prices.size(); ++i)
               trueValue += prices[i] * pattern[i];
-            if (FProblem.BoardLengths[b] / FLongest - trueValue < -1e-9) {
+            if (Price(FProblem, static_cast<int>(b)) / FLongest - trueValue < -1e-9) {
               AddColumn({static_cast<int>(b), pattern});
               added = true;
             }
@@ -641,6 +698,17 @@ void TakeColumn(const TColumn &column, int copies, std::vector<int> &demand,
 // divisor on the grid: the bound is rounded up to the next one (with one board length, a
 // whole number of boards).
 double LowerBound(const TBoardProblem &problem, const TGrid &grid, double lpObjective) {
+  if (problem.BoardCosts.size() == problem.BoardLengths.size()) {
+    // Priced boards: at least as many boards as the dearest price covers, each at least
+    // the cheapest price.
+    double cheapest = std::numeric_limits<double>::infinity(), dearest = 0;
+    for (size_t b = 0; b < problem.BoardLengths.size(); ++b) {
+      cheapest = std::min(cheapest, Price(problem, static_cast<int>(b)));
+      dearest = std::max(dearest, Price(problem, static_cast<int>(b)));
+    }
+    const double bound = lpObjective - PriceEps(problem);
+    return std::max(bound, (std::ceil(lpObjective / dearest - 1e-6)) * cheapest - PriceEps(problem));
+  }
   const double bound = lpObjective - 1e-6;
   if (std::all_of(problem.BoardLengths.begin(), problem.BoardLengths.end(),
                   [&](double length) { return length == problem.BoardLengths[0]; }))
@@ -699,7 +767,7 @@ std::vector<TBoardPattern> PlanBoardsByFill(const TBoardProblem &problem, const 
       int64_t weight = 0;
       knapsack.Best(room, pattern, weight);
       const double ratio =
-          static_cast<double>(weight + grid.Weights[first]) / grid.Scale / problem.BoardLengths[b];
+          static_cast<double>(weight + grid.Weights[first]) / grid.Scale / Price(problem, static_cast<int>(b));
       if (ratio > bestRatio + 1e-12) {
         bestRatio = ratio;
         bestBoard = static_cast<int>(b);
@@ -723,7 +791,7 @@ double QuickLowerBound(const TBoardProblem &problem, const TGrid &grid) {
     total += static_cast<double>(grid.Weights[i]) * problem.ItemCounts[i];
   double perLength = 0;
   for (size_t b = 0; b < grid.Capacities.size(); ++b)
-    perLength = std::max(perLength, grid.Capacities[b] / problem.BoardLengths[b]);
+    perLength = std::max(perLength, grid.Capacities[b] / Price(problem, static_cast<int>(b)));
   return LowerBound(problem, grid, total / perLength);
 }
 
@@ -879,9 +947,9 @@ std::vector<TBoardPattern> PlanBoardsByRefills(const TBoardProblem &problem, con
 std::vector<TBoardPattern> SolveOverColumns(const TBoardProblem &problem,
                                             const std::vector<TColumn> &columns,
                                             double shorterThan) {
-  double longest = 0;
-  for (const double length : problem.BoardLengths)
-    longest = std::max(longest, length);
+  double longest = 0; // the dearest board's price
+  for (size_t b = 0; b < problem.BoardLengths.size(); ++b)
+    longest = std::max(longest, Price(problem, static_cast<int>(b)));
   const int rows = static_cast<int>(problem.ItemLengths.size());
   ClpSimplex lp;
   lp.setLogLevel(0);
@@ -899,7 +967,7 @@ std::vector<TBoardPattern> SolveOverColumns(const TBoardProblem &problem,
         elements.push_back(column.Counts[i]);
       }
     lp.addColumn(static_cast<int>(index.size()), index.data(), elements.data(), 0.0, COIN_DBL_MAX,
-                 problem.BoardLengths[column.Board] / longest);
+                 Price(problem, column.Board) / longest);
   }
   OsiClpSolverInterface solver(&lp, false);
   solver.messageHandler()->setLogLevel(0);
@@ -941,7 +1009,7 @@ std::vector<TBoardPattern> PlanBoards(const TBoardProblem &problem, const TPlanC
   // The greedy plans fill boards in different ways; neither is always the shorter.
   if (pieces <= LargePieces) {
     std::vector<TBoardPattern> plan = PlanBoardsBestFit(problem);
-    if (BoardPlanLength(problem, plan) < BoardPlanLength(problem, best) - 1e-6)
+    if (BoardPlanPrice(problem, plan) < BoardPlanPrice(problem, best) - PriceEps(problem))
       best = std::move(plan);
   }
   const double share = std::clamp(problem.WorkShare, 0.0, 1.0);
@@ -955,24 +1023,24 @@ std::vector<TBoardPattern> PlanBoards(const TBoardProblem &problem, const TPlanC
     return best;
   const TGrid grid = MakeGrid(problem);
   const double quickBound = QuickLowerBound(problem, grid);
-  if (BoardPlanLength(problem, best) <= quickBound + 1e-6)
+  if (BoardPlanPrice(problem, best) <= quickBound  + PriceEps(problem))
     return best;
   control.Report(0.2);
   {
     std::vector<TBoardPattern> plan =
         PlanBoardsByRefills(problem, grid, best, budget(RefillBudget, 100000));
-    if (BoardPlanLength(problem, plan) < BoardPlanLength(problem, best) - 1e-6)
+    if (BoardPlanPrice(problem, plan) < BoardPlanPrice(problem, best) - PriceEps(problem))
       best = std::move(plan);
-    if (BoardPlanLength(problem, best) <= quickBound + 1e-6)
+    if (BoardPlanPrice(problem, best) <= quickBound  + PriceEps(problem))
       return best;
   }
   {
     std::vector<TBoardPattern> plan =
         PlanBoardsByFill(problem, grid, budget(FillBudget, 100000));
     ShortenBoards(problem, plan);
-    if (!plan.empty() && BoardPlanLength(problem, plan) < BoardPlanLength(problem, best) - 1e-6)
+    if (!plan.empty() && BoardPlanPrice(problem, plan) < BoardPlanPrice(problem, best) - PriceEps(problem))
       best = std::move(plan);
-    if (BoardPlanLength(problem, best) <= quickBound + 1e-6)
+    if (BoardPlanPrice(problem, best) <= quickBound  + PriceEps(problem))
       return best;
   }
   if (control.Stopped())
@@ -1005,7 +1073,7 @@ std::vector<TBoardPattern> PlanBoards(const TBoardProblem &problem, const TPlanC
   if (!generation.Solve(demand, small ? 400 : 80))
     return best;
   const double bound = LowerBound(problem, grid, generation.Bound());
-  if (BoardPlanLength(problem, best) <= bound + 1e-6)
+  if (BoardPlanPrice(problem, best) <= bound  + PriceEps(problem))
     return best;
 
   // Diving: take boards the solution uses, and solve again for what is left. A small
@@ -1045,7 +1113,7 @@ std::vector<TBoardPattern> PlanBoards(const TBoardProblem &problem, const TPlanC
         bool took = false;
         std::vector<std::pair<double, size_t>> halves;
         for (size_t j = 0; j < columns.size(); ++j) {
-          const int whole = static_cast<int>(std::floor(x[j] + 1e-6));
+          const int whole = static_cast<int>(std::floor(x[j]  + PriceEps(problem)));
           if (whole > 0) {
             TakeColumn(columns[j], whole, demand, plan);
             took = true;
@@ -1082,9 +1150,9 @@ std::vector<TBoardPattern> PlanBoards(const TBoardProblem &problem, const TPlanC
     if (leastWaste && !small)
       break;
     std::vector<TBoardPattern> plan = dive(leastWaste);
-    if (!plan.empty() && BoardPlanLength(problem, plan) < BoardPlanLength(problem, best) - 1e-6)
+    if (!plan.empty() && BoardPlanPrice(problem, plan) < BoardPlanPrice(problem, best) - PriceEps(problem))
       best = std::move(plan);
-    if (BoardPlanLength(problem, best) <= bound + 1e-6)
+    if (BoardPlanPrice(problem, best) <= bound  + PriceEps(problem))
       return best;
   }
 
@@ -1106,15 +1174,15 @@ std::vector<TBoardPattern> PlanBoards(const TBoardProblem &problem, const TPlanC
       if (std::all_of(demand.begin(), demand.end(), [](int n) { return n <= 0; })) {
         std::vector<TBoardPattern> plan = taken;
         ShortenBoards(problem, plan);
-        if (BoardPlanLength(problem, plan) < BoardPlanLength(problem, best) - 1e-6)
+        if (BoardPlanPrice(problem, plan) < BoardPlanPrice(problem, best) - PriceEps(problem))
           best = std::move(plan);
-        return BoardPlanLength(problem, best) <= goal + 1e-6;
+        return BoardPlanPrice(problem, best) <= goal + PriceEps(problem);
       }
       if (++steps > maxSteps || generation.Work() >= generation.Budget() ||
           !generation.Solve(demand, small ? 40 : 10))
         return false;
       const double restBound = LowerBound(problem, grid, generation.Bound());
-      if (takenLength + restBound >= BoardPlanLength(problem, best) - 1e-6)
+      if (takenLength + restBound >= BoardPlanPrice(problem, best) - PriceEps(problem))
         return false;
       // The moves, best first: every pattern used whole as often as it is, then one
       // board of each pattern used at all, most used first.
@@ -1123,7 +1191,7 @@ std::vector<TBoardPattern> PlanBoards(const TBoardProblem &problem, const TPlanC
       std::vector<std::pair<size_t, int>> whole;
       std::vector<std::pair<double, size_t>> used;
       for (size_t j = 0; j < columns.size(); ++j) {
-        const int n = static_cast<int>(std::floor(x[j] + 1e-6));
+        const int n = static_cast<int>(std::floor(x[j]  + PriceEps(problem)));
         if (n > 0)
           whole.push_back({j, n});
         if (x[j] > 1e-6)
@@ -1147,7 +1215,7 @@ std::vector<TBoardPattern> PlanBoards(const TBoardProblem &problem, const TPlanC
           continue;
         double added = 0;
         for (size_t k = before; k < taken.size(); ++k)
-          added += problem.BoardLengths[taken[k].Board];
+          added += Price(problem, taken[k].Board);
         takenLength += added;
         const bool done = search(rest, discrepancy + (m > 0 ? 1 : 0));
         takenLength -= added;
@@ -1170,9 +1238,9 @@ std::vector<TBoardPattern> PlanBoards(const TBoardProblem &problem, const TPlanC
   control.Report(0.9);
   if (control.Stopped() || generation.Columns().size() > 1500 || problem.ItemLengths.size() > 150 || share < 0.25)
     return best;
-  std::vector<TBoardPattern> plan = SolveOverColumns(problem, generation.Columns(), BoardPlanLength(problem, best));
+  std::vector<TBoardPattern> plan = SolveOverColumns(problem, generation.Columns(), BoardPlanPrice(problem, best));
   ShortenBoards(problem, plan);
-  if (!plan.empty() && BoardPlanLength(problem, plan) < BoardPlanLength(problem, best) - 1e-6)
+  if (!plan.empty() && BoardPlanPrice(problem, plan) < BoardPlanPrice(problem, best) - PriceEps(problem))
     best = std::move(plan);
   return best;
 }

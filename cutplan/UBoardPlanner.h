@@ -15,6 +15,10 @@ struct TBoardProblem {
   std::vector<double> ItemLengths;
   std::vector<int> ItemCounts;
   std::vector<double> BoardLengths; // as on sale, untrimmed
+  // What each board length costs; empty: its length. The planner buys the least cost,
+  // then the least length: with a price per board foot the cost follows the length, with
+  // a price per board a longer board at the same price is worth more.
+  std::vector<double> BoardCosts = {};
   double Trim = 0;
   double Kerf = 0;
   // The part of the planner's fixed amount of work this problem may take (0 to 1): a
@@ -38,7 +42,7 @@ double BoardPatternUse(const TBoardProblem &problem, const std::vector<int> &ite
 // back to the shortest stock length that still holds its items.
 std::vector<TBoardPattern> PlanBoardsFirstFit(const TBoardProblem &problem);
 
-// The best plan found: least total board length. Exact when the job is small (the
+// The best plan found: least total cost (BoardCosts), then least total board length. Exact when the job is small (the
 // search ends within a fixed amount of work); else the best of the greedy plans, of
 // those plans with boards emptied into the others, and of a column generation, within a
 // fixed amount of work. Deterministic. A stop request ends it at its next work-limit
@@ -46,10 +50,16 @@ std::vector<TBoardPattern> PlanBoardsFirstFit(const TBoardProblem &problem);
 std::vector<TBoardPattern> PlanBoards(const TBoardProblem &problem,
                                       const TPlanControl &control = {});
 
-// The least total length by an exhaustive search, or nothing when it needs more than
+// The least total cost (then length) by an exhaustive search, or nothing when it needs more than
 // maxNodes steps. Each board holds the longest item left and as many more as it can.
 std::optional<std::vector<TBoardPattern>> PlanBoardsExactly(const TBoardProblem &problem,
                                                             int64_t maxNodes);
 
 // The total length of the boards of a plan.
 double BoardPlanLength(const TBoardProblem &problem, const std::vector<TBoardPattern> &plan);
+// What a board length costs, and the total cost of a plan's boards (BoardCosts, or lengths).
+double BoardCost(const TBoardProblem &problem, int board);
+double BoardPlanCost(const TBoardProblem &problem, const std::vector<TBoardPattern> &plan);
+// True when a costs less than b, or the same and is shorter.
+bool BoardPlanBetter(const TBoardProblem &problem, const std::vector<TBoardPattern> &a,
+                     const std::vector<TBoardPattern> &b);

@@ -94,7 +94,7 @@ bool SelectParts(TCutPlan &plan, bool frames, bool stockSound, const TStock &sto
 }
 
 void PlanBoardsOf(TCutPlan &plan, const TStock &stock, bool stockSound,
-                  const TPlanControl &control, double workShare) {
+                  const TPlanControl &control, double workShare, bool pricedPerBoard) {
   std::vector<int> selected;
   if (!SelectParts(plan, true, stockSound, stock, selected))
     return;
@@ -114,6 +114,8 @@ void PlanBoardsOf(TCutPlan &plan, const TStock &stock, bool stockSound,
       return;
     TBoardProblem problem;
     problem.BoardLengths = lengths;
+    if (pricedPerBoard)
+      problem.BoardCosts.assign(lengths.size(), 1.0);
     problem.Trim = stock.BoardEndTrim;
     problem.Kerf = stock.Kerf;
     problem.WorkShare = 0; // each width by its part of the pieces
@@ -224,7 +226,7 @@ void AddNeeds(TCutPlan &plan) {
 } // namespace
 
 TCutPlan MakeCutPlan(const std::vector<TShopPart> &parts, const TStock &stock,
-                     const TPlanControl &control, double workShare) {
+                     const TPlanControl &control, double workShare, bool pricedPerBoard) {
   TCutPlan plan;
   plan.Parts = parts;
   const bool stockSound = StockWithinLimits(stock);
@@ -240,7 +242,7 @@ TCutPlan MakeCutPlan(const std::vector<TShopPart> &parts, const TStock &stock,
   }
   const double boardShare =
       frames + panels > 0 ? static_cast<double>(frames) / static_cast<double>(frames + panels) : 0;
-  PlanBoardsOf(plan, stock, stockSound, control.Part(0, boardShare), workShare);
+  PlanBoardsOf(plan, stock, stockSound, control.Part(0, boardShare), workShare, pricedPerBoard);
   PlanSheetsOf(plan, stock, stockSound, control.Part(boardShare, 1));
   if (control.Stopped()) {
     TCutPlan stopped;

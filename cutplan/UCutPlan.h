@@ -146,9 +146,12 @@ std::vector<TBoughtStock> PlanBoughtStock(const TCutPlan &plan);
 // Refusals). A stop request through control ends the planners early and gives a plan
 // marked Stopped with nothing in it; control's progress runs from 0 to 1 meanwhile.
 // workShare: the part of the board planner's fixed amount of work this plan may take, for a
-// job planned in parts (by material) that must stay within the whole.
+// job planned in parts (by material) that must stay within the whole. pricedPerBoard: every
+// board costs the same whatever its length, so the boards are planned for the fewest (then
+// the least length) rather than the least length.
 TCutPlan MakeCutPlan(const std::vector<TShopPart> &parts, const TStock &stock,
-                     const TPlanControl &control = {}, double workShare = 1);
+                     const TPlanControl &control = {}, double workShare = 1,
+                     bool pricedPerBoard = false);
 
 // The refusals, then one line per unplaced part, in the units of the part list ("Stile
 // 2 1/4 x 130: no board long enough", "Panel 50 x 20: no sheet large enough"). At most

@@ -40,6 +40,32 @@ BoardListLines(const TCutPlan &plan, std::optional<Units> units, const TMaterial
                                            : std::string());
       }
     }
+    // After a ripped board's last strip, the width it leaves unused: an offcut the board's
+    // length ("Offcut 2 1/4 x 96"), at its place across the board.
+    const bool lastStrip = board.RipBoard >= 0 && (b + 1 == plan.Boards.size() ||
+                                                   plan.Boards[b + 1].RipBoard != board.RipBoard);
+    if (!lastStrip)
+      continue;
+    size_t first = b;
+    while (first > 0 && plan.Boards[first - 1].RipBoard == board.RipBoard)
+      --first;
+    const TStock stock = plan.StockOf(board.Material, TStock());
+    if (const auto offcut = RippedBoardOffcut(plan, static_cast<int>(first), stock.Kerf)) {
+      std::vector<std::string> line{std::to_string(numbers[b].Board + 1),
+                                    ShopSizeText(board.StockWidth, false, units),
+                                    ShopSizeText(board.Length, true, units),
+                                    "",
+                                    ShopSizeText(board.Length, true, units),
+                                    "Offcut " + ShopSizeText(offcut->Width, false, units) + " x " +
+                                        ShopSizeText(board.Length, true, units),
+                                    ""};
+      if (materials) {
+        line.push_back(board.Material);
+        line.push_back(MaterialThicknessText(*materials, board.Material, units));
+        line.push_back(ShopSizeText(offcut->Offset, true, units));
+      }
+      lines.push_back(std::move(line));
+    }
   }
   return lines;
 }

@@ -18,7 +18,9 @@ const std::vector<std::string> &BoardListTitles(bool withMaterials = false);
 // Boards numbered from 1 in the plan's order, the strips of one ripped board under its
 // one number. With materials, each line ends in the
 // board's material, its thickness and, for a strip ripped from a wider board, the strip's
-// offset across that board ("Stock Width" is then the wide board's).
+// offset across that board ("Stock Width" is then the wide board's). A ripped board's width
+// left unused, wide enough for a strip, follows its strips as a line of its own: no
+// position, the board's length, "Offcut 2 1/4 x 96" for the part, its offset as the strip's.
 std::vector<std::vector<std::string>> BoardListLines(const TCutPlan &plan,
                                                      std::optional<Units> units,
                                                      const TMaterials *materials = nullptr);

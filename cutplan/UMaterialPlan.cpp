@@ -368,8 +368,11 @@ TCutPlan PlanMaterial(const std::vector<TShopPart> &parts, const TStock &default
         out.Why = TUnplacedWhy::TooWide;
     return plan;
   }
+  // Lumber priced per board costs the same whatever the length: the fewest boards.
+  const bool perBoard = material && material->Kind == TMaterialKind::Lumber && material->Price &&
+                        material->PriceUnit == TLumberPriceUnit::Board;
   if (!material || material->Kind != TMaterialKind::Sheet || material->SheetSizes.size() < 2)
-    return MakeCutPlan(parts, used, control, workShare);
+    return MakeCutPlan(parts, used, control, workShare, perBoard);
 
   // Every size has a stock (Remix and SizeIndex count sizes by their place in the list);
   // a size listed again is planned and tried once.

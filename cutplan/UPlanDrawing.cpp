@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <cmath>
 #include <iterator>
 #include <map>
@@ -424,6 +425,26 @@ int StripsOf(const TCutPlan &plan, int board) {
   return n;
 }
 
+std::optional<TRipOffcut> RippedBoardOffcut(const TCutPlan &plan, int board, double kerf) {
+  const TBoardPlan &first = plan.Boards.at(static_cast<size_t>(board));
+  if (first.RipBoard < 0 || first.StockWidth <= Tiny)
+    return std::nullopt;
+  double trim = first.StockWidth, end = 0;
+  for (int i = 0; i < StripsOf(plan, board); ++i) {
+    const TBoardPlan &strip = plan.Boards[static_cast<size_t>(board + i)];
+    trim = std::min(trim, strip.StripOffset);
+    end = std::max(end, strip.StripOffset + strip.Width);
+  }
+  double narrowest = std::numeric_limits<double>::infinity();
+  for (const TBoardPlan &strip : plan.Boards)
+    if (strip.RipBoard >= 0 && strip.Material == first.Material)
+      narrowest = std::min(narrowest, strip.Width);
+  const TRipOffcut offcut{end + kerf, first.StockWidth - trim - end - kerf};
+  if (offcut.Width < narrowest - CutPlanTolerance)
+    return std::nullopt;
+  return offcut;
+}
+
 std::vector<std::string> PieceNumbers(const TCutPlan &plan) {
   std::vector<std::string> numbers;
   const std::vector<TBoardNumber> boards = BoardNumbers(plan);
@@ -744,6 +765,19 @@ void DrawBoard(TCanvas &canvas, const TCutPlan &plan, int board, const TStock &p
                     pieces[i].Box.Right(), pieces[i].Box.Bottom());
     DrawLabel(canvas, labels[i].Box, labels[i].Variants, labels[i].Fit);
   }
+
+  // A strip's width left unripped: an offcut the board's length.
+  if (const auto unused = wide ? RippedBoardOffcut(plan, board, stock.Kerf) : std::nullopt)
+    if (y(unused->Offset + unused->Width) - y(unused->Offset) >= 2) {
+      const TPlanBox offcut{box.X, y(unused->Offset), box.Width,
+                            y(unused->Offset + unused->Width) - y(unused->Offset)};
+      canvas.SetPenWidth(pen);
+      DrawShadedPiece(canvas, PlanOffcutColor, offcut.X, offcut.Y, offcut.Right(),
+                      offcut.Bottom());
+      DrawFittedLabel(canvas, Inset(offcut, room.HalfWidth + 1, labelInset),
+                      OffcutLabels(ShopSizeText(unused->Width, false, units) + " x " +
+                                   Size(b.Length, units)));
+    }
 
   // The lines first, so none crosses a number.
   canvas.SetPenWidth(pen);

@@ -68,6 +68,15 @@ std::vector<TBoardNumber> BoardNumbers(const TCutPlan &plan);
 // The strips ripped from one wide board that follow each other from board on, it
 // included; 1 for a board bought at the frame width.
 int StripsOf(const TCutPlan &plan, int board);
+// The width of a ripped wide board left past its last strip, when a strip of the narrowest
+// frame width its material has in the plan would fit there (a kerf from the last strip,
+// the rip trim, that of the first strip's edge, kept off the far edge): an unused strip,
+// drawn and listed as an offcut of the board's length. board is the board's first strip.
+struct TRipOffcut {
+  double Offset; // across the board
+  double Width;
+};
+std::optional<TRipOffcut> RippedBoardOffcut(const TCutPlan &plan, int board, double kerf);
 // Doors a piece table lists before "+n more".
 inline constexpr size_t PieceTableDoors = 12;
 

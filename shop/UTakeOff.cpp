@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <map>
 
 namespace {
 
@@ -150,32 +152,169 @@ std::optional<long long> SheetsOfAnySizeAtLeast(const std::vector<TShopPart> &pa
   return std::max(byShape, AtLeast(grownArea, largest));
 }
 
+namespace {
+
+// Strips of one width and one usable length at least (the Martello-Toth bound L2): a strip
+// holds parts whose lengths plus a kerf each add up to at most the usable length + kerf.
+// For each threshold a, the parts longer than the strip less a each need a strip no part
+// of length a or more can share, those longer than half a strip each one more, and the
+// parts from a to half a strip fill what those leave, then strips of their own. Sizes are
+// taken as the planner takes them: a strip overrun by the plans' tolerance still holds.
+long long StripsAtLeast(const std::vector<std::pair<double, long long>> &parts, double usable,
+                        double kerf) {
+  const double room = usable + kerf + 1e-6;
+  double total = 0;
+  for (const auto &[length, count] : parts)
+    total += static_cast<double>(count) * (length + kerf);
+  long long best = AtLeast(total, room);
+  std::vector<double> thresholds{0};
+  for (const auto &[length, count] : parts)
+    if (length + kerf <= room / 2)
+      thresholds.push_back(length + kerf);
+  for (const double a : thresholds) {
+    long long alone = 0, halves = 0;
+    double halvesSize = 0, small = 0;
+    for (const auto &[length, count] : parts) {
+      const double size = length + kerf;
+      if (size > room - a)
+        alone += count;
+      else if (size > room / 2)
+        halves += count, halvesSize += static_cast<double>(count) * size;
+      else if (size >= a)
+        small += static_cast<double>(count) * size;
+    }
+    const double left = small - (static_cast<double>(halves) * room - halvesSize);
+    best = std::max(best, alone + halves + (left > 0 ? AtLeast(left, room) : 0));
+  }
+  return best;
+}
+
+// The rip patterns no further strip fits beside: strips per width (widths as given).
+std::vector<std::vector<int>> FullRipPatterns(const std::vector<double> &widths, double usable,
+                                              double kerf) {
+  std::vector<std::vector<int>> patterns;
+  std::vector<int> counts(widths.size(), 0);
+  const double room = usable + kerf + 1e-6;
+  const double narrowest = *std::min_element(widths.begin(), widths.end());
+  auto grow = [&](auto &&self, size_t w, double used) -> void {
+    if (patterns.size() >= 4000)
+      return;
+    if (w == widths.size()) {
+      if (used > 0 && used + narrowest + kerf > room)
+        patterns.push_back(counts);
+      return;
+    }
+    const double step = widths[w] + kerf;
+    int most = 0;
+    while (used + (most + 1) * step <= room)
+      ++most;
+    for (int n = most; n >= 0; --n) {
+      counts[w] = n;
+      self(self, w + 1, used + n * step);
+    }
+    counts[w] = 0;
+  };
+  grow(grow, 0, 0);
+  return patterns;
+}
+
+// The fewest boards whose rip patterns give the strips wanted of each width: a search
+// over the patterns, each board taking one with the first width still wanted. None when
+// it passes its states.
+std::optional<long long> BoardsForStrips(const std::vector<std::vector<int>> &patterns,
+                                         const std::vector<long long> &wanted) {
+  std::map<std::vector<long long>, long long> known;
+  bool off = false;
+  auto fewest = [&](auto &&self, const std::vector<long long> &left) -> long long {
+    const auto first = std::find_if(left.begin(), left.end(), [](long long n) { return n > 0; });
+    if (first == left.end() || off)
+      return 0;
+    if (const auto found = known.find(left); found != known.end())
+      return found->second;
+    if (known.size() > 200000) {
+      off = true;
+      return 0;
+    }
+    const size_t w = static_cast<size_t>(first - left.begin());
+    long long best = std::numeric_limits<long long>::max();
+    std::vector<long long> rest(left.size());
+    for (const std::vector<int> &pattern : patterns) {
+      if (pattern[w] <= 0)
+        continue;
+      for (size_t v = 0; v < left.size(); ++v)
+        rest[v] = std::max<long long>(0, left[v] - pattern[v]);
+      best = std::min(best, 1 + self(self, rest));
+    }
+    known[left] = best;
+    return best;
+  };
+  const long long boards = fewest(fewest, wanted);
+  if (off)
+    return std::nullopt;
+  return boards;
+}
+
+} // namespace
+
 std::vector<TBoardNeed> RippedBoardsAtLeast(const std::vector<TShopPart> &parts,
                                             const TStock &stock, double boardWidth,
                                             double ripTrim) {
   const double usableWidth = boardWidth - 2 * ripTrim;
-  double area = 0, wideLength = 0, longest = 0;
-  bool fits = usableWidth > 0, any = false;
+  const double kerf = stock.Kerf;
+  // The parts by width, each length once with its count.
+  std::map<double, std::map<double, long long>, std::greater<double>> byWidth;
+  double longest = 0;
+  bool fits = usableWidth > 0, anyPart = false;
   for (const TShopPart &part : parts)
-    // A part wider than the board is left out of the plan, and out of its bound: the bound
-    // is that of the parts that fit.
-    if (IsFramePart(part.Kind) && part.Count > 0 && part.Width <= usableWidth) {
-      any = true;
-      const double count = part.Count;
-      area += count * (part.Width + stock.Kerf) * (part.Length + stock.Kerf);
-      // Two of these never share a board.
-      if (2 * (part.Width + stock.Kerf) > usableWidth + stock.Kerf)
-        wideLength += count * (part.Length + stock.Kerf);
+    if (IsFramePart(part.Kind) && part.Count > 0) {
+      anyPart = true;
+      // A part wider than the board is left out of the plan, and out of its bound: the
+      // bound is that of the parts that fit.
+      if (part.Width > usableWidth)
+        continue;
+      byWidth[part.Width][part.Length] += part.Count;
       longest = std::max(longest, part.Length);
     }
-  fits = fits && any;
+  // Parts of which none fits: no count.
+  fits = fits && (!anyPart || !byWidth.empty());
+  std::vector<double> widths;
+  for (const auto &[width, lengths] : byWidth)
+    widths.push_back(width);
+  const std::vector<std::vector<int>> patterns =
+      fits && !widths.empty() ? FullRipPatterns(widths, usableWidth, kerf)
+                              : std::vector<std::vector<int>>{};
   std::vector<TBoardNeed> needs;
   for (const double boardLength : stock.BoardLengths) {
     const double usable = stock.UsableBoardLength(boardLength);
     TBoardNeed need{boardLength, std::nullopt};
-    if (fits && usable > 0 && longest <= usable)
-      need.Boards = std::max(AtLeast(area, (usableWidth + stock.Kerf) * (usable + stock.Kerf)),
-                             AtLeast(wideLength, usable + stock.Kerf));
+    if (fits && usable > 0 && longest <= usable) {
+      if (widths.empty()) {
+        need.Boards = 0;
+        needs.push_back(need);
+        continue;
+      }
+      // Whole strips of each width, then whole boards to rip them from.
+      std::vector<long long> strips;
+      for (const auto &[width, lengths] : byWidth)
+        strips.push_back(StripsAtLeast({lengths.begin(), lengths.end()}, usable, kerf));
+      // Without the search: the strips' widths over the board's, and each width's strips
+      // over as many as a board gives of it alone.
+      double across = 0;
+      long long alone = 0;
+      for (size_t w = 0; w < widths.size(); ++w) {
+        across += static_cast<double>(strips[w]) * (widths[w] + kerf);
+        const long long perBoard = static_cast<long long>(
+            std::floor((usableWidth + kerf + 1e-6) / (widths[w] + kerf)));
+        alone = std::max(alone, AtLeast(static_cast<double>(strips[w]),
+                                        static_cast<double>(std::max<long long>(1, perBoard))));
+      }
+      long long boards = std::max(AtLeast(across, usableWidth + kerf + 1e-6), alone);
+      // The search within a bounded amount of work: few patterns, few states.
+      if (patterns.size() <= 200)
+        if (const auto searched = BoardsForStrips(patterns, strips))
+          boards = std::max(boards, *searched);
+      need.Boards = boards;
+    }
     needs.push_back(need);
   }
   return needs;

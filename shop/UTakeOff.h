@@ -60,15 +60,14 @@ std::optional<long long> SheetsOfAnySizeAtLeast(const std::vector<TShopPart> &pa
                                                 const std::vector<std::pair<double, double>> &sizes);
 
 // Wide boards at least, per length on sale, for frame parts ripped from boards of
-// boardWidth, ripTrim off each long edge: each board holds strips whose widths plus a kerf
-// each add up to at most its usable width + kerf, each strip parts whose lengths plus a
-// kerf each add up to at most the usable length + kerf; so no plan does with fewer than
-// the parts' (width + kerf) x (length + kerf), summed, over (usable width + kerf) x
-// (usable length + kerf). Nor with fewer than the length with kerf of the parts too wide
-// for two to stand side by side over the usable length + kerf: one of them a board at most.
-// The greater of the two, rounded up; in the stock's order of lengths, no count for a
-// length that is too short for a part. Parts wider than the usable width are no board's:
-// the bound is that of the parts that fit, and has no count when none does.
+// boardWidth, ripTrim off each long edge. It counts whole strips: of each frame width, the
+// strips of that length no plan can do with fewer of (a strip holds parts whose lengths
+// plus a kerf each add up to at most its usable length + kerf; the parts too long to share
+// a strip each take one), then the fewest boards whose rips give those strips (a board
+// gives strips whose widths plus a kerf each add up to at most its usable width + kerf).
+// In the stock's order of lengths, no count for a length that is too short for a part.
+// Parts wider than the usable width are no board's: the bound is that of the parts that
+// fit, and has no count when none does.
 std::vector<TBoardNeed> RippedBoardsAtLeast(const std::vector<TShopPart> &parts,
                                             const TStock &stock, double boardWidth,
                                             double ripTrim);

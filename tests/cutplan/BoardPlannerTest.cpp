@@ -70,3 +70,31 @@ TEST(BoardPlanner, TwoHundredDoorJobReachesTheBound) {
 }
 
 } // namespace
+
+// With a price per board every board costs the same whatever its length: the fewest
+// boards, then the least length; the exact search and the column generation alike.
+TEST(BoardPlanner, APricePerBoardBuysTheFewestBoards) {
+  // Parts of 35: a 72 holds two, a 120 three.
+  TBoardProblem problem = Problem("1120x6", {72, 120}, 0.5, 0.125);
+  std::vector<TBoardPattern> plan = PlanBoards(problem);
+  ExpectSound(problem, plan);
+  EXPECT_EQ(BoardPlanLength(problem, plan), 216); // three of 72
+  problem.BoardCosts = {20, 20};
+  plan = PlanBoards(problem);
+  ExpectSound(problem, plan);
+  EXPECT_EQ(plan.size(), 2u);
+  EXPECT_EQ(BoardPlanLength(problem, plan), 240);
+  EXPECT_EQ(BoardPlanCost(problem, plan), 40);
+  // Five of them: two boards either way (a 120 and a 72 hold five), the shorter mix.
+  problem.ItemCounts = {5};
+  plan = PlanBoards(problem);
+  EXPECT_EQ(plan.size(), 2u);
+  EXPECT_EQ(BoardPlanLength(problem, plan), 192);
+  // Past the exact search: 60 parts, 20 boards of 120 rather than 30 of 72.
+  problem.ItemCounts = {60};
+  plan = PlanBoards(problem);
+  ExpectSound(problem, plan);
+  EXPECT_EQ(plan.size(), 20u);
+  problem.BoardCosts.clear();
+  EXPECT_EQ(BoardPlanLength(problem, PlanBoards(problem)), 30 * 72);
+}

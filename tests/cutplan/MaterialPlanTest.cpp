@@ -369,8 +369,8 @@ TEST(MaterialPlanTest, RippedLumberIsBoughtAndBoundedInWideBoards) {
       {{Frame(3, 94), Frame(2.25, 94, 1, TShopPartKind::Rail)}, "2 of 5 1/2 x 96",
        "2 of 5 1/2 x 96"},
       // By area one board; but no two 2 1/2 strips stand side by side, and a strip holds
-      // one 60 piece: 180 3/8 with kerf over 95 1/8 is two boards at least (three bought).
-      {{Frame(2.5, 60, 3)}, "2 of 5 1/2 x 96", "3 of 5 1/2 x 96"},
+      // one 60 piece: three strips, so three boards, and three are bought.
+      {{Frame(2.5, 60, 3)}, "3 of 5 1/2 x 96", "3 of 5 1/2 x 96"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.AtLeast + " / " + c.Buys);
