@@ -52,7 +52,8 @@ int Panels(const std::vector<TShopPart> &parts) {
 // sheet, drawer fronts, and some tall pantry panels, in sixteenths.
 std::vector<TShopPart> KitchenParts(std::mt19937 &random, int panels) {
   auto pick = [&](double least, double most) {
-    return least + static_cast<double>(random() % static_cast<unsigned>((most - least) * 16 + 1)) / 16;
+    return least +
+           static_cast<double>(random() % static_cast<unsigned>((most - least) * 16 + 1)) / 16;
   };
   std::vector<TShopPart> parts;
   int made = 0;
@@ -157,10 +158,18 @@ std::vector<TShopPart> BinClassParts(int cls, int n, std::mt19937 &random, doubl
       const int r = static_cast<int>(random() % 10);
       const int type = r < 7 ? cls - 6 : 1 + (cls - 6 + (r - 6)) % 4;
       switch (type) {
-      case 1: items.push_back({uniform(67, 100), uniform(1, 50)}); break;
-      case 2: items.push_back({uniform(1, 50), uniform(67, 100)}); break;
-      case 3: items.push_back({uniform(50, 100), uniform(50, 100)}); break;
-      default: items.push_back({uniform(1, 50), uniform(1, 50)}); break;
+      case 1:
+        items.push_back({uniform(67, 100), uniform(1, 50)});
+        break;
+      case 2:
+        items.push_back({uniform(1, 50), uniform(67, 100)});
+        break;
+      case 3:
+        items.push_back({uniform(50, 100), uniform(50, 100)});
+        break;
+      default:
+        items.push_back({uniform(1, 50), uniform(1, 50)});
+        break;
       }
     }
   }
@@ -269,7 +278,7 @@ void RunFamily(benchmark::State &state, const std::string &family, std::vector<T
   void BM_##name##Free(benchmark::State &state) {                                                  \
     RunFamily(state, #name, make, TSheetCuts::Free);                                               \
   }                                                                                                \
-  BENCHMARK(BM_##name##Free)->Unit(benchmark::kMillisecond)->Iterations(1);                       \
+  BENCHMARK(BM_##name##Free)->Unit(benchmark::kMillisecond)->Iterations(1);                        \
   void BM_##name##Strips(benchmark::State &state) {                                                \
     RunFamily(state, #name, make, TSheetCuts::Strips);                                             \
   }                                                                                                \

@@ -2,11 +2,15 @@
 
 #include "cutplan/UStagedFill.h"
 
+#include <CbcModel.hpp>
 #include <ClpSimplex.hpp>
+#include <CoinMessageHandler.hpp>
+#include <OsiClpSolverInterface.hpp>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <tuple>
@@ -20,6 +24,10 @@ constexpr double Gain = 1e-6;
 constexpr size_t MaxStripWidths = 120;
 // The rules of fixing patterns, each a dive of its own.
 constexpr int DiveRules = 3;
+// The branch and bound over the patterns found stops after this many nodes.
+constexpr int PoolNodes = 100;
+// The work counted for solving a linear program, besides the knapsacks' cells.
+constexpr int64_t SolveWork = 1000000;
 
 // Panels alike: their size and freedom to turn. Copies are interchangeable.
 struct TKind {
@@ -58,11 +66,20 @@ struct TPattern {
   int Direction = 0; // 0: strips along the sheet; 1: across it
   std::vector<TStripPattern> Strips;
   std::vector<int64_t> Counts; // per kind
+  // Or a sheet of a plan in hand, as laid out: the kind of each of its parts, and which
+  // of them are cut (the others left as offcuts).
+  std::shared_ptr<const TSheetPlan> Layout = {};
+  std::vector<int> LayoutKinds = {};
+  std::vector<bool> LayoutKept = {};
+
+  bool Empty() const {
+    return std::all_of(Counts.begin(), Counts.end(), [](int64_t n) { return n == 0; });
+  }
 };
 
 // One 0/1 knapsack item of a bounded knapsack split in powers of two.
 struct TChunk {
-  int What;   // an index of the caller's
+  int What; // an index of the caller's
   int64_t Copies;
   int64_t Weight;
   double Value;
@@ -157,12 +174,14 @@ private:
                                      const std::vector<int64_t> &demand, int64_t room);
   TPattern Capped(const TPattern &pattern, const std::vector<int64_t> &demand) const;
   std::optional<TSheetPlan> Realize(const TPattern &pattern, std::vector<size_t> &nextItem) const;
+  std::vector<TSheetPlan> PoolPlan(std::vector<int64_t> demand);
   std::vector<TSheetPlan> Dive(int rule, std::vector<int64_t> demand, const TPlanControl &control);
   // The part of a sheet's area a pattern cuts into panels still wanted.
   double Fill(const TPattern &pattern, const std::vector<int64_t> &demand) const {
     double area = 0;
     for (size_t k = 0; k < FKinds.size(); ++k)
-      area += FKinds[k].W * FKinds[k].L * static_cast<double>(std::min(pattern.Counts[k], demand[k]));
+      area +=
+          FKinds[k].W * FKinds[k].L * static_cast<double>(std::min(pattern.Counts[k], demand[k]));
     return area / FSheetArea;
   }
   void Add(TPattern pattern) {
@@ -236,8 +255,7 @@ bool TColumnPlanner::Setup() {
 // best filling for every width, each strip's best segments for the strip widths where a
 // filling grows, the sheet's best strips. Copies are bounded by the demand within a
 // segment and by each segment's and strip's own panels across them.
-std::vector<TStripBest> TColumnPlanner::BestStrips(int direction,
-                                                   const std::vector<double> &values,
+std::vector<TStripBest> TColumnPlanner::BestStrips(int direction, const std::vector<double> &values,
                                                    const std::vector<int64_t> &demand,
                                                    int64_t room) {
   const std::vector<TOrient> &orients = FOrients[direction];
@@ -413,11 +431,21 @@ bool TColumnPlanner::Price(int direction, const std::vector<double> &values,
   value = 0;
   for (size_t k = 0; k < FKinds.size(); ++k)
     value += values[k] * static_cast<double>(pattern.Counts[k]);
-  return !pattern.Strips.empty();
+  return !pattern.Empty();
 }
 
 // The pattern with the panels beyond the demand left out.
 TPattern TColumnPlanner::Capped(const TPattern &pattern, const std::vector<int64_t> &demand) const {
+  if (pattern.Layout) {
+    TPattern capped = pattern;
+    capped.Counts.assign(FKinds.size(), 0);
+    for (size_t c = 0; c < capped.LayoutKinds.size(); ++c) {
+      const int kind = capped.LayoutKinds[c];
+      capped.LayoutKept[c] = pattern.LayoutKept[c] && capped.Counts[kind] < demand[kind];
+      capped.Counts[kind] += capped.LayoutKept[c];
+    }
+    return capped;
+  }
   const std::vector<TOrient> &orients = FOrients[pattern.Direction];
   TPattern capped;
   capped.Direction = pattern.Direction;
@@ -445,6 +473,25 @@ TPattern TColumnPlanner::Capped(const TPattern &pattern, const std::vector<int64
 // The pattern as a sheet, cut from the next panels of each kind.
 std::optional<TSheetPlan> TColumnPlanner::Realize(const TPattern &pattern,
                                                   std::vector<size_t> &nextItem) const {
+  if (pattern.Layout) {
+    TSheetPlan sheet = *pattern.Layout;
+    sheet.Cuts.clear();
+    for (size_t c = 0; c < pattern.LayoutKinds.size(); ++c) {
+      TSheetCut cut = pattern.Layout->Cuts[c];
+      if (!pattern.LayoutKept[c]) {
+        sheet.Offcuts.push_back(cut.Place);
+        continue;
+      }
+      const int kind = pattern.LayoutKinds[c];
+      cut.Part = FProblem.Items[FKinds[kind].Items[nextItem[kind]++]].Part;
+      sheet.Cuts.push_back(cut);
+    }
+    std::stable_sort(sheet.Offcuts.begin(), sheet.Offcuts.end(),
+                     [](const TSheetRect &a, const TSheetRect &b) {
+                       return a.Width * a.Length > b.Width * b.Length + Eps;
+                     });
+    return sheet;
+  }
   const std::vector<TOrient> &orients = FOrients[pattern.Direction];
   TSheetProblem sub = FProblem;
   sub.Items.clear();
@@ -494,24 +541,113 @@ std::vector<TSheetPlan> TColumnPlanner::Plan(const TPlanControl &control) {
         Add(std::move(pattern));
     }
   }
+  // The sheets of the plan in hand, each a pattern as it is laid out.
+  if (FOptions.Seed) {
+    std::map<int, int> kindOfPart;
+    for (size_t k = 0; k < FKinds.size(); ++k)
+      for (const int item : FKinds[k].Items)
+        kindOfPart[FProblem.Items[item].Part] = static_cast<int>(k);
+    for (const TSheetPlan &sheet : *FOptions.Seed) {
+      TPattern pattern;
+      pattern.Layout = std::make_shared<const TSheetPlan>(sheet);
+      pattern.Counts.assign(FKinds.size(), 0);
+      bool known = true;
+      for (const TSheetCut &cut : sheet.Cuts) {
+        const auto it = kindOfPart.find(cut.Part);
+        if (it == kindOfPart.end()) {
+          known = false;
+          break;
+        }
+        pattern.LayoutKinds.push_back(it->second);
+        pattern.LayoutKept.push_back(true);
+        ++pattern.Counts[it->second];
+      }
+      if (known && !pattern.Empty())
+        Add(std::move(pattern));
+    }
+  }
   // Dives by each rule of fixing patterns, the later ones with the patterns the earlier
   // found, while the plan is above the bound and work is left.
+  // After each, the integer program over all the patterns found so far.
   std::vector<TSheetPlan> best;
-  for (int rule = 0; rule < DiveRules; ++rule) {
-    if (control.Stopped() || (rule > 0 && FWork >= FOptions.Work))
-      break;
-    std::vector<TSheetPlan> plan = Dive(rule, demand, control.Part(static_cast<double>(rule) / DiveRules,
-                                                                  static_cast<double>(rule + 1) / DiveRules));
+  auto keep = [&](std::vector<TSheetPlan> plan) {
     if (!plan.empty() && plan.size() < FOptions.Than) {
       FOptions.Than = plan.size();
       best = std::move(plan);
-      if (static_cast<long long>(best.size()) <= FOptions.Bound)
-        break;
     }
+    return static_cast<long long>(best.size()) <= FOptions.Bound && !best.empty();
+  };
+  for (int rule = 0; rule < DiveRules; ++rule) {
+    if (control.Stopped() || (rule > 0 && FWork >= FOptions.Work))
+      break;
+    if (keep(Dive(rule, demand,
+                  control.Part(static_cast<double>(rule) / DiveRules,
+                               static_cast<double>(rule + 1) / DiveRules))))
+      break;
+    if (keep(PoolPlan(demand)))
+      break;
   }
   if (control.Stopped())
     return {};
   return best;
+}
+
+// The fewest sheets of the patterns found, by CBC within a fixed number of nodes; nothing
+// when it finds no plan of fewer sheets than FOptions.Than.
+std::vector<TSheetPlan> TColumnPlanner::PoolPlan(std::vector<int64_t> demand) {
+  if (FPool.empty() || FOptions.Than <= 1)
+    return {};
+  ClpSimplex lp;
+  lp.setLogLevel(0);
+  lp.resize(static_cast<int>(FKinds.size()), 0);
+  for (size_t k = 0; k < FKinds.size(); ++k) {
+    lp.setRowLower(static_cast<int>(k), static_cast<double>(demand[k]));
+    lp.setRowUpper(static_cast<int>(k), COIN_DBL_MAX);
+  }
+  for (const TPattern &pattern : FPool) {
+    std::vector<int> index;
+    std::vector<double> elements;
+    for (size_t k = 0; k < FKinds.size(); ++k)
+      if (pattern.Counts[k] > 0) {
+        index.push_back(static_cast<int>(k));
+        elements.push_back(static_cast<double>(pattern.Counts[k]));
+      }
+    lp.addColumn(static_cast<int>(index.size()), index.data(), elements.data(), 0.0, COIN_DBL_MAX,
+                 1.0);
+  }
+  OsiClpSolverInterface solver(&lp, false);
+  solver.messageHandler()->setLogLevel(0);
+  for (int j = 0; j < static_cast<int>(FPool.size()); ++j)
+    solver.setInteger(j);
+  CbcModel model(solver);
+  model.setLogLevel(0);
+  model.messageHandler()->setLogLevel(0);
+  model.solver()->messageHandler()->setLogLevel(0);
+  model.setNumberThreads(0);
+  model.setMaximumNodes(PoolNodes);
+  model.setCutoff(static_cast<double>(FOptions.Than) - 0.5);
+  model.branchAndBound();
+  FWork += SolveWork * (1 + model.getNodeCount());
+  const double *x = model.bestSolution();
+  if (!x)
+    return {};
+  std::vector<TSheetPlan> plan;
+  std::vector<size_t> nextItem(FKinds.size(), 0);
+  for (size_t p = 0; p < FPool.size(); ++p)
+    for (long n = std::lround(x[p]); n > 0; --n) {
+      const TPattern pattern = Capped(FPool[p], demand);
+      if (pattern.Empty())
+        break;
+      std::optional<TSheetPlan> sheet = Realize(pattern, nextItem);
+      if (!sheet)
+        return {};
+      plan.push_back(std::move(*sheet));
+      for (size_t k = 0; k < FKinds.size(); ++k)
+        demand[k] -= pattern.Counts[k];
+    }
+  if (std::any_of(demand.begin(), demand.end(), [](int64_t n) { return n > 0; }))
+    return {};
+  return plan;
 }
 
 // One dive: the program solved, patterns fixed as sheets by the rule, the demand taken
@@ -562,6 +698,7 @@ std::vector<TSheetPlan> TColumnPlanner::Dive(int rule, std::vector<int64_t> dema
     bool converged = false;
     while (true) {
       lp.primal();
+      FWork += SolveWork;
       if (lp.status() != 0)
         return {};
       if (FWork >= FOptions.Work || control.Stopped())
@@ -576,8 +713,7 @@ std::vector<TSheetPlan> TColumnPlanner::Dive(int rule, std::vector<int64_t> dema
         TPattern pattern;
         double value = 0;
         const bool priced = Price(direction, values, demand, pattern, value);
-            if (priced && value > 1 + Gain &&
-            FKnown.insert(pattern.Counts).second) {
+        if (priced && value > 1 + Gain && FKnown.insert(pattern.Counts).second) {
           FPool.push_back(std::move(pattern));
           addColumn(FPool.size() - 1);
           added = true;
@@ -599,9 +735,11 @@ std::vector<TSheetPlan> TColumnPlanner::Dive(int rule, std::vector<int64_t> dema
     for (size_t j = 0; j < columnOf.size(); ++j) {
       if (rule == 0 && x[j] >= 1 - 1e-6)
         fixed.push_back({columnOf[j], static_cast<int64_t>(std::floor(x[j] + 1e-6))});
-      const double key = rule == 2 && x[j] > 1e-6 ? x[j] * 0.2 + Fill(FPool[columnOf[j]], demand) : x[j];
-      const double mostKey =
-          rule == 2 && x[most] > 1e-6 ? x[most] * 0.2 + Fill(FPool[columnOf[most]], demand) : x[most];
+      const double key =
+          rule == 2 && x[j] > 1e-6 ? x[j] * 0.2 + Fill(FPool[columnOf[j]], demand) : x[j];
+      const double mostKey = rule == 2 && x[most] > 1e-6
+                                 ? x[most] * 0.2 + Fill(FPool[columnOf[most]], demand)
+                                 : x[most];
       if (key > mostKey + 1e-9)
         most = j;
     }
@@ -612,7 +750,7 @@ std::vector<TSheetPlan> TColumnPlanner::Dive(int rule, std::vector<int64_t> dema
     for (const auto &[p, copies] : fixed)
       for (int64_t n = 0; n < copies; ++n) {
         const TPattern pattern = Capped(FPool[p], demand);
-        if (pattern.Strips.empty())
+        if (pattern.Empty())
           break;
         std::optional<TSheetPlan> sheet = Realize(pattern, nextItem);
         if (!sheet)

@@ -26,7 +26,7 @@ constexpr int64_t CorrectionWork = 60000000;
 constexpr int64_t StagedNodes = 20000;
 // The column generation's work, in knapsack cells, by the panels of the job; beyond the
 // second many panels it is not tried.
-int64_t ColumnWork(size_t panels) { return 150000000 + 3000000 * static_cast<int64_t>(panels); }
+int64_t ColumnWork(size_t panels) { return 100000000 + 1000000 * static_cast<int64_t>(panels); }
 constexpr size_t ColumnPanels = 1000;
 
 struct TOriented {
@@ -728,7 +728,7 @@ std::vector<TSheetPlan> PlanSheetStrips(const TSheetProblem &problem, const TPla
   // Strips chosen by a linear program, for as long as the plan is above the bound.
   if (static_cast<long long>(best.size()) > bound && problem.Items.size() <= ColumnPanels) {
     std::vector<TSheetPlan> columns = PlanSheetsByColumns(
-        problem, {true, ColumnWork(problem.Items.size()), best.size(), bound},
+        problem, {true, ColumnWork(problem.Items.size()), best.size(), bound, &best},
         control.Part(0.6, 0.7));
     if (!columns.empty() && columns.size() < best.size())
       best = std::move(columns);
