@@ -4,8 +4,8 @@
 //   sizes, shelves, panels near half a sheet wide, drawer fronts, tall pantry panels;
 //   grain kept or free. Measured against the take-off's bound ("Buy at Least").
 // - Large: 120..165 panels of the same kinds, grain kept.
-// - CutWhole*: 48 x 96 sheets cut into 35..116 panels by random guillotine cuts (kerf and
-//   trims), grain kept or free; the optimum is the number of sheets cut.
+// - CutWhole*: 4 to 12 48 x 96 sheets cut by random guillotine cuts of any depth (kerf and
+//   trims) into 60..280 panels, grain kept or free; the optimum is the number of sheets cut.
 // - BinClasses: the published two-dimensional bin packing classes, 20..100 items, no
 //   kerf, trims or turning: Berkey & Wang I..VI (items drawn uniformly from [1, 10],
 //   [1, 35] or [1, 100] on bins 10, 30, 40, 100, 100, 300 square) and Martello & Vigo

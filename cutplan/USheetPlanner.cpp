@@ -903,7 +903,7 @@ std::vector<TSheetPlan> PlanSheets(const TSheetProblem &problem, const TPlanCont
                        std::any_of(problem.Items.begin(), problem.Items.end(),
                                    [](const TPanelItem &item) { return item.MayTurn; })});
   if (static_cast<long long>(best.size()) > bound && panels <= JoinedPanels) {
-    std::vector<TSheetPlan> joined = PlanJoined(problem, best.size(), control.Part(0.7, 0.9));
+    std::vector<TSheetPlan> joined = PlanJoined(problem, best.size(), control.Part(0.7, 0.8));
     if (!joined.empty())
       best = std::move(joined);
   }
