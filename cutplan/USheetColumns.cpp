@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <memory>
 #include <optional>
 #include <set>
 #include <tuple>
@@ -21,7 +20,7 @@ constexpr double Eps = CutPlanTolerance;
 // A pattern gains when its value at the prices passes one sheet by this much.
 constexpr double Gain = 1e-6;
 // Strip widths priced at most, of the widths where a segment's best filling grows.
-constexpr size_t MaxStripWidths = 120;
+constexpr size_t MaxStripWidths = 40;
 // The rules of fixing patterns, each a dive of its own.
 constexpr int DiveRules = 3;
 // The branch and bound over the patterns found stops after this many nodes.
@@ -66,11 +65,6 @@ struct TPattern {
   int Direction = 0; // 0: strips along the sheet; 1: across it
   std::vector<TStripPattern> Strips;
   std::vector<int64_t> Counts; // per kind
-  // Or a sheet of a plan in hand, as laid out: the kind of each of its parts, and which
-  // of them are cut (the others left as offcuts).
-  std::shared_ptr<const TSheetPlan> Layout = {};
-  std::vector<int> LayoutKinds = {};
-  std::vector<bool> LayoutKept = {};
 
   bool Empty() const {
     return std::all_of(Counts.begin(), Counts.end(), [](int64_t n) { return n == 0; });
@@ -436,16 +430,6 @@ bool TColumnPlanner::Price(int direction, const std::vector<double> &values,
 
 // The pattern with the panels beyond the demand left out.
 TPattern TColumnPlanner::Capped(const TPattern &pattern, const std::vector<int64_t> &demand) const {
-  if (pattern.Layout) {
-    TPattern capped = pattern;
-    capped.Counts.assign(FKinds.size(), 0);
-    for (size_t c = 0; c < capped.LayoutKinds.size(); ++c) {
-      const int kind = capped.LayoutKinds[c];
-      capped.LayoutKept[c] = pattern.LayoutKept[c] && capped.Counts[kind] < demand[kind];
-      capped.Counts[kind] += capped.LayoutKept[c];
-    }
-    return capped;
-  }
   const std::vector<TOrient> &orients = FOrients[pattern.Direction];
   TPattern capped;
   capped.Direction = pattern.Direction;
@@ -473,25 +457,6 @@ TPattern TColumnPlanner::Capped(const TPattern &pattern, const std::vector<int64
 // The pattern as a sheet, cut from the next panels of each kind.
 std::optional<TSheetPlan> TColumnPlanner::Realize(const TPattern &pattern,
                                                   std::vector<size_t> &nextItem) const {
-  if (pattern.Layout) {
-    TSheetPlan sheet = *pattern.Layout;
-    sheet.Cuts.clear();
-    for (size_t c = 0; c < pattern.LayoutKinds.size(); ++c) {
-      TSheetCut cut = pattern.Layout->Cuts[c];
-      if (!pattern.LayoutKept[c]) {
-        sheet.Offcuts.push_back(cut.Place);
-        continue;
-      }
-      const int kind = pattern.LayoutKinds[c];
-      cut.Part = FProblem.Items[FKinds[kind].Items[nextItem[kind]++]].Part;
-      sheet.Cuts.push_back(cut);
-    }
-    std::stable_sort(sheet.Offcuts.begin(), sheet.Offcuts.end(),
-                     [](const TSheetRect &a, const TSheetRect &b) {
-                       return a.Width * a.Length > b.Width * b.Length + Eps;
-                     });
-    return sheet;
-  }
   const std::vector<TOrient> &orients = FOrients[pattern.Direction];
   TSheetProblem sub = FProblem;
   sub.Items.clear();
@@ -538,31 +503,6 @@ std::vector<TSheetPlan> TColumnPlanner::Plan(const TPlanControl &control) {
       TPattern pattern;
       double value = 0;
       if (Price(direction, only, demand, pattern, value))
-        Add(std::move(pattern));
-    }
-  }
-  // The sheets of the plan in hand, each a pattern as it is laid out.
-  if (FOptions.Seed) {
-    std::map<int, int> kindOfPart;
-    for (size_t k = 0; k < FKinds.size(); ++k)
-      for (const int item : FKinds[k].Items)
-        kindOfPart[FProblem.Items[item].Part] = static_cast<int>(k);
-    for (const TSheetPlan &sheet : *FOptions.Seed) {
-      TPattern pattern;
-      pattern.Layout = std::make_shared<const TSheetPlan>(sheet);
-      pattern.Counts.assign(FKinds.size(), 0);
-      bool known = true;
-      for (const TSheetCut &cut : sheet.Cuts) {
-        const auto it = kindOfPart.find(cut.Part);
-        if (it == kindOfPart.end()) {
-          known = false;
-          break;
-        }
-        pattern.LayoutKinds.push_back(it->second);
-        pattern.LayoutKept.push_back(true);
-        ++pattern.Counts[it->second];
-      }
-      if (known && !pattern.Empty())
         Add(std::move(pattern));
     }
   }

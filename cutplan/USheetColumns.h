@@ -16,8 +16,7 @@
 //
 // Free: strips along the sheet or across it, a panel shorter than its segment trimmed.
 // Strips: strips along the sheet only, the panels side by side in a segment all of its
-// length (a table saw's rip, crosscut and trim). The sheets of a plan in hand may be
-// given as patterns too, which the program mixes with its own.
+// length (a table saw's rip, crosscut and trim).
 struct TColumnOptions {
   bool Strips = false;
   // The work allowed, in knapsack cells; the plan is given up when it runs out.
@@ -26,9 +25,6 @@ struct TColumnOptions {
   size_t Than = static_cast<size_t>(-1);
   // No more dives once the plan has this many sheets.
   long long Bound = 0;
-  // The sheets of a plan in hand (of the same problem, a Part for each of its panels),
-  // each taken as one more pattern.
-  const std::vector<TSheetPlan> *Seed = nullptr;
 };
 
 // The plan, or nothing when it has no fewer sheets than options.Than, when the work ran

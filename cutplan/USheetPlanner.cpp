@@ -25,7 +25,7 @@ constexpr size_t ManyHeuristicsPanels = 1000;
 constexpr size_t JoinedPanels = 300;
 // The column generation's work, in knapsack cells, by the panels of the job; beyond the
 // second many panels it is not tried.
-int64_t ColumnWork(size_t panels) { return 150000000 + 2000000 * static_cast<int64_t>(panels); }
+int64_t ColumnWork(size_t panels) { return 300000000 + 4000000 * static_cast<int64_t>(panels); }
 constexpr size_t ColumnPanels = 1000;
 // Strip plans are tried for jobs up to this many panels: their knapsacks grow with the
 // panels' lengths, and the jobs they help are of a few repeated sizes.
@@ -917,7 +917,7 @@ std::vector<TSheetPlan> PlanSheets(const TSheetProblem &problem, const TPlanCont
   // Staged patterns chosen by a linear program, for as long as the plan is above the bound.
   if (static_cast<long long>(best.size()) > bound && panels <= ColumnPanels) {
     std::vector<TSheetPlan> columns = PlanSheetsByColumns(
-        problem, {false, ColumnWork(panels), best.size(), bound, &best}, control.Part(0.8, 0.9));
+        problem, {false, ColumnWork(panels), best.size(), bound}, control.Part(0.8, 0.9));
     if (!columns.empty() && columns.size() < best.size())
       best = std::move(columns);
   }

@@ -728,7 +728,7 @@ std::vector<TSheetPlan> PlanSheetStrips(const TSheetProblem &problem, const TPla
   // Strips chosen by a linear program, for as long as the plan is above the bound.
   if (static_cast<long long>(best.size()) > bound && problem.Items.size() <= ColumnPanels) {
     std::vector<TSheetPlan> columns = PlanSheetsByColumns(
-        problem, {true, ColumnWork(problem.Items.size()), best.size(), bound, &best},
+        problem, {true, ColumnWork(problem.Items.size()), best.size(), bound},
         control.Part(0.6, 0.7));
     if (!columns.empty() && columns.size() < best.size())
       best = std::move(columns);
