@@ -25,8 +25,11 @@ constexpr size_t MaxStripWidths = 40;
 constexpr int DiveRules = 3;
 // The branch and bound over the patterns found stops after this many nodes.
 constexpr int PoolNodes = 100;
-// The work counted for solving a linear program, besides the knapsacks' cells.
+// The work counted for solving a linear program, besides the knapsacks' cells: so much,
+// and so much more for each of its rows (in a dive) or columns (in the branch and bound).
 constexpr int64_t SolveWork = 1000000;
+constexpr int64_t ColumnSolveWork = 20000;
+constexpr int64_t RowSolveWork = 20000;
 
 // Panels alike: their size and freedom to turn. Copies are interchangeable.
 struct TKind {
@@ -567,7 +570,8 @@ std::vector<TSheetPlan> TColumnPlanner::PoolPlan(std::vector<int64_t> demand) {
   model.setMaximumNodes(PoolNodes);
   model.setCutoff(static_cast<double>(FOptions.Than) - 0.5);
   model.branchAndBound();
-  FWork += SolveWork * (1 + model.getNodeCount());
+  FWork += (SolveWork + ColumnSolveWork * static_cast<int64_t>(FPool.size())) *
+           (1 + model.getNodeCount());
   const double *x = model.bestSolution();
   if (!x)
     return {};
@@ -638,7 +642,7 @@ std::vector<TSheetPlan> TColumnPlanner::Dive(int rule, std::vector<int64_t> dema
     bool converged = false;
     while (true) {
       lp.primal();
-      FWork += SolveWork;
+      FWork += SolveWork + RowSolveWork * rows;
       if (lp.status() != 0)
         return {};
       if (FWork >= FOptions.Work || control.Stopped())
