@@ -101,9 +101,8 @@ TEST(SheetColumns, PanelsAllOfTheirOwnSizeGiveSoundPlans) {
 }
 
 // Against the complete search of one sheet's staged patterns: of a few random panels it
-// fits on one sheet, most are planned on one sheet (the pricing is a heuristic: 14 of
-// 17 here; the sheet planner searches such sheets itself), and every plan passes the
-// validator.
+// fits on one sheet, most are planned on one sheet (the pricing is a heuristic; the sheet
+// planner searches such sheets itself), and every plan passes the validator.
 TEST(SheetColumns, OneSheetWhereTheCompleteSearchFindsOne) {
   std::mt19937 random(33);
   int fitted = 0, oneSheet = 0;
