@@ -1,5 +1,6 @@
 #include "cutplan/USheetPlanner.h"
 
+#include "cutplan/USheetColumns.h"
 #include "cutplan/UStagedFill.h"
 #include "cutplan/UStripPlanner.h"
 #include "shop/USheetBound.h"
@@ -22,6 +23,10 @@ constexpr size_t AllHeuristicsPanels = 300;
 constexpr size_t ManyHeuristicsPanels = 1000;
 // Up to this many panels, joining panels that share a side is tried.
 constexpr size_t JoinedPanels = 300;
+// The column generation's work, in knapsack cells, by the panels of the job; beyond the
+// second many panels it is not tried.
+int64_t ColumnWork(size_t panels) { return 300000000 + 4000000 * static_cast<int64_t>(panels); }
+constexpr size_t ColumnPanels = 1000;
 // Strip plans are tried for jobs up to this many panels: their knapsacks grow with the
 // panels' lengths, and the jobs they help are of a few repeated sizes.
 constexpr size_t StripPlanPanels = 150;
@@ -854,8 +859,16 @@ std::vector<TSheetPlan> PlanSheets(const TSheetProblem &problem, const TPlanCont
   const size_t panels = problem.Items.size();
   std::vector<TSheetPlan> best =
       PlanSheetBySheet(problem, panels <= ManyHeuristicsPanels, control.Part(0, 0.5));
-  if (panels > AllHeuristicsPanels || control.Stopped())
+  if (control.Stopped())
     return best;
+  if (panels > AllHeuristicsPanels) {
+    if (panels > ManyHeuristicsPanels)
+      return best;
+    std::vector<TSheetPlan> strips = PlanSheetStrips(problem, control.Part(0.5, 1));
+    if (!strips.empty() && strips.size() < best.size() && !control.Stopped())
+      best = std::move(strips);
+    return best;
+  }
   double bestOffcut = LargestOffcut(best);
   bool have = !best.empty() || problem.Items.empty();
   int tried = 0;
@@ -890,7 +903,7 @@ std::vector<TSheetPlan> PlanSheets(const TSheetProblem &problem, const TPlanCont
                        std::any_of(problem.Items.begin(), problem.Items.end(),
                                    [](const TPanelItem &item) { return item.MayTurn; })});
   if (static_cast<long long>(best.size()) > bound && panels <= JoinedPanels) {
-    std::vector<TSheetPlan> joined = PlanJoined(problem, best.size(), control.Part(0.7, 0.9));
+    std::vector<TSheetPlan> joined = PlanJoined(problem, best.size(), control.Part(0.7, 0.8));
     if (!joined.empty())
       best = std::move(joined);
   }
@@ -901,6 +914,20 @@ std::vector<TSheetPlan> PlanSheets(const TSheetProblem &problem, const TPlanCont
     if (!strips.empty() && strips.size() < best.size())
       best = std::move(strips);
   }
-  EmptySheets(problem, best, bound, control.Part(0.9, 1));
+  // Staged patterns chosen by a linear program, for as long as the plan is above the bound.
+  if (static_cast<long long>(best.size()) > bound && panels <= ColumnPanels) {
+    std::vector<TSheetPlan> columns = PlanSheetsByColumns(
+        problem, {false, ColumnWork(panels), best.size(), bound}, control.Part(0.8, 0.9));
+    if (!columns.empty() && columns.size() < best.size())
+      best = std::move(columns);
+  }
+  EmptySheets(problem, best, bound, control.Part(0.9, 0.95));
+  // A strip plan is a free plan: the free plan never takes more sheets than the strip
+  // planner finds.
+  if (static_cast<long long>(best.size()) > bound) {
+    std::vector<TSheetPlan> strips = PlanSheetStrips(problem, control.Part(0.95, 1));
+    if (!strips.empty() && strips.size() < best.size() && !control.Stopped())
+      best = std::move(strips);
+  }
   return best;
 }

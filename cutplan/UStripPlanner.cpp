@@ -1,6 +1,7 @@
 #include "cutplan/UStripPlanner.h"
 
 #include "cutplan/UBoardPlanner.h"
+#include "cutplan/USheetColumns.h"
 #include "cutplan/UStagedFill.h"
 #include "shop/USheetBound.h"
 
@@ -23,6 +24,10 @@ constexpr int64_t CorrectionWork = 60000000;
 // Two sheets emptied into one are also searched over staged patterns, within this many
 // nodes.
 constexpr int64_t StagedNodes = 20000;
+// The column generation's work, in knapsack cells, by the panels of the job; beyond the
+// second many panels it is not tried.
+int64_t ColumnWork(size_t panels) { return 100000000 + 1000000 * static_cast<int64_t>(panels); }
+constexpr size_t ColumnPanels = 1000;
 
 struct TOriented {
   int Item;
@@ -720,6 +725,14 @@ std::vector<TSheetPlan> PlanSheetStrips(const TSheetProblem &problem, const TPla
                problem.Kerf,
                std::any_of(problem.Items.begin(), problem.Items.end(),
                            [](const TPanelItem &item) { return item.MayTurn; })});
-  EmptyStripSheets(problem, best, bound, control.Part(0.6, 1));
+  // Strips chosen by a linear program, for as long as the plan is above the bound.
+  if (static_cast<long long>(best.size()) > bound && problem.Items.size() <= ColumnPanels) {
+    std::vector<TSheetPlan> columns = PlanSheetsByColumns(
+        problem, {true, ColumnWork(problem.Items.size()), best.size(), bound},
+        control.Part(0.6, 0.7));
+    if (!columns.empty() && columns.size() < best.size())
+      best = std::move(columns);
+  }
+  EmptyStripSheets(problem, best, bound, control.Part(0.7, 1));
   return best;
 }

@@ -102,7 +102,7 @@ TEST(StripPlan, BoardCutsAreCountedAndSet) {
 
 // Strip plans of kitchen jobs (30 to 80 panels of a few sizes, 8 to 30 wide, 10 to 40
 // long) pass the validator, three stages and all, grain kept and free, and stay within a
-// sheet of the free plan.
+// sheet of the free plan, which never takes more.
 TEST(StripPlan, KitchenJobsAreValidAndWithinASheetOfFreePlans) {
   for (unsigned seed = 1; seed <= 16; ++seed) {
     TStock stock = StripStock();
@@ -120,6 +120,8 @@ TEST(StripPlan, KitchenJobsAreValidAndWithinASheetOfFreePlans) {
     stock.SheetCuts = TSheetCuts::Free;
     const TCutPlan free = PlanChecked(panels, stock);
     EXPECT_LE(strips.Sheets.size(), free.Sheets.size() + 1) << "seed " << seed;
+    // A strip plan is a free plan: the free planner never takes more.
+    EXPECT_LE(free.Sheets.size(), strips.Sheets.size()) << "seed " << seed;
   }
 }
 
