@@ -260,8 +260,8 @@ TEST(RipPlannerTest, TheKitchenOfHardMapleBuysFourShortBoards) {
   EXPECT_EQ(Bought(plan), (std::map<double, int>{{96, 4}}));
   const std::vector<TMaterialCost> costs = MaterialCosts(plan, materials);
   ASSERT_EQ(costs.size(), 1u);
-  ASSERT_TRUE(costs[0].Cost);
-  EXPECT_NEAR(*costs[0].Cost, 46.75, 1e-9);
+  ASSERT_TRUE(costs[0].Cents);
+  EXPECT_EQ(*costs[0].Cents, 4675);
   // Four boards is the bound: the plan says it is the fewest possible.
   EXPECT_TRUE(plan.FewestPossible);
 
