@@ -1,5 +1,7 @@
 #include "cutplan/UBoardPlanner.h"
 
+#include "cutplan/ULengthKnapsack.h"
+
 #include "cutplan/UCutPlan.h"
 
 #include <CbcModel.hpp>
@@ -13,8 +15,8 @@
 #include <functional>
 #include <limits>
 #include <map>
-#include <set>
 #include <numeric>
+#include <set>
 
 namespace {
 
@@ -62,9 +64,8 @@ double PriceEps(const TBoardProblem &problem) {
 std::vector<int> BoardsShortestFirst(const TBoardProblem &problem) {
   std::vector<int> boards(problem.BoardLengths.size());
   std::iota(boards.begin(), boards.end(), 0);
-  std::stable_sort(boards.begin(), boards.end(), [&](int a, int b) {
-    return problem.BoardLengths[a] < problem.BoardLengths[b];
-  });
+  std::stable_sort(boards.begin(), boards.end(),
+                   [&](int a, int b) { return problem.BoardLengths[a] < problem.BoardLengths[b]; });
   return boards;
 }
 
@@ -111,7 +112,7 @@ double BoardPlanLength(const TBoardProblem &problem, const std::vector<TBoardPat
 
 double BoardCost(const TBoardProblem &problem, int board) {
   return problem.BoardCosts.size() == problem.BoardLengths.size() ? problem.BoardCosts[board]
-                                                                   : problem.BoardLengths[board];
+                                                                  : problem.BoardLengths[board];
 }
 
 double BoardPlanCost(const TBoardProblem &problem, const std::vector<TBoardPattern> &plan) {
@@ -236,9 +237,8 @@ public:
       : FProblem(problem), FMaxNodes(maxNodes), FBoards(BoardsShortestFirst(problem)) {
     FOrder.resize(problem.ItemLengths.size());
     std::iota(FOrder.begin(), FOrder.end(), 0);
-    std::stable_sort(FOrder.begin(), FOrder.end(), [&](int a, int b) {
-      return problem.ItemLengths[a] > problem.ItemLengths[b];
-    });
+    std::stable_sort(FOrder.begin(), FOrder.end(),
+                     [&](int a, int b) { return problem.ItemLengths[a] > problem.ItemLengths[b]; });
     for (const int item : FOrder)
       FLeft.push_back(problem.ItemCounts[item]);
     // The least board length any unit of an item's length and kerf can cost.
@@ -268,7 +268,7 @@ private:
   std::vector<int> FOrder;  // items, longest first
   std::vector<int> FLeft;   // copies left, by FOrder
   double FCostPerUnit = 0;
-  double FLength = 0;       // the price (Price) of the boards taken
+  double FLength = 0; // the price (Price) of the boards taken
   std::vector<TBoardPattern> FTaken, FBest;
   double FBestLength = 0;
   bool FFound = false;
@@ -375,15 +375,7 @@ std::optional<std::vector<TBoardPattern>> PlanBoardsExactly(const TBoardProblem 
 
 namespace {
 
-// Sizes on a grid of 1/Scale, item weights with the kerf added, board capacities with
-// one kerf added (n items on a board take n kerfs less one).
-struct TGrid {
-  double Scale = 1;
-  std::vector<int64_t> Weights;    // per item
-  std::vector<int64_t> Capacities; // per board
-};
-
-constexpr int64_t MaxGridCapacity = 250000;
+using TGrid = TLengthGrid;
 
 // Up to this many parts a plan is searched for exactly, within ExactNodes steps.
 constexpr int64_t ExactPieces = 40;
@@ -402,51 +394,8 @@ constexpr int64_t FillBudget = 30000000;
 // The knapsack cells the refills of boards may fill, emptying boards into the others.
 constexpr int64_t RefillBudget = 30000000;
 
-bool OnGrid(double value, double scale) {
-  const double scaled = value * scale;
-  return std::fabs(scaled - std::round(scaled)) < 1e-6;
-}
-
 TGrid MakeGrid(const TBoardProblem &problem) {
-  double longest = 0;
-  for (const double length : problem.BoardLengths)
-    longest = std::max(longest, length);
-  std::vector<double> values = problem.ItemLengths;
-  values.push_back(problem.Kerf);
-  values.push_back(problem.Trim);
-  values.insert(values.end(), problem.BoardLengths.begin(), problem.BoardLengths.end());
-  // Fractions of an inch, then decimals; the first that holds every size exactly wins,
-  // else the finest that keeps the knapsack small, rounding so that plans stay valid.
-  const double scales[] = {1, 2, 4, 8, 10, 16, 20, 32, 40, 50, 64, 100, 128, 200, 256, 500, 1000};
-  TGrid grid;
-  grid.Scale = 0;
-  double finest = 1;
-  for (const double scale : scales) {
-    if ((longest + problem.Kerf) * scale > MaxGridCapacity)
-      break;
-    finest = scale;
-    if (std::all_of(values.begin(), values.end(), [&](double v) { return OnGrid(v, scale); })) {
-      grid.Scale = scale;
-      break;
-    }
-  }
-  if (grid.Scale == 0)
-    grid.Scale = finest;
-  // A board too long for the grid even in whole units: a coarser grid, so the knapsack
-  // stays within its size (rounding as before keeps the plans valid).
-  if ((longest + problem.Kerf) * grid.Scale > MaxGridCapacity)
-    grid.Scale = MaxGridCapacity / (longest + problem.Kerf);
-  // Every weight at least one cell, every size within the grid before it is a whole number.
-  auto cells = [](double value) {
-    return static_cast<int64_t>(std::clamp(value, 0.0, static_cast<double>(MaxGridCapacity) * 4));
-  };
-  for (const double length : problem.ItemLengths)
-    grid.Weights.push_back(
-        std::max<int64_t>(1, cells(std::ceil((length + problem.Kerf) * grid.Scale - 1e-6))));
-  for (size_t b = 0; b < problem.BoardLengths.size(); ++b)
-    grid.Capacities.push_back(cells(std::floor(
-        (problem.BoardLengths[b] - 2 * problem.Trim + problem.Kerf) * grid.Scale + 1e-6)));
-  return grid;
+  return MakeLengthGrid(problem.ItemLengths, problem.BoardLengths, problem.Kerf, problem.Trim);
 }
 
 // The bounded knapsack, once for all board lengths: for the largest value of items (each
@@ -462,45 +411,13 @@ public:
   // For each board, the best pattern (item counts) and its value.
   void Solve(const std::vector<double> &values, const std::vector<int> &bounds,
              std::vector<std::vector<int>> &patterns, std::vector<double> &patternValues) {
-    std::vector<TPiece> &pieces = FPieces;
-    pieces.clear();
-    for (size_t i = 0; i < values.size(); ++i) {
-      if (bounds[i] <= 0 || values[i] <= 1e-12 || FGrid.Weights[i] > FCapacity)
-        continue;
-      const int most = static_cast<int>(
-          std::min<int64_t>(bounds[i], FCapacity / FGrid.Weights[i]));
-      for (int copies = 1, left = most; left > 0; copies *= 2) {
-        const int take = std::min(copies, left);
-        pieces.push_back({static_cast<int>(i), take, take * FGrid.Weights[i], take * values[i]});
-        left -= take;
-      }
-    }
-    const size_t width = static_cast<size_t>(FCapacity) + 1;
-    Work += static_cast<int64_t>(pieces.size() * width);
-    FBest.assign(width, 0.0);
-    FTaken.assign(pieces.size() * width, false);
-    for (size_t p = 0; p < pieces.size(); ++p) {
-      const TPiece &piece = pieces[p];
-      for (int64_t c = FCapacity; c >= piece.Weight; --c) {
-        const double with = FBest[c - piece.Weight] + piece.Value;
-        if (with > FBest[c] + 1e-12) {
-          FBest[c] = with;
-          FTaken[p * width + c] = true;
-        }
-      }
-    }
+    Work += FCore.Solve(nullptr, FGrid.Weights, values, bounds, FCapacity);
     patterns.assign(FGrid.Capacities.size(), std::vector<int>(values.size(), 0));
     patternValues.assign(FGrid.Capacities.size(), 0.0);
     for (size_t b = 0; b < FGrid.Capacities.size(); ++b) {
-      int64_t c = FGrid.Capacities[b];
-      if (c < 0)
-        continue;
-      patternValues[b] = FBest[c];
-      for (size_t p = pieces.size(); p-- > 0;)
-        if (FTaken[p * width + c]) {
-          patterns[b][pieces[p].Item] += pieces[p].Copies;
-          c -= pieces[p].Weight;
-        }
+      int64_t weight = 0;
+      if (FGrid.Capacities[b] >= 0)
+        patternValues[b] = FCore.Best(FGrid.Capacities[b], patterns[b], weight);
     }
   }
 
@@ -511,30 +428,13 @@ public:
   // The best pattern within capacity c (c at most the largest board's), its value and
   // its weight, from the last Solve.
   double Best(int64_t c, std::vector<int> &pattern, int64_t &weight) const {
-    const size_t width = static_cast<size_t>(FCapacity) + 1;
-    const double value = FBest[c];
-    weight = 0;
-    for (size_t p = FPieces.size(); p-- > 0;)
-      if (FTaken[p * width + c]) {
-        pattern[FPieces[p].Item] += FPieces[p].Copies;
-        c -= FPieces[p].Weight;
-        weight += FPieces[p].Weight;
-      }
-    return value;
+    return FCore.Best(c, pattern, weight);
   }
 
 private:
-  struct TPiece {
-    int Item;
-    int Copies;
-    int64_t Weight;
-    double Value;
-  };
-  std::vector<TPiece> FPieces;
   const TGrid &FGrid;
   int64_t FCapacity = 0;
-  std::vector<double> FBest;
-  std::vector<bool> FTaken;
+  TBoundedKnapsack FCore;
 };
 
 struct TColumn {
@@ -568,8 +468,8 @@ public:
         rows.push_back(static_cast<int>(i));
         elements.push_back(column.Counts[i]);
       }
-    FModel.addColumn(static_cast<int>(rows.size()), rows.data(), elements.data(), 0.0,
-                     COIN_DBL_MAX, Price(FProblem, column.Board) / FLongest);
+    FModel.addColumn(static_cast<int>(rows.size()), rows.data(), elements.data(), 0.0, COIN_DBL_MAX,
+                     Price(FProblem, column.Board) / FLongest);
     FColumns.push_back(column);
   }
 
@@ -707,7 +607,8 @@ double LowerBound(const TBoardProblem &problem, const TGrid &grid, double lpObje
       dearest = std::max(dearest, Price(problem, static_cast<int>(b)));
     }
     const double bound = lpObjective - PriceEps(problem);
-    return std::max(bound, (std::ceil(lpObjective / dearest - 1e-6)) * cheapest - PriceEps(problem));
+    return std::max(bound,
+                    (std::ceil(lpObjective / dearest - 1e-6)) * cheapest - PriceEps(problem));
   }
   const double bound = lpObjective - 1e-6;
   if (std::all_of(problem.BoardLengths.begin(), problem.BoardLengths.end(),
@@ -766,8 +667,8 @@ std::vector<TBoardPattern> PlanBoardsByFill(const TBoardProblem &problem, const 
       std::vector<int> pattern(demand.size(), 0);
       int64_t weight = 0;
       knapsack.Best(room, pattern, weight);
-      const double ratio =
-          static_cast<double>(weight + grid.Weights[first]) / grid.Scale / Price(problem, static_cast<int>(b));
+      const double ratio = static_cast<double>(weight + grid.Weights[first]) / grid.Scale /
+                           Price(problem, static_cast<int>(b));
       if (ratio > bestRatio + 1e-12) {
         bestRatio = ratio;
         bestBoard = static_cast<int>(b);
@@ -1023,7 +924,7 @@ std::vector<TBoardPattern> PlanBoards(const TBoardProblem &problem, const TPlanC
     return best;
   const TGrid grid = MakeGrid(problem);
   const double quickBound = QuickLowerBound(problem, grid);
-  if (BoardPlanPrice(problem, best) <= quickBound  + PriceEps(problem))
+  if (BoardPlanPrice(problem, best) <= quickBound + PriceEps(problem))
     return best;
   control.Report(0.2);
   {
@@ -1031,16 +932,16 @@ std::vector<TBoardPattern> PlanBoards(const TBoardProblem &problem, const TPlanC
         PlanBoardsByRefills(problem, grid, best, budget(RefillBudget, 100000));
     if (BoardPlanPrice(problem, plan) < BoardPlanPrice(problem, best) - PriceEps(problem))
       best = std::move(plan);
-    if (BoardPlanPrice(problem, best) <= quickBound  + PriceEps(problem))
+    if (BoardPlanPrice(problem, best) <= quickBound + PriceEps(problem))
       return best;
   }
   {
-    std::vector<TBoardPattern> plan =
-        PlanBoardsByFill(problem, grid, budget(FillBudget, 100000));
+    std::vector<TBoardPattern> plan = PlanBoardsByFill(problem, grid, budget(FillBudget, 100000));
     ShortenBoards(problem, plan);
-    if (!plan.empty() && BoardPlanPrice(problem, plan) < BoardPlanPrice(problem, best) - PriceEps(problem))
+    if (!plan.empty() &&
+        BoardPlanPrice(problem, plan) < BoardPlanPrice(problem, best) - PriceEps(problem))
       best = std::move(plan);
-    if (BoardPlanPrice(problem, best) <= quickBound  + PriceEps(problem))
+    if (BoardPlanPrice(problem, best) <= quickBound + PriceEps(problem))
       return best;
   }
   if (control.Stopped())
@@ -1060,8 +961,8 @@ std::vector<TBoardPattern> PlanBoards(const TBoardProblem &problem, const TPlanC
       std::max_element(grid.Capacities.begin(), grid.Capacities.end()) - grid.Capacities.begin());
   for (size_t i = 0; i < problem.ItemLengths.size(); ++i) {
     TColumn column{longest, std::vector<int>(problem.ItemLengths.size(), 0)};
-    column.Counts[i] = static_cast<int>(std::min<int64_t>(
-        problem.ItemCounts[i], grid.Capacities[longest] / grid.Weights[i]));
+    column.Counts[i] = static_cast<int>(
+        std::min<int64_t>(problem.ItemCounts[i], grid.Capacities[longest] / grid.Weights[i]));
     if (column.Counts[i] > 0)
       generation.AddColumn(column);
   }
@@ -1073,7 +974,7 @@ std::vector<TBoardPattern> PlanBoards(const TBoardProblem &problem, const TPlanC
   if (!generation.Solve(demand, small ? 400 : 80))
     return best;
   const double bound = LowerBound(problem, grid, generation.Bound());
-  if (BoardPlanPrice(problem, best) <= bound  + PriceEps(problem))
+  if (BoardPlanPrice(problem, best) <= bound + PriceEps(problem))
     return best;
 
   // Diving: take boards the solution uses, and solve again for what is left. A small
@@ -1113,7 +1014,7 @@ std::vector<TBoardPattern> PlanBoards(const TBoardProblem &problem, const TPlanC
         bool took = false;
         std::vector<std::pair<double, size_t>> halves;
         for (size_t j = 0; j < columns.size(); ++j) {
-          const int whole = static_cast<int>(std::floor(x[j]  + PriceEps(problem)));
+          const int whole = static_cast<int>(std::floor(x[j] + PriceEps(problem)));
           if (whole > 0) {
             TakeColumn(columns[j], whole, demand, plan);
             took = true;
@@ -1150,9 +1051,10 @@ std::vector<TBoardPattern> PlanBoards(const TBoardProblem &problem, const TPlanC
     if (leastWaste && !small)
       break;
     std::vector<TBoardPattern> plan = dive(leastWaste);
-    if (!plan.empty() && BoardPlanPrice(problem, plan) < BoardPlanPrice(problem, best) - PriceEps(problem))
+    if (!plan.empty() &&
+        BoardPlanPrice(problem, plan) < BoardPlanPrice(problem, best) - PriceEps(problem))
       best = std::move(plan);
-    if (BoardPlanPrice(problem, best) <= bound  + PriceEps(problem))
+    if (BoardPlanPrice(problem, best) <= bound + PriceEps(problem))
       return best;
   }
 
@@ -1170,7 +1072,7 @@ std::vector<TBoardPattern> PlanBoards(const TBoardProblem &problem, const TPlanC
     std::vector<TBoardPattern> taken;
     double takenLength = 0;
     std::function<bool(std::vector<int> &, int)> search = [&](std::vector<int> &demand,
-                                                             int discrepancy) -> bool {
+                                                              int discrepancy) -> bool {
       if (std::all_of(demand.begin(), demand.end(), [](int n) { return n <= 0; })) {
         std::vector<TBoardPattern> plan = taken;
         ShortenBoards(problem, plan);
@@ -1191,7 +1093,7 @@ std::vector<TBoardPattern> PlanBoards(const TBoardProblem &problem, const TPlanC
       std::vector<std::pair<size_t, int>> whole;
       std::vector<std::pair<double, size_t>> used;
       for (size_t j = 0; j < columns.size(); ++j) {
-        const int n = static_cast<int>(std::floor(x[j]  + PriceEps(problem)));
+        const int n = static_cast<int>(std::floor(x[j] + PriceEps(problem)));
         if (n > 0)
           whole.push_back({j, n});
         if (x[j] > 1e-6)
@@ -1229,18 +1131,21 @@ std::vector<TBoardPattern> PlanBoards(const TBoardProblem &problem, const TPlanC
     };
     std::vector<int> all = problem.ItemCounts;
     const bool ok = search(all, 0);
-      if (ok)
+    if (ok)
       return best;
   }
 
   // Short of the bound, and small enough to search: the best whole combination of every
   // pattern generated so far.
   control.Report(0.9);
-  if (control.Stopped() || generation.Columns().size() > 1500 || problem.ItemLengths.size() > 150 || share < 0.25)
+  if (control.Stopped() || generation.Columns().size() > 1500 || problem.ItemLengths.size() > 150 ||
+      share < 0.25)
     return best;
-  std::vector<TBoardPattern> plan = SolveOverColumns(problem, generation.Columns(), BoardPlanPrice(problem, best));
+  std::vector<TBoardPattern> plan =
+      SolveOverColumns(problem, generation.Columns(), BoardPlanPrice(problem, best));
   ShortenBoards(problem, plan);
-  if (!plan.empty() && BoardPlanPrice(problem, plan) < BoardPlanPrice(problem, best) - PriceEps(problem))
+  if (!plan.empty() &&
+      BoardPlanPrice(problem, plan) < BoardPlanPrice(problem, best) - PriceEps(problem))
     best = std::move(plan);
   return best;
 }

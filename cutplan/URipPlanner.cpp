@@ -1,5 +1,7 @@
 #include "cutplan/URipPlanner.h"
 
+#include "cutplan/ULengthKnapsack.h"
+
 #include "cutplan/UBoardPlanner.h"
 #include "shop/UTakeOff.h"
 
@@ -104,9 +106,8 @@ double WidthUse(const TRipProblem &problem, const std::vector<int> &widths) {
 std::vector<int> BoardsShortestFirst(const TRipProblem &problem) {
   std::vector<int> boards(problem.BoardLengths.size());
   std::iota(boards.begin(), boards.end(), 0);
-  std::stable_sort(boards.begin(), boards.end(), [&](int a, int b) {
-    return problem.BoardLengths[a] < problem.BoardLengths[b];
-  });
+  std::stable_sort(boards.begin(), boards.end(),
+                   [&](int a, int b) { return problem.BoardLengths[a] < problem.BoardLengths[b]; });
   return boards;
 }
 
@@ -178,9 +179,8 @@ std::vector<std::vector<int>> ItemsByWidth(const TRipProblem &problem) {
     if (problem.ItemCounts[i] > 0)
       byWidth[problem.ItemWidths[i]].push_back(static_cast<int>(i));
   for (std::vector<int> &items : byWidth)
-    std::stable_sort(items.begin(), items.end(), [&](int a, int b) {
-      return problem.ItemLengths[a] > problem.ItemLengths[b];
-    });
+    std::stable_sort(items.begin(), items.end(),
+                     [&](int a, int b) { return problem.ItemLengths[a] > problem.ItemLengths[b]; });
   return byWidth;
 }
 
@@ -304,7 +304,8 @@ public:
     std::vector<TStripCover> covers;
     covers.reserve(lengths);
     for (size_t b = 0; b < lengths; ++b)
-      covers.emplace_back(FPatterns, static_cast<size_t>(std::clamp<int64_t>(FMaxNodes / 40, 1000, 200000)));
+      covers.emplace_back(FPatterns,
+                          static_cast<size_t>(std::clamp<int64_t>(FMaxNodes / 40, 1000, 200000)));
     std::vector<size_t> choice(widths, 0), best;
     double bestPrice = std::numeric_limits<double>::infinity();
     std::function<bool(size_t)> mix = [&](size_t w) -> bool {
@@ -481,118 +482,30 @@ private:
 // ---------------------------------------------------------------------------------------
 // Column generation over whole boards.
 
-// Sizes on a grid of 1/Scale: item weights with the kerf added, strip capacities with one
-// kerf added, rounding so that plans stay valid.
-struct TRipGrid {
-  double Scale = 1;
-  std::vector<int64_t> Weights;    // per item
-  std::vector<int64_t> Capacities; // per board length
-};
-
-constexpr int64_t MaxGridCapacity = 250000;
+// Strip lengths on the board planner's grid: item weights with the kerf added, strip
+// capacities with one kerf added.
+using TRipGrid = TLengthGrid;
 
 TRipGrid MakeRipGrid(const TRipProblem &problem) {
-  double longest = 0;
-  for (const double length : problem.BoardLengths)
-    longest = std::max(longest, length);
-  std::vector<double> values = problem.ItemLengths;
-  values.push_back(problem.Kerf);
-  values.push_back(problem.EndTrim);
-  values.insert(values.end(), problem.BoardLengths.begin(), problem.BoardLengths.end());
-  const double scales[] = {1, 2, 4, 8, 10, 16, 20, 32, 40, 50, 64, 100, 128, 200, 256, 500, 1000};
-  TRipGrid grid;
-  grid.Scale = 0;
-  double finest = 1;
-  for (const double scale : scales) {
-    if ((longest + problem.Kerf) * scale > MaxGridCapacity)
-      break;
-    finest = scale;
-    if (std::all_of(values.begin(), values.end(), [&](double v) {
-          return std::fabs(v * scale - std::round(v * scale)) < 1e-6;
-        })) {
-      grid.Scale = scale;
-      break;
-    }
-  }
-  if (grid.Scale == 0)
-    grid.Scale = finest;
-  if ((longest + problem.Kerf) * grid.Scale > MaxGridCapacity)
-    grid.Scale = MaxGridCapacity / (longest + problem.Kerf);
-  auto cells = [](double value) {
-    return static_cast<int64_t>(std::clamp(value, 0.0, static_cast<double>(MaxGridCapacity) * 4));
-  };
-  for (const double length : problem.ItemLengths)
-    grid.Weights.push_back(
-        std::max<int64_t>(1, cells(std::ceil((length + problem.Kerf) * grid.Scale - 1e-6))));
-  for (size_t b = 0; b < problem.BoardLengths.size(); ++b)
-    grid.Capacities.push_back(cells(std::floor(
-        (problem.BoardLengths[b] - 2 * problem.EndTrim + problem.Kerf) * grid.Scale + 1e-6)));
-  return grid;
+  return MakeLengthGrid(problem.ItemLengths, problem.BoardLengths, problem.Kerf, problem.EndTrim);
 }
 
-// The bounded knapsack over one width's items, for every capacity up to the largest: items
-// split into pieces of 1, 2, 4, ... copies.
+// The bounded knapsack over one width's items, for every capacity up to the largest.
 class TStripKnapsack {
 public:
-  void Solve(const std::vector<int> &items, const TRipGrid &grid,
-             const std::vector<double> &values, const std::vector<int> &bounds,
-             int64_t capacity) {
-    FCapacity = capacity;
-    FPieces.clear();
-    for (const int i : items) {
-      if (bounds[i] <= 0 || values[i] <= 1e-12 || grid.Weights[i] > capacity)
-        continue;
-      const int most = static_cast<int>(std::min<int64_t>(bounds[i], capacity / grid.Weights[i]));
-      for (int copies = 1, left = most; left > 0; copies *= 2) {
-        const int take = std::min(copies, left);
-        FPieces.push_back({i, take, take * grid.Weights[i], take * values[i]});
-        left -= take;
-      }
-    }
-    const size_t width = static_cast<size_t>(capacity) + 1;
-    Work += static_cast<int64_t>((FPieces.size() + 1) * width);
-    FBest.assign(width, 0.0);
-    FTaken.assign(FPieces.size() * width, false);
-    for (size_t p = 0; p < FPieces.size(); ++p) {
-      const TPiece &piece = FPieces[p];
-      for (int64_t c = capacity; c >= piece.Weight; --c) {
-        const double with = FBest[c - piece.Weight] + piece.Value;
-        if (with > FBest[c] + 1e-12) {
-          FBest[c] = with;
-          FTaken[p * width + c] = true;
-        }
-      }
-    }
+  void Solve(const std::vector<int> &items, const TRipGrid &grid, const std::vector<double> &values,
+             const std::vector<int> &bounds, int64_t capacity) {
+    // The cells filled, and one row more for reading the best values.
+    Work += FCore.Solve(&items, grid.Weights, values, bounds, capacity) + capacity + 1;
   }
   // The best pattern within capacity c: its item counts (added), value and weight.
   double Best(int64_t c, std::vector<int> &counts, int64_t &weight) const {
-    weight = 0;
-    if (c < 0)
-      return 0;
-    c = std::min(c, FCapacity);
-    const size_t width = static_cast<size_t>(FCapacity) + 1;
-    const double value = FBest[c];
-    for (size_t p = FPieces.size(); p-- > 0;)
-      if (FTaken[p * width + c]) {
-        counts[FPieces[p].Item] += FPieces[p].Copies;
-        c -= FPieces[p].Weight;
-        weight += FPieces[p].Weight;
-      }
-    return value;
+    return FCore.Best(c, counts, weight);
   }
   int64_t Work = 0;
 
 private:
-  struct TPiece {
-    int Item;
-    int Copies;
-    int64_t Weight;
-    double Value;
-  };
-  std::vector<TPiece> FPieces;
-  int64_t FCapacity = 0;
-  std::vector<double> FBest;
-  std::vector<bool> FTaken;
+  TBoundedKnapsack FCore;
 };
 
 struct TRipColumn {
@@ -668,8 +581,8 @@ public:
       }
     if (rows.empty())
       return;
-    FModel.addColumn(static_cast<int>(rows.size()), rows.data(), elements.data(), 0.0,
-                     COIN_DBL_MAX, FPrice(column.Board) / FDearest);
+    FModel.addColumn(static_cast<int>(rows.size()), rows.data(), elements.data(), 0.0, COIN_DBL_MAX,
+                     FPrice(column.Board) / FDearest);
     FColumns.push_back(column);
   }
 
@@ -870,9 +783,8 @@ std::vector<TRipBoard> PlanByStrips(const TRipProblem &problem, const TRipPrices
     one.Kerf = problem.Kerf;
     // A strip's share of its board: the board's price over the strips of this width it
     // yields.
-    const double perBoard = std::max(
-        1.0, std::floor((problem.UsableWidth + problem.Kerf + Eps) /
-                        (problem.Widths[w] + problem.Kerf)));
+    const double perBoard = std::max(1.0, std::floor((problem.UsableWidth + problem.Kerf + Eps) /
+                                                     (problem.Widths[w] + problem.Kerf)));
     for (size_t b = 0; b < boards; ++b)
       one.BoardCosts.push_back(price(static_cast<int>(b)) / perBoard);
     long long count = 0;
@@ -936,8 +848,8 @@ std::vector<TRipBoard> PlanByFill(const TRipProblem &problem, const TRipPrices &
     // strips[b][w][k]: the k-th strip of width w on length b, each after the ones before.
     std::vector<std::vector<std::vector<std::vector<int>>>> strips(
         boards, std::vector<std::vector<std::vector<int>>>(widths));
-    std::vector<std::vector<std::vector<int64_t>>> fills(
-        boards, std::vector<std::vector<int64_t>>(widths));
+    std::vector<std::vector<std::vector<int64_t>>> fills(boards,
+                                                         std::vector<std::vector<int64_t>>(widths));
     for (size_t w = 0; w < widths; ++w) {
       std::vector<int> left = demand;
       // One knapsack a strip serves every length: the longest's table holds them all.
@@ -992,9 +904,8 @@ std::vector<TRipBoard> PlanByFill(const TRipProblem &problem, const TRipPrices &
     // taken one board at a time: check, and repeat the board while it still fits.
     TRipColumn column{bestBoard, {}, std::vector<int>(demand.size(), 0)};
     for (size_t w = 0; w < widths; ++w)
-      for (int k = 0; k < patterns[bestPattern][w] &&
-                      k < static_cast<int>(strips[bestBoard][w].size());
-           ++k) {
+      for (int k = 0;
+           k < patterns[bestPattern][w] && k < static_cast<int>(strips[bestBoard][w].size()); ++k) {
         column.Strips.push_back({static_cast<int>(w), strips[bestBoard][w][k]});
         for (size_t i = 0; i < demand.size(); ++i)
           column.Counts[i] += strips[bestBoard][w][k][i];
@@ -1223,8 +1134,8 @@ std::vector<TRipBoard> PlanRippedBoards(const TRipProblem &problem, const TPlanC
   control.Report(0.3);
   const TRipGrid grid = MakeRipGrid(problem);
   {
-    std::vector<TRipBoard> plan = PlanByFill(problem, price, grid, patterns, byWidth,
-                                             budget(FillBudget, 100000), control);
+    std::vector<TRipBoard> plan =
+        PlanByFill(problem, price, grid, patterns, byWidth, budget(FillBudget, 100000), control);
     consider(std::move(plan));
   }
   TRipGeneration generation(problem, price, grid, patterns, byWidth);
@@ -1329,12 +1240,13 @@ TCutPlan MakeRipPlan(const std::vector<TShopPart> &parts, const TStock &stock,
   double longest = 0;
   for (const double length : stock.BoardLengths)
     longest = std::max(longest, stock.UsableBoardLength(length));
-  const bool stockSound = !stock.BoardLengths.empty() && stock.BoardLengths.size() <= MaxBoardLengths &&
-                          std::all_of(stock.BoardLengths.begin(), stock.BoardLengths.end(),
-                                      [](double l) { return std::isfinite(l) && l > 0 && l <= MaxStockMeasurement; }) &&
-                          std::isfinite(stock.Kerf) && stock.Kerf >= 0 && stock.Kerf <= MaxStockMeasurement &&
-                          std::isfinite(stock.BoardEndTrim) && stock.BoardEndTrim >= 0 &&
-                          stock.BoardEndTrim <= MaxStockMeasurement && std::isfinite(usable);
+  const bool stockSound =
+      !stock.BoardLengths.empty() && stock.BoardLengths.size() <= MaxBoardLengths &&
+      std::all_of(stock.BoardLengths.begin(), stock.BoardLengths.end(),
+                  [](double l) { return std::isfinite(l) && l > 0 && l <= MaxStockMeasurement; }) &&
+      std::isfinite(stock.Kerf) && stock.Kerf >= 0 && stock.Kerf <= MaxStockMeasurement &&
+      std::isfinite(stock.BoardEndTrim) && stock.BoardEndTrim >= 0 &&
+      stock.BoardEndTrim <= MaxStockMeasurement && std::isfinite(usable);
   // The frame parts to plan: by width, parts of one length one item.
   std::map<double, std::map<double, std::vector<int>>, std::greater<double>> byWidth;
   std::vector<int> selected;
@@ -1347,8 +1259,8 @@ TCutPlan MakeRipPlan(const std::vector<TShopPart> &parts, const TStock &stock,
       plan.Unplaced.push_back({index, part.Count});
     else if (part.Width <= CutPlanTolerance || part.Length <= CutPlanTolerance)
       plan.Unplaced.push_back({index, part.Count, TUnplacedWhy::TooSmall});
-    else if (stockSound && (part.Length > longest + CutPlanTolerance ||
-                            part.Width > usable + CutPlanTolerance))
+    else if (stockSound &&
+             (part.Length > longest + CutPlanTolerance || part.Width > usable + CutPlanTolerance))
       plan.Unplaced.push_back({index, part.Count});
     else
       selected.push_back(index);
