@@ -4,10 +4,7 @@
 
 #include "cutplan/UCutPlan.h"
 
-#include <CbcModel.hpp>
 #include <ClpSimplex.hpp>
-#include <CoinMessageHandler.hpp>
-#include <OsiClpSolverInterface.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -851,44 +848,20 @@ std::vector<TBoardPattern> SolveOverColumns(const TBoardProblem &problem,
   double longest = 0; // the dearest board's price
   for (size_t b = 0; b < problem.BoardLengths.size(); ++b)
     longest = std::max(longest, Price(problem, static_cast<int>(b)));
-  const int rows = static_cast<int>(problem.ItemLengths.size());
-  ClpSimplex lp;
-  lp.setLogLevel(0);
-  lp.resize(rows, 0);
-  for (int i = 0; i < rows; ++i) {
-    lp.setRowLower(i, problem.ItemCounts[i]);
-    lp.setRowUpper(i, COIN_DBL_MAX);
-  }
+  std::vector<const std::vector<int> *> counts;
+  std::vector<double> costs;
   for (const TColumn &column : columns) {
-    std::vector<int> index;
-    std::vector<double> elements;
-    for (int i = 0; i < rows; ++i)
-      if (column.Counts[i] > 0) {
-        index.push_back(i);
-        elements.push_back(column.Counts[i]);
-      }
-    lp.addColumn(static_cast<int>(index.size()), index.data(), elements.data(), 0.0, COIN_DBL_MAX,
-                 Price(problem, column.Board) / longest);
+    counts.push_back(&column.Counts);
+    costs.push_back(Price(problem, column.Board) / longest);
   }
-  OsiClpSolverInterface solver(&lp, false);
-  solver.messageHandler()->setLogLevel(0);
-  for (int j = 0; j < static_cast<int>(columns.size()); ++j)
-    solver.setInteger(j);
-  CbcModel model(solver);
-  model.setLogLevel(0);
-  model.messageHandler()->setLogLevel(0);
-  model.solver()->messageHandler()->setLogLevel(0);
-  model.setNumberThreads(0);
-  model.setMaximumNodes(200);
-  model.setCutoff(shorterThan / longest - 1e-6);
-  model.branchAndBound();
-  const double *x = model.bestSolution();
+  const std::optional<std::vector<int>> cover =
+      CoverByColumns(problem.ItemCounts, counts, costs, shorterThan / longest, {200, 1e-6});
   std::vector<TBoardPattern> plan;
-  if (!x)
+  if (!cover)
     return plan;
   std::vector<int> demand = problem.ItemCounts;
   for (size_t j = 0; j < columns.size(); ++j) {
-    const int copies = static_cast<int>(std::lround(x[j]));
+    const int copies = (*cover)[j];
     if (copies > 0)
       TakeColumn(columns[j], copies, demand, plan);
   }

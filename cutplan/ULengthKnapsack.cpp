@@ -1,5 +1,10 @@
 #include "cutplan/ULengthKnapsack.h"
 
+#include <CbcModel.hpp>
+#include <ClpSimplex.hpp>
+#include <CoinMessageHandler.hpp>
+#include <OsiClpSolverInterface.hpp>
+
 #include <algorithm>
 #include <cmath>
 
@@ -95,4 +100,52 @@ double TBoundedKnapsack::Best(int64_t c, std::vector<int> &counts, int64_t &weig
       weight += FPieces[p].Weight;
     }
   return value;
+}
+
+std::optional<std::vector<int>> CoverByColumns(const std::vector<int> &demand,
+                                               const std::vector<const std::vector<int> *> &counts,
+                                               const std::vector<double> &costs, double cutoff,
+                                               const TCoverSearch &search) {
+  const int rows = static_cast<int>(demand.size());
+  ClpSimplex lp;
+  lp.setLogLevel(0);
+  lp.resize(rows, 0);
+  for (int i = 0; i < rows; ++i) {
+    lp.setRowLower(i, demand[i]);
+    lp.setRowUpper(i, COIN_DBL_MAX);
+  }
+  for (size_t j = 0; j < counts.size(); ++j) {
+    std::vector<int> index;
+    std::vector<double> elements;
+    for (int i = 0; i < rows; ++i)
+      if ((*counts[j])[i] > 0) {
+        index.push_back(i);
+        elements.push_back((*counts[j])[i]);
+      }
+    lp.addColumn(static_cast<int>(index.size()), index.data(), elements.data(), 0.0, COIN_DBL_MAX,
+                 costs[j]);
+  }
+  OsiClpSolverInterface solver(&lp, false);
+  solver.messageHandler()->setLogLevel(0);
+  for (int j = 0; j < static_cast<int>(counts.size()); ++j)
+    solver.setInteger(j);
+  CbcModel model(solver);
+  model.setLogLevel(0);
+  model.messageHandler()->setLogLevel(0);
+  model.solver()->messageHandler()->setLogLevel(0);
+  model.setNumberThreads(0);
+  model.setMaximumNodes(search.MaxNodes);
+  if (search.NumberStrong >= 0)
+    model.setNumberStrong(search.NumberStrong);
+  if (search.NumberBeforeTrust >= 0)
+    model.setNumberBeforeTrust(search.NumberBeforeTrust);
+  model.setCutoff(cutoff - search.CutoffMargin);
+  model.branchAndBound();
+  const double *x = model.bestSolution();
+  if (!x)
+    return std::nullopt;
+  std::vector<int> copies(counts.size(), 0);
+  for (size_t j = 0; j < counts.size(); ++j)
+    copies[j] = static_cast<int>(std::lround(x[j]));
+  return copies;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // What the board planner and the rip planner share: lengths on an integer grid and the
@@ -52,3 +53,21 @@ private:
   std::vector<double> FBest;
   std::vector<bool> FTaken;
 };
+
+// How far CoverByColumns searches: CBC's node limit, its strong branching (negative: CBC's
+// own), and how far below the cutoff a plan must cost to count.
+struct TCoverSearch {
+  int MaxNodes;
+  double CutoffMargin;
+  int NumberStrong = -1;
+  int NumberBeforeTrust = -1;
+};
+
+// The cheapest whole number of copies of each column (its item counts, its cost) that
+// covers the demand, costing less than cutoff: branch and bound (COIN-OR CBC) within a
+// fixed number of nodes, so the answer does not depend on the machine's speed. The copies
+// per column, or none when it finds no such cover.
+std::optional<std::vector<int>> CoverByColumns(const std::vector<int> &demand,
+                                               const std::vector<const std::vector<int> *> &counts,
+                                               const std::vector<double> &costs, double cutoff,
+                                               const TCoverSearch &search);

@@ -5,10 +5,7 @@
 #include "cutplan/UBoardPlanner.h"
 #include "shop/UTakeOff.h"
 
-#include <CbcModel.hpp>
 #include <ClpSimplex.hpp>
-#include <CoinMessageHandler.hpp>
-#include <OsiClpSolverInterface.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -711,48 +708,22 @@ std::vector<TRipBoard> SolveOverColumns(const TRipProblem &problem, const TRipPr
                                         const std::vector<TRipColumn> &columns,
                                         double cheaperThan) {
   const double dearest = price.Dearest();
-  const int rows = static_cast<int>(problem.ItemLengths.size());
-  ClpSimplex lp;
-  lp.setLogLevel(0);
-  lp.resize(rows, 0);
-  for (int i = 0; i < rows; ++i) {
-    lp.setRowLower(i, problem.ItemCounts[i]);
-    lp.setRowUpper(i, COIN_DBL_MAX);
-  }
+  std::vector<const std::vector<int> *> counts;
+  std::vector<double> costs;
   for (const TRipColumn &column : columns) {
-    std::vector<int> index;
-    std::vector<double> elements;
-    for (int i = 0; i < rows; ++i)
-      if (column.Counts[i] > 0) {
-        index.push_back(i);
-        elements.push_back(column.Counts[i]);
-      }
-    lp.addColumn(static_cast<int>(index.size()), index.data(), elements.data(), 0.0, COIN_DBL_MAX,
-                 price(column.Board) / dearest);
+    counts.push_back(&column.Counts);
+    costs.push_back(price(column.Board) / dearest);
   }
-  OsiClpSolverInterface solver(&lp, false);
-  solver.messageHandler()->setLogLevel(0);
-  for (int j = 0; j < static_cast<int>(columns.size()); ++j)
-    solver.setInteger(j);
-  CbcModel model(solver);
-  model.setLogLevel(0);
-  model.messageHandler()->setLogLevel(0);
-  model.solver()->messageHandler()->setLogLevel(0);
-  model.setNumberThreads(0);
-  model.setMaximumNodes(300);
   // Few strong branchings: each copies the factorisation, which costs more than the
   // nodes it saves on these small programs.
-  model.setNumberStrong(2);
-  model.setNumberBeforeTrust(1);
-  model.setCutoff(cheaperThan / dearest - 1e-7);
-  model.branchAndBound();
-  const double *x = model.bestSolution();
+  const std::optional<std::vector<int>> cover =
+      CoverByColumns(problem.ItemCounts, counts, costs, cheaperThan / dearest, {300, 1e-7, 2, 1});
   std::vector<TRipBoard> plan;
-  if (!x)
+  if (!cover)
     return plan;
   std::vector<int> demand = problem.ItemCounts;
   for (size_t j = 0; j < columns.size(); ++j) {
-    const int copies = static_cast<int>(std::lround(x[j]));
+    const int copies = (*cover)[j];
     if (copies > 0)
       TakeColumn(columns[j], copies, demand, plan);
   }
