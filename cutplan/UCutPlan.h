@@ -47,6 +47,8 @@ struct TBoardPlan {
   int RipBoard = -1;
   double StockWidth = 0;
   double StripOffset = 0;
+  // Taken from the rack: the leftover's name; its length is the leftover's. Empty: bought.
+  std::string Leftover = {};
 };
 
 // An axis-parallel rectangle on a sheet: X across the sheet's width, Y along its length.
@@ -83,6 +85,19 @@ struct TSheetPlan {
   std::vector<TSawCut> SawCuts;    // the guillotine cuts in cutting order
   std::vector<TSheetRect> Offcuts; // usable pieces left over, largest first
   std::string Material = {};       // of every part on it; empty: the default stock
+  // Taken from the rack: the leftover's name; its size is the leftover's. Empty: bought.
+  std::string Leftover = {};
+};
+
+// An offcut of the plan worth keeping (at least the stock's KeepSheetOffcuts or
+// KeepBoardEnds): named as it will be on the rack. A sheet offcut is a rectangle of a
+// sheet; a board end is the end of a board (of a ripped board: its whole width).
+struct TKeptOffcut {
+  std::string Name; // "L4"
+  bool Sheet = true;
+  int Index = 0;    // into TCutPlan::Sheets or TCutPlan::Boards
+  TSheetRect Place; // on the sheet; a board end: X 0, Y its start, its width and length
+  std::string Material = {};
 };
 
 // What to buy of one stock.
@@ -116,6 +131,8 @@ struct TCutPlan {
   std::vector<TSheetPlan> Sheets;
   std::vector<TStockNeed> Needs; // boards by width descending then length, then sheets
   std::vector<TUnplacedPart> Unplaced;
+  // The offcuts worth keeping, sheets' first, each as it will go on the rack.
+  std::vector<TKeptOffcut> Kept = {};
   // What the plan buys equals the take-off's bound for every stock: no plan can buy fewer
   // boards or sheets.
   bool FewestPossible = false;

@@ -52,9 +52,24 @@ std::string LeftoversFileName(const std::string &dataFolder) {
   return IncludeTrailingPathDelimiter(dataFolder) + "Leftovers.txt";
 }
 
-std::vector<TLeftover> ParseLeftoversText(const std::string &text, const std::string &fileName,
-                                          std::vector<std::string> &messages) {
-  std::vector<TLeftover> rack;
+const TLeftover *TLeftoverRack::Find(const std::string &name) const {
+  for (const TLeftover &l : Leftovers)
+    if (l.Name == name)
+      return &l;
+  return nullptr;
+}
+
+const TCutMark *TLeftoverRack::CutOf(const std::string &from) const {
+  for (auto it = Cuts.rbegin(); it != Cuts.rend(); ++it)
+    if (it->From == from)
+      return &*it;
+  return nullptr;
+}
+
+TLeftoverRack ParseLeftoversText(const std::string &text, const std::string &fileName,
+                                 std::vector<std::string> &messages) {
+  TLeftoverRack result;
+  std::vector<TLeftover> &rack = result.Leftovers;
   std::set<std::string> names;
   int number = 0;
   bool full = false;
@@ -77,6 +92,16 @@ std::vector<TLeftover> ParseLeftoversText(const std::string &text, const std::st
       return true;
     }
     const std::vector<std::string> fields = SplitTabs(line);
+    if (fields.size() == 3 && fields[0] == "Cut") {
+      if (!UsableText(fields[1]) || !UsableText(fields[2])) {
+        refuse("a name is too long or has control characters");
+        return true;
+      }
+      if (result.Cuts.size() == MaxLeftovers)
+        result.Cuts.erase(result.Cuts.begin());
+      result.Cuts.push_back({fields[1], fields[2]});
+      return true;
+    }
     if (fields.size() != 7) {
       refuse("a leftover has 7 fields separated by tabs (name, kind, material, size, count, "
              "from, date), not " +
@@ -135,35 +160,42 @@ std::vector<TLeftover> ParseLeftoversText(const std::string &text, const std::st
     rack.push_back(std::move(leftover));
     return true;
   });
-  return rack;
+  return result;
 }
 
-std::vector<TLeftover> LoadLeftoversFile(const std::string &fileName,
-                                         std::vector<std::string> &messages) {
+TLeftoverRack LoadLeftoversFile(const std::string &fileName, std::vector<std::string> &messages) {
   const auto text = ReadWholeFileIfExists(fileName);
   if (!text)
     return {};
   return ParseLeftoversText(*text, fileName, messages);
 }
 
-std::string LeftoversText(const std::vector<TLeftover> &rack) {
+std::string LeftoversText(const TLeftoverRack &rack) {
   std::string text = "; Corvanta leftovers: name, kind, material, size, count, from, date\r\n";
-  for (const TLeftover &l : rack)
+  for (const TLeftover &l : rack.Leftovers)
     text += l.Name + '\t' + (l.Kind == TLeftoverKind::Sheet ? "Sheet" : "Board") + '\t' +
             l.Material + '\t' + StockSizeText(l.Width) + " x " + StockSizeText(l.Length) + '\t' +
             IntToStr(l.Count) + '\t' + l.From + '\t' + l.Date + "\r\n";
+  for (const TCutMark &cut : rack.Cuts)
+    text += "Cut\t" + cut.From + '\t' + cut.Date + "\r\n";
   return text;
 }
 
-void SaveLeftoversFile(const std::string &fileName, const std::vector<TLeftover> &rack) {
+void SaveLeftoversFile(const std::string &fileName, const TLeftoverRack &rack) {
   WriteFileAtomic(fileName, LeftoversText(rack));
 }
 
 std::string NextLeftoverName(const std::vector<TLeftover> &rack) {
+  return "L" + IntToStr(NextLeftoverNumber(rack));
+}
+
+long long NextLeftoverNumber(const std::vector<TLeftover> &rack) {
   long long highest = 0;
   for (const TLeftover &l : rack)
     if (l.Name.size() > 1 && l.Name[0] == 'L')
-      if (const auto n = TryParseInt(std::string_view(l.Name).substr(1)); n && *n > highest)
+      if (const auto n = TryParseInt(std::string_view(l.Name).substr(1)); n && *n > highest &&
+                                                                   *n < 1000000000000LL)
         highest = *n;
-  return "L" + IntToStr(highest + 1);
+  // A hand-made name of a huge number is not followed: the next would overflow.
+  return highest + 1;
 }

@@ -411,6 +411,28 @@ private:
         m.SheetCuts = "Strips";
       else
         Bad(key, value, "\"Free\" or \"Strips\"", kept);
+    } else if (k == "keepsheetoffcuts") {
+      bool beyond = false;
+      const auto size = value.empty() ? std::nullopt : SheetSize(value, beyond);
+      if (value.empty())
+        m.KeepSheetOffcuts.reset();
+      else if (beyond)
+        Beyond(key, value, "Nothing is kept.");
+      else if (!size)
+        Bad(key, value, "a size such as \"12 x 24\"", "Nothing is kept.");
+      else
+        m.KeepSheetOffcuts = std::pair{size->Width, size->Length};
+    } else if (k == "keepboardends") {
+      bool beyond = false;
+      const auto v = value.empty() ? std::nullopt : Measurement(value, &beyond);
+      if (value.empty())
+        m.KeepBoardEnds.reset();
+      else if (beyond)
+        Beyond(key, value, "Nothing is kept.");
+      else if (!v || !(*v > 0))
+        Bad(key, value, "a measurement above 0", "Nothing is kept.");
+      else
+        m.KeepBoardEnds = *v;
     } else {
       Say("the key " + QuotedValue(key) + " is unknown in a [Material] section; it is skipped.");
     }
@@ -515,6 +537,12 @@ std::string MaterialsText(const TMaterials &materials) {
       text += std::string("SheetGrain=") + (m.SheetGrainAlongLength ? "Length" : "None") + "\r\n";
       text += "SheetCuts=" + m.SheetCuts + "\r\n";
     }
+    // Only when given, so files without them are written as they always were.
+    if (m.KeepBoardEnds)
+      text += "KeepBoardEnds=" + SizeText(*m.KeepBoardEnds) + "\r\n";
+    if (m.KeepSheetOffcuts)
+      text += "KeepSheetOffcuts=" + SizeText(m.KeepSheetOffcuts->first) + " x " +
+              SizeText(m.KeepSheetOffcuts->second) + "\r\n";
   }
   for (const TStyleMaterials &entry : materials.Styles)
     text += "\r\n[Style]\r\nName=" + entry.Style + "\r\nFrame=" + entry.Frame +
@@ -608,6 +636,8 @@ TStock StockOfMaterial(const TStock &defaults, const TMaterials &materials,
     stock.Kerf = *materials.Kerf;
   if (!material)
     return stock;
+  stock.KeepSheetOffcuts = material->KeepSheetOffcuts;
+  stock.KeepBoardEnds = material->KeepBoardEnds;
   if (material->Kind == TMaterialKind::Lumber) {
     stock.BoardLengths = material->BoardLengths;
     stock.BoardEndTrim = material->BoardEndTrim;

@@ -26,6 +26,7 @@
 //   BoardEndTrim=1/2
 //   Price=4.25             ; optional
 //   PriceUnit=Board        ; Board or BoardFoot
+//   KeepBoardEnds=18       ; optional: board ends this long or longer go on the rack
 //
 //   [Material]
 //   Name=1/4 Maple Ply
@@ -37,6 +38,7 @@
 //   SheetGrain=Length      ; Length or None
 //   SheetCuts=             ; "Free" (any guillotine plan) or "Strips" (rip, crosscut, trim);
 //                          ; empty: as "Stock.txt" says
+//   KeepSheetOffcuts=12 x 24   ; optional: offcuts this large (either way round) are kept
 //
 //   [Style]
 //   Name=5 Piece Shaker
@@ -81,6 +83,10 @@ struct TMaterial {
   double SheetEdgeTrim = 0.25;
   bool SheetGrainAlongLength = true;
   std::string SheetCuts; // "Free", "Strips", or empty: as the default stock cuts
+  // The least offcut worth keeping on the rack, as TStock's; the material's own, not the
+  // default stock's. None: nothing of it is kept.
+  std::optional<std::pair<double, double>> KeepSheetOffcuts = std::nullopt; // sheet goods
+  std::optional<double> KeepBoardEnds = std::nullopt;                      // lumber
 };
 
 struct TStyleMaterials {

@@ -6,6 +6,7 @@
 #include "platform/UText.h"
 #include "store/UNameValueList.h"
 
+#include <cmath>
 #include <functional>
 #include <optional>
 
@@ -154,6 +155,22 @@ TStock ParseStockText(const std::string &text, const std::string &fileName,
                          (i == 1 ? "100 lengths of at most 100000" : "100000") +
                          ". The default " + Quoted(key.Default) + " is used.");
   }
+  auto unusable = [&](const std::string &value, const char *key, const char *needed) {
+    messages.push_back("Stock file " + Quoted(fileName) + ": the value " + Quoted(value) +
+                       " of " + Quoted(key) + " is not " + needed + ". Nothing is kept.");
+  };
+  if (const std::string keep = TrimBlanks(list.Value("KeepSheetOffcuts")); !keep.empty()) {
+    stock.KeepSheetOffcuts = ReadStockSize(keep);
+    if (!stock.KeepSheetOffcuts)
+      unusable(keep, "KeepSheetOffcuts", "a size such as \"12 x 24\"");
+  }
+  if (const std::string keep = TrimBlanks(list.Value("KeepBoardEnds")); !keep.empty()) {
+    const auto length = Measurement(keep);
+    if (length && *length > 0 && *length <= MaxStockMeasurement)
+      stock.KeepBoardEnds = length;
+    else
+      unusable(keep, "KeepBoardEnds", "a measurement above 0");
+  }
   if (const std::string cuts = TrimBlanks(list.Value(SheetCutsKey.Key)); cuts == "Strips")
     stock.SheetCuts = TSheetCuts::Strips;
   else if (!cuts.empty() && cuts != "Free")
@@ -161,4 +178,18 @@ TStock ParseStockText(const std::string &text, const std::string &fileName,
                        Quoted(SheetCutsKey.Key) + " is not \"Free\" or \"Strips\". The default " +
                        Quoted(SheetCutsKey.Default) + " is used.");
   return stock;
+}
+
+std::optional<std::pair<double, double>> ReadStockSize(const std::string &text) {
+  const size_t x = text.find_first_of("xX");
+  if (x == std::string::npos)
+    return std::nullopt;
+  const auto width = Measurement(TrimBlanks(text.substr(0, x)));
+  const auto length = Measurement(TrimBlanks(text.substr(x + 1)));
+  auto usable = [](const std::optional<double> &v) {
+    return v && std::isfinite(*v) && *v > 0 && *v <= MaxStockMeasurement;
+  };
+  if (!usable(width) || !usable(length))
+    return std::nullopt;
+  return std::pair{*width, *length};
 }

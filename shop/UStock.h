@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The stock a shop buys: the file "Stock.txt" in the data folder, "Key=Value" lines as in
@@ -28,6 +30,11 @@ struct TStock {
   double SheetEdgeTrim = 0.25;       // cut off each edge of a sheet before use
   bool SheetGrainAlongLength = true; // "SheetGrain=Length"; false for "None"
   TSheetCuts SheetCuts = TSheetCuts::Free; // "SheetCuts=Free" or "Strips"
+  // The least offcut worth keeping on the rack: a sheet offcut of at least this size either
+  // way round ("KeepSheetOffcuts=12 x 24"), a board end at least this long
+  // ("KeepBoardEnds=18"). None: nothing is kept.
+  std::optional<std::pair<double, double>> KeepSheetOffcuts = std::nullopt;
+  std::optional<double> KeepBoardEnds = std::nullopt;
 
   // What is left of a board of the given length, and of a sheet, once trimmed; 0 or less
   // when the trims take it all.
@@ -56,10 +63,15 @@ bool CreateStockFileIfMissing(const std::string &fileName);
 // must be above 0, the kerf and the trims 0 or more, none above MaxStockMeasurement, and
 // BoardLengths at most MaxBoardLengths items; SheetGrain is "Length" or "None";
 // SheetCuts is "Free" or "Strips", and only a damaged value of it has a message: files
-// written before it was a key lack it and plan as before.
+// written before it was a key lack it and plan as before. KeepSheetOffcuts ("12 x 24") and
+// KeepBoardEnds ("18") are optional the same way: a damaged value is said and nothing kept.
 // Throws EFileError only when the file is there but cannot be read.
 TStock LoadStockFile(const std::string &fileName, std::vector<std::string> &messages);
 // The same for the file's text, split into lines as the file is; fileName names the
 // file in the messages.
 TStock ParseStockText(const std::string &text, const std::string &fileName,
                       std::vector<std::string> &messages);
+
+// "12 x 24" (or "12x24", "12 X 24"): two measurements above 0 and within
+// MaxStockMeasurement; nothing when the text is not such a size.
+std::optional<std::pair<double, double>> ReadStockSize(const std::string &text);

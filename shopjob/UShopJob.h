@@ -4,6 +4,7 @@
 #include "cutplan/UPlanCache.h"
 #include "door/UDoorCalc.h"
 #include "platform/UStringGrid.h"
+#include "shop/ULeftovers.h"
 #include "shop/UMaterials.h"
 #include "shop/UPartLabels.h"
 #include "shop/UShopParts.h"
@@ -41,6 +42,8 @@ struct TShopJobFiles {
   std::string FinishListFile;
   TShopJobFile Stock;
   TShopJobFile Materials;
+  // The rack, "Leftovers.txt": its leftovers are planned first. No name: no rack.
+  TShopJobFile Leftovers = {};
 };
 
 // A plan the validator refused: it is never handed out. One text per fault.
@@ -83,6 +86,13 @@ public:
   // EFileError when a named file is missing or cannot be read.
   const TMaterials &Materials();
   const TStock &Stock();
+  // The rack in force, read anew only when the file changed (a missing rack is empty). A
+  // named rack that is missing is empty too: cutting a job makes it.
+  const TLeftoverRack &Rack();
+  // Writes the rack atomically, as cutting a job or its Undo does; the plan of the current
+  // parts is made again with it. Throws EFileError when it cannot be written (the old
+  // file stays).
+  void SaveRack(const TLeftoverRack &rack);
   // The messages of the files read since the last call (each value that cannot be used,
   // a data folder file that cannot be read), in the order read; a file read again only
   // when it changed, so a message is said once for each content of its file.
@@ -165,11 +175,12 @@ private:
   const TMaterials *StyleMaterials();
 
   TShopJobFiles FFiles;
-  TReadFile FMaterialsRead, FStockRead;
+  TReadFile FMaterialsRead, FStockRead, FRackRead;
   unsigned long long FReads = 0; // files read so far: a result of older ones is made again
   TMaterials FMaterials;
   TStock FFileStock; // as the stock file says
   TStock FStock;     // with the shop's kerf
+  TLeftoverRack FRack;
   std::vector<std::string> FMessages;
   TShopPartList FPartList;
   // What the doors of the price list come to, in cents, for the margin; none without doors.

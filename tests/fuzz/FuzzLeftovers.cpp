@@ -6,6 +6,7 @@
 #include "tests/fuzz/FuzzSupport.h"
 
 #include "shop/ULeftovers.h"
+#include "shop/UMaterials.h"
 
 #include <cmath>
 #include <set>
@@ -16,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   FuzzWriteFile(path, text);
 
   std::vector<std::string> messages, fileMessages;
-  const std::vector<TLeftover> rack = ParseLeftoversText(text, path, messages);
+  const TLeftoverRack rack = ParseLeftoversText(text, path, messages);
   FuzzCheck(LoadLeftoversFile(path, fileMessages) == rack && messages == fileMessages,
             "the file and text readers agree");
   size_t lines = 1;
@@ -28,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
   const std::string written = LeftoversText(rack);
   std::set<std::string> names;
-  for (const TLeftover &l : rack) {
+  for (const TLeftover &l : rack.Leftovers) {
     FuzzCheck(!l.Name.empty() && names.insert(l.Name).second, "names are unique", written);
     FuzzCheck(std::isfinite(l.Width) && l.Width > 0 && std::isfinite(l.Length) && l.Length > 0,
               "sizes are above 0", written);
@@ -38,13 +39,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         FuzzCheck(static_cast<unsigned char>(c) >= 0x20 && c != 0x7f, "no control characters",
                   written);
   }
-  FuzzCheck(rack.size() <= MaxLeftovers, "the rack is bounded", written);
+  FuzzCheck(rack.Leftovers.size() <= MaxLeftovers && rack.Cuts.size() <= MaxLeftovers, "the rack is bounded", written);
+
+  for (const TCutMark &cut : rack.Cuts)
+    for (const std::string *t : {&cut.From, &cut.Date})
+      for (const char c : *t)
+        FuzzCheck(static_cast<unsigned char>(c) >= 0x20 && c != 0x7f, "no control characters",
+                  written);
 
   // Sizes written with an exponent are no measurement texts.
-  if (written.find('E') != std::string::npos || written.find('e') != std::string::npos)
-    return 0;
+  for (const TLeftover &l : rack.Leftovers)
+    for (const double size : {l.Width, l.Length})
+      if (StockSizeText(size).find_first_of("eE") != std::string::npos)
+        return 0;
   std::vector<std::string> againMessages;
-  const std::vector<TLeftover> again = ParseLeftoversText(written, path, againMessages);
+  const TLeftoverRack again = ParseLeftoversText(written, path, againMessages);
   FuzzCheck(againMessages.empty(), "the rack's own text reads without a message", written);
   FuzzCheck(LeftoversText(again) == written, "the rack's own text reads back the same", written);
   return 0;

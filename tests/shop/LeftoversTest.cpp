@@ -15,10 +15,12 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(LeftoversTest, TheRackReadsBackAsWrittenAndNamesTheNextLeftover) {
-  const std::vector<TLeftover> rack = {
+  TLeftoverRack rack;
+  rack.Leftovers = {
       {"L4", TLeftoverKind::Sheet, "3/4 MDF", 23.5, 47.75, 1, "Smith Kitchen", "2026-12-17"},
       {"L7", TLeftoverKind::Board, "", 2.25, 30.0078125, 2, "", ""},
       {"Top shelf", TLeftoverKind::Sheet, "Bl\xc3\xa5 Ply", 0.3, 96, 10000, "", ""}};
+  rack.Cuts = {{"Smith Kitchen", "2026-12-17"}, {"/jobs/Jones.doorlist", "2026-12-18"}};
   const std::string text = LeftoversText(rack);
   EXPECT_NE(text.find("L4\tSheet\t3/4 MDF\t23 1/2 x 47 3/4\t1\tSmith Kitchen\t2026-12-17\r\n"),
             std::string::npos)
@@ -26,7 +28,12 @@ TEST(LeftoversTest, TheRackReadsBackAsWrittenAndNamesTheNextLeftover) {
   std::vector<std::string> messages;
   EXPECT_EQ(ParseLeftoversText(text, "Leftovers.txt", messages), rack);
   EXPECT_TRUE(messages.empty());
-  EXPECT_EQ(NextLeftoverName(rack), "L8");
+  EXPECT_NE(text.find("Cut\t/jobs/Jones.doorlist\t2026-12-18\r\n"), std::string::npos) << text;
+  EXPECT_EQ(rack.CutOf("Smith Kitchen")->Date, "2026-12-17");
+  EXPECT_EQ(rack.CutOf("Jones"), nullptr);
+  EXPECT_EQ(NextLeftoverName(rack.Leftovers), "L8");
+  EXPECT_EQ(NextLeftoverName({{"L999999999999999999", TLeftoverKind::Sheet, "", 1, 1, 1, "", ""}}),
+            "L1");
   EXPECT_EQ(NextLeftoverName({}), "L1");
 }
 
@@ -52,7 +59,8 @@ TEST(LeftoversTest, EachUnusableLineIsSaidOnceAndSkippedTheRestKept) {
   for (const TCase &c : cases)
     text += std::string(c.Line) + "\r\n";
   std::vector<std::string> messages;
-  const std::vector<TLeftover> rack = ParseLeftoversText(text, "/data/Leftovers.txt", messages);
+  const std::vector<TLeftover> rack =
+      ParseLeftoversText(text, "/data/Leftovers.txt", messages).Leftovers;
   ASSERT_EQ(rack.size(), 2u);
   EXPECT_EQ(rack[1].Kind, TLeftoverKind::Board);
   EXPECT_EQ(rack[1].Length, 30);
@@ -74,10 +82,10 @@ TEST(LeftoversTest, ARackWrittenWhileTheProgramIsKilledIsTheOldOrTheNew) {
       fs::temp_directory_path() / ("corvanta-rack-" + std::to_string(::getpid()));
   fs::create_directories(folder);
   const std::string file = (folder / "Leftovers.txt").string();
-  const std::vector<TLeftover> old = {{"L1", TLeftoverKind::Sheet, "Ply", 24, 48, 1, "", ""}};
-  std::vector<TLeftover> fresh;
+  const TLeftoverRack old = {{{"L1", TLeftoverKind::Sheet, "Ply", 24, 48, 1, "", ""}}, {}};
+  TLeftoverRack fresh;
   for (int i = 0; i < 1500; ++i)
-    fresh.push_back({"L" + std::to_string(i + 1), TLeftoverKind::Board, "Maple 4/4", 2.25, 18.0 + i,
+    fresh.Leftovers.push_back({"L" + std::to_string(i + 1), TLeftoverKind::Board, "Maple 4/4", 2.25, 18.0 + i,
                      1 + i % 7, "Smith Kitchen", "2026-12-17"});
   SaveLeftoversFile(file, old);
   for (int round = 0; round < 5; ++round) {
