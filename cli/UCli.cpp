@@ -26,6 +26,7 @@
 #include "shop/UStock.h"
 #include "shop/UTakeOff.h"
 #include "shopjob/UShopJob.h"
+#include "cutplan/ULeftoverPlan.h"
 #include "store/UDoorStyleFiles.h"
 #include "store/UFinishList.h"
 #include "store/USettings.h"
@@ -49,7 +50,7 @@ namespace {
 
 const char *const ProgramName = "corvanta-cli";
 
-enum class TListChoice { Door, Cut, Price, Parts, Materials, Boards, Sheets };
+enum class TListChoice { Door, Cut, Price, Parts, Materials, Boards, Sheets, Leftovers };
 
 struct TCliOptions {
   bool Help = false;
@@ -68,6 +69,9 @@ struct TCliOptions {
   std::optional<std::string> StockFile;     // in place of the data folder's stock file
   std::optional<std::string> MaterialsFile; // in place of the data folder's materials file
   std::optional<std::string> PlanPdf;       // the cutting plans drawn, as a PDF file
+  std::optional<std::string> LeftoversFile; // in place of the data folder's rack
+  bool CutJob = false;                      // the rack takes the plan's leftovers and offcuts
+  bool CutAgain = false;                    // even when the job was cut before
 };
 
 // A usage mistake: the message says what was wrong with the command line.
@@ -122,9 +126,12 @@ TCliOptions ParseArgs(const std::vector<std::string> &args) {
         options.List = TListChoice::Boards;
       else if (list == "sheets")
         options.List = TListChoice::Sheets;
+      else if (list == "leftovers")
+        options.List = TListChoice::Leftovers;
       else
         throw TUsageError{
-            "--list must be door, cut, price, parts, materials, boards or sheets, not \"" + list +
+            "--list must be door, cut, price, parts, materials, boards, sheets or leftovers, "
+            "not \"" + list +
             "\""};
     } else if (arg == "-o" || arg == "--output") {
       options.OutputFile = value();
@@ -157,6 +164,14 @@ TCliOptions ParseArgs(const std::vector<std::string> &args) {
       options.PlanPdf = value();
       if (options.PlanPdf->empty())
         throw TUsageError{"--plan-pdf needs a file name"};
+    } else if (arg == "--leftovers") {
+      options.LeftoversFile = value();
+      if (options.LeftoversFile->empty())
+        throw TUsageError{"--leftovers needs a file name"};
+    } else if (arg == "--cut-job") {
+      options.CutJob = true;
+    } else if (arg == "--cut-again") {
+      options.CutJob = options.CutAgain = true;
     } else if (arg == "--all") {
       options.AllBase = value();
       if (options.AllBase->empty())
@@ -175,6 +190,8 @@ TCliOptions ParseArgs(const std::vector<std::string> &args) {
     throw TUsageError{"--all cannot be combined with --list or -o"};
   if (options.LabelsPdf && (options.List || options.OutputFile || options.AllBase))
     throw TUsageError{"--labels-pdf cannot be combined with --list, -o or --all"};
+  if (options.CutJob && (options.LabelsPdf || options.AllBase))
+    throw TUsageError{"--cut-job cannot be combined with --labels-pdf or --all"};
   if ((options.LabelSheet || options.LabelOutlines) && !options.LabelsPdf)
     throw TUsageError{"--label-sheet and --label-outlines go with --labels-pdf"};
   if (options.PartsFile) {
@@ -184,14 +201,35 @@ TCliOptions ParseArgs(const std::vector<std::string> &args) {
       throw TUsageError{"--all needs a door list, not --parts"};
     if (options.List != TListChoice::Parts && options.List != TListChoice::Materials &&
         options.List != TListChoice::Boards && options.List != TListChoice::Sheets &&
-        !(options.PlanPdf && !options.List))
-      throw TUsageError{"--parts needs --list parts, materials, boards or sheets, or --plan-pdf"};
+        options.List != TListChoice::Leftovers && !(options.PlanPdf && !options.List) &&
+        !(options.CutJob && !options.List))
+      throw TUsageError{
+          "--parts needs --list parts, materials, boards, sheets or leftovers, --plan-pdf or "
+          "--cut-job"};
     return options;
   }
   if (!doorList)
     throw TUsageError{"no door list given"};
   options.DoorList = *doorList;
   return options;
+}
+
+// A file's absolute path, its folders' links followed where they exist.
+std::string AbsolutePathOf(const std::string &fileName) {
+  std::error_code error;
+  const std::filesystem::path path = std::filesystem::weakly_canonical(fileName, error);
+  return error ? fileName : path.string();
+}
+
+// The rack as a list: one line per leftover, sizes in the lists' units.
+void FillRackGrid(TStringGrid &grid, const TLeftoverRack &rack, std::optional<Units> units) {
+  TPlanList list;
+  list.Titles = {"Name", "Kind", "Material", "Width", "Length", "Count", "From", "Date"};
+  for (const TLeftover &l : rack.Leftovers)
+    list.Lines.push_back({l.Name, l.Kind == TLeftoverKind::Sheet ? "Sheet" : "Board", l.Material,
+                          ShopSizeText(l.Width, false, units), ShopSizeText(l.Length, false, units),
+                          std::to_string(l.Count), l.From, l.Date});
+  FillPlanListGrid(grid, list);
 }
 
 // A line on standard error beside the error list, while the lists are still written.
@@ -419,10 +457,11 @@ std::string CliUsage() {
   return "Usage:\n"
          "  corvanta-cli [--data-folder DIR] [--units fractions|decimal]\n"
          "               [--smallest-fraction 16|32|64|128] [--stock FILE]\n"
-         "               [--materials FILE]\n"
-         "               [--list door|cut|price|parts|materials|boards|sheets] [-o FILE]\n"
+         "               [--materials FILE] [--leftovers FILE] [--cut-job|--cut-again]\n"
+         "               [--list door|cut|price|parts|materials|boards|sheets|leftovers]\n"
+         "               [-o FILE]\n"
          "               DOORLIST\n"
-         "  corvanta-cli [the same options] --list parts|materials|boards|sheets\n"
+         "  corvanta-cli [the same options] --list parts|materials|boards|sheets|leftovers\n"
          "               --parts PARTS.csv\n"
          "  corvanta-cli [the same options] --plan-pdf FILE.pdf DOORLIST|--parts PARTS.csv\n"
          "  corvanta-cli [the same options without --list and -o] --all BASE DOORLIST\n"
@@ -448,6 +487,16 @@ std::string CliUsage() {
          "                      boards numbered from 1, Position from the board's start\n"
          "  --list sheets       the cutting plan of the panels: one line per part cut,\n"
          "                      sheets numbered from 1, X across the sheet, Y along it\n"
+         "  --list leftovers    the rack once the job is cut: the leftovers the plan does\n"
+         "                      not take, then the offcuts it keeps (Name, Kind, Material,\n"
+         "                      Width, Length, Count, From, Date)\n"
+         "  --leftovers FILE    the rack to plan with, in place of the data folder's\n"
+         "                      \"Leftovers.txt\": its leftovers are planned first, where\n"
+         "                      that buys less; the take-off gains \"From Leftovers\"\n"
+         "  --cut-job           cut the job: once its lists are written, the leftovers the\n"
+         "                      plan takes come off the rack and the offcuts it keeps go on\n"
+         "                      it (said on standard error); a job cut before is refused\n"
+         "  --cut-again         the same, for a job cut before\n"
          "  --parts PARTS.csv   plan a part list in the combined part list's CSV form in\n"
          "                      place of a door list (any part but Panel and Glass is a\n"
          "                      frame part; an optional last Material column names each\n"
@@ -545,7 +594,8 @@ int RunCli(const std::vector<std::string> &args, std::FILE *out, std::FILE *err)
         outputs.push_back(name);
     std::vector<std::string> inputs{stockFileName,
                                     options.MaterialsFile.value_or(MaterialsFileName(dataFolder)),
-                                    finishListFileName, SettingsFileName(dataFolder)};
+                                    finishListFileName, SettingsFileName(dataFolder),
+                                    options.LeftoversFile.value_or(LeftoversFileName(dataFolder))};
     if (options.PartsFile)
       inputs.push_back(*options.PartsFile);
     else
@@ -563,14 +613,22 @@ int RunCli(const std::vector<std::string> &args, std::FILE *out, std::FILE *err)
   // lists are those of "Stock.txt" alone.
   const std::string materialsFileName =
       options.MaterialsFile.value_or(MaterialsFileName(dataFolder));
+  const std::string rackFileName = options.LeftoversFile.value_or(LeftoversFileName(dataFolder));
   TShopJob job({styleFolder,
                 finishListFileName,
                 {stockFileName, options.StockFile.has_value()},
-                {materialsFileName, options.MaterialsFile.has_value()}});
+                {materialsFileName, options.MaterialsFile.has_value()},
+                {rackFileName, options.LeftoversFile.has_value()}});
   try {
     job.Materials();
   } catch (const std::exception &error) {
     Fail(err, materialsFileName, error.what());
+    return CliExitFailed;
+  }
+  try {
+    job.Rack();
+  } catch (const std::exception &error) {
+    Fail(err, rackFileName, error.what());
     return CliExitFailed;
   }
   WarnEach(err, job.TakeMessages());
@@ -637,9 +695,13 @@ int RunCli(const std::vector<std::string> &args, std::FILE *out, std::FILE *err)
   bool partsLeftOut = false;
   TStringGrid shopGrid;
   const bool planList = options.List == TListChoice::Boards || options.List == TListChoice::Sheets;
+  // The job as its document names it, the same for every run on it.
+  const std::string jobName = AbsolutePathOf(options.PartsFile.value_or(options.DoorList));
+  std::optional<TRackChange> cut;
   if (options.List == TListChoice::Parts)
     job.FillPartList(shopGrid, options.UnitsChoice);
-  if (options.List == TListChoice::Materials || planList || options.PlanPdf) {
+  if (options.List == TListChoice::Materials || planList || options.PlanPdf || options.CutJob ||
+      options.List == TListChoice::Leftovers) {
     const std::optional<std::shared_ptr<const TCutPlan>> plan = PlanJob(job, err);
     if (!plan)
       return CliExitFailed;
@@ -655,6 +717,25 @@ int RunCli(const std::vector<std::string> &args, std::FILE *out, std::FILE *err)
                                      ? job.BoardList(**plan, options.UnitsChoice)
                                      : job.SheetList(**plan, options.UnitsChoice));
     }
+    // What the rack holds once the job is cut, and whether it may be.
+    TRackChange change = CutJobChange(**plan, job.Rack(), jobName, RackDateToday());
+    if (options.List == TListChoice::Leftovers)
+      FillRackGrid(shopGrid, change.After, options.UnitsChoice);
+    if (options.CutJob) {
+      for (const std::string &stale : change.Stale)
+        std::fprintf(err, "%s: %s\n", ProgramName, stale.c_str());
+      if (!change.Stale.empty()) {
+        Fail(err, rackFileName, "the job was not cut; the rack is as it was.");
+        return CliExitFailed;
+      }
+      if (change.CutBefore && !options.CutAgain) {
+        Fail(err, rackFileName,
+             "the job " + Quoted(jobName) + " was cut on " + change.CutBefore->Date +
+                 " already; the rack is as it was (--cut-again cuts it once more).");
+        return CliExitFailed;
+      }
+      cut = std::move(change);
+    }
     // The drawings first: when they cannot be written, no list is either.
     if (options.PlanPdf) {
       const std::string document =
@@ -666,8 +747,9 @@ int RunCli(const std::vector<std::string> &args, std::FILE *out, std::FILE *err)
       }
     }
   }
-  // With --plan-pdf alone the drawings are all that is asked for.
-  const bool writeList = !options.PlanPdf || options.List || options.OutputFile || options.AllBase;
+  // With --plan-pdf or --cut-job alone the drawings or the cut are all that is asked for.
+  const bool writeList = (!options.PlanPdf && !options.CutJob) || options.List ||
+                         options.OutputFile || options.AllBase;
 
   try {
     if (options.AllBase) {
@@ -688,6 +770,18 @@ int RunCli(const std::vector<std::string> &args, std::FILE *out, std::FILE *err)
   } catch (const std::exception &error) {
     Fail(err, options.AllBase ? *options.AllBase : options.OutputFile.value_or(""), error.what());
     return CliExitFailed;
+  }
+
+  // The rack last, once every list is written.
+  if (cut) {
+    try {
+      job.SaveRack(cut->After);
+    } catch (const std::exception &error) {
+      Fail(err, rackFileName, error.what());
+      return CliExitFailed;
+    }
+    for (const std::string &line : RackChangeLines(*cut, options.UnitsChoice))
+      std::fprintf(err, "%s: %s\n", ProgramName, line.c_str());
   }
 
   std::fputs(errors.c_str(), err);

@@ -40,6 +40,26 @@ BoardListLines(const TCutPlan &plan, std::optional<Units> units, const TMaterial
                                            : std::string());
       }
     }
+    // A board end kept for the rack ("Offcut L7"), at its place along the board.
+    for (const TKeptOffcut &kept : plan.Kept) {
+      if (kept.Sheet || kept.Index != static_cast<int>(b))
+        continue;
+      std::vector<std::string> line{std::to_string(numbers[b].Board + 1),
+                                    ShopSizeText(board.RipBoard >= 0 ? board.StockWidth
+                                                                     : board.Width,
+                                                 false, units),
+                                    ShopSizeText(board.Length, true, units),
+                                    ShopSizeText(kept.Place.Y, true, units),
+                                    ShopSizeText(kept.Place.Length, true, units),
+                                    "Offcut " + kept.Name,
+                                    ""};
+      if (materials) {
+        line.push_back(board.Material);
+        line.push_back(MaterialThicknessText(*materials, board.Material, units, false));
+        line.push_back("");
+      }
+      lines.push_back(std::move(line));
+    }
     // After a ripped board's last strip, the width it leaves unused: an offcut the board's
     // length ("Offcut 2 1/4 x 96"), at its place across the board.
     const bool lastStrip = board.RipBoard >= 0 && (b + 1 == plan.Boards.size() ||
@@ -94,6 +114,20 @@ SheetListLines(const TCutPlan &plan, std::optional<Units> units, const TMaterial
            ShopSizeText(cut.Place.Y, true, units), ShopSizeText(cut.Place.Width, true, units),
            ShopSizeText(cut.Place.Length, true, units), std::string(ShopPartKindText(part.Kind)),
            ShopPartDoorsText(part)});
+      if (materials) {
+        lines.back().push_back(sheet.Material);
+        lines.back().push_back(MaterialThicknessText(*materials, sheet.Material, units, true));
+      }
+    }
+    // The offcuts kept for the rack, under their names ("Offcut L4").
+    for (const TKeptOffcut &kept : plan.Kept) {
+      if (!kept.Sheet || kept.Index != static_cast<int>(s))
+        continue;
+      lines.push_back(
+          {std::to_string(s + 1), ShopSizeText(sheet.Width, true, units),
+           ShopSizeText(sheet.Length, true, units), ShopSizeText(kept.Place.X, true, units),
+           ShopSizeText(kept.Place.Y, true, units), ShopSizeText(kept.Place.Width, true, units),
+           ShopSizeText(kept.Place.Length, true, units), "Offcut " + kept.Name, ""});
       if (materials) {
         lines.back().push_back(sheet.Material);
         lines.back().push_back(MaterialThicknessText(*materials, sheet.Material, units, true));

@@ -4,6 +4,7 @@
 #include "shop/ULeftovers.h"
 #include "shop/UMaterials.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,3 +60,41 @@ std::vector<std::string> RackChangeLines(const TRackChange &change, std::optiona
 
 // Today in the rack's form, "2026-12-17" (local time).
 std::string RackDateToday();
+
+// Planning with the rack. The leftovers of one material (of both kinds).
+std::vector<TLeftover> LeftoversOf(const std::vector<TLeftover> &rack, const std::string &material);
+
+// One material's parts planned with its leftovers first: the leftover sheets, the largest
+// first, each filled by quick guillotine and strip fillings (the best filled of its copies
+// kept), the leftover boards, the longest first, each holding the most length of the parts
+// of its width that are left; then the rest planned as ever (plan). Each kind, boards and
+// sheets, keeps this plan only when it buys less than plan(parts) alone (the cost, then the
+// area or length; on the same, fewer and larger offcuts worth keeping), so the rack never
+// makes a plan buy more. stock is the material's: its trims, kerf, grain and cuts are
+// those of its leftovers. Leftovers of ripped lumber are not planned from.
+TCutPlan PlanLeftoversFirst(const std::vector<TShopPart> &parts,
+                            const std::vector<TLeftover> &leftovers, const TStock &stock,
+                            const TMaterial *material, const TPlanControl &control,
+                            const std::function<TCutPlan(const std::vector<TShopPart> &,
+                                                         const TPlanControl &)> &plan);
+
+// The validator's side: every board and sheet taken from the rack checked as a plan of its
+// own on its own size with its material's trims, kerf and grain; each one on the rack, of
+// its material, kind and size, and no name used more often than the rack has it. bought
+// is the plan without them, its parts' counts less what they hold, for the validator of
+// bought stock.
+std::vector<std::string> ValidateLeftoverPieces(const TCutPlan &plan, const TStock &defaults,
+                                                const std::vector<TLeftover> &rack,
+                                                TCutPlan &bought);
+
+// The take-off with a rack: a last column "From Leftovers" with what the plan takes from
+// the rack on each line ("2 of 23 1/2 x 47 3/4; 1 of 31 x 96"; none while the plan is made),
+// and each "Buy at Least" of stock the rack holds leftovers of lowered by their number (a
+// leftover no larger than the stock stands in for one board or sheet at most; a larger one
+// for any number), so it stays a true bound on what must be bought. materialCol: the
+// column naming each line's material, or -1 when the take-off has none (the default stock).
+// Nothing changes without leftovers on the rack.
+void AddLeftoversToTakeOff(TStringGrid &grid, const TCutPlan *plan,
+                           const std::vector<TLeftover> &rack, const TStock &defaults,
+                           const TMaterials &materials, std::optional<Units> units,
+                           int materialCol);

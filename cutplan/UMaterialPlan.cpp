@@ -1,5 +1,7 @@
 #include "cutplan/UMaterialPlan.h"
 
+#include "cutplan/ULeftoverPlan.h"
+
 #include "cutplan/URipPlanner.h"
 #include "cutplan/USheetPlanner.h"
 #include "measure/UMeasure.h"
@@ -501,12 +503,18 @@ std::vector<std::string> PlannedMaterials(const std::vector<TShopPart> &parts,
   return order;
 }
 
-TCutPlan MakeMaterialCutPlan(const std::vector<TShopPart> &parts, const TStock &defaults,
-                             const TMaterials &materials, const TPlanControl &control) {
+namespace {
+
+TCutPlan PlanByMaterial(const std::vector<TShopPart> &parts, const TStock &defaults,
+                        const TMaterials &materials, const TPlanControl &control,
+                        const std::vector<TLeftover> &rack) {
   const std::vector<std::string> order = PlannedMaterials(parts, materials);
   // One stock for all: exactly the plan of old.
   if (order.size() <= 1 && (order.empty() || order.front().empty()) && !materials.Kerf)
-    return MakeCutPlan(parts, defaults, control);
+    return PlanLeftoversFirst(parts, LeftoversOf(rack, ""), defaults, nullptr, control,
+                              [&](const std::vector<TShopPart> &some, const TPlanControl &c) {
+                                return MakeCutPlan(some, defaults, c);
+                              });
 
   TCutPlan plan;
   plan.Parts = parts;
@@ -576,7 +584,17 @@ TCutPlan MakeMaterialCutPlan(const std::vector<TShopPart> &parts, const TStock &
     TStock stock = StockOfMaterial(defaults, materials, material);
     TCutPlan fitting, apart;
     if (!own.empty())
-      fitting = PlanMaterial(own, defaults, materials, material, shareOf(own), part, stock);
+      fitting = PlanLeftoversFirst(
+          own, LeftoversOf(rack, name), stock, material, part,
+          [&](const std::vector<TShopPart> &some, const TPlanControl &c) {
+            TStock used;
+            TCutPlan planned = PlanMaterial(some, defaults, materials, material, shareOf(some), c,
+                                            used);
+            // Of several sheet sizes: the stock of the first sheet's size, as the plan says.
+            if (!planned.Stopped && &some == &own)
+              stock = used;
+            return planned;
+          });
     if (!wrong.empty() && !fitting.Stopped) {
       TStock unused;
       apart = PlanMaterial(wrong, defaults, materials, nullptr, shareOf(wrong),
@@ -602,8 +620,35 @@ TCutPlan MakeMaterialCutPlan(const std::vector<TShopPart> &parts, const TStock &
   return plan;
 }
 
-std::vector<std::string> ValidateMaterialCutPlan(const TCutPlan &plan, const TStock &defaults,
-                                                 const TMaterials &materials) {
+std::vector<std::string> ValidateBought(const TCutPlan &plan, const TStock &defaults,
+                                        const TMaterials &materials);
+
+} // namespace
+
+TCutPlan MakeMaterialCutPlan(const std::vector<TShopPart> &parts, const TStock &defaults,
+                             const TMaterials &materials, const TPlanControl &control,
+                             const std::vector<TLeftover> &rack) {
+  TCutPlan plan = PlanByMaterial(parts, defaults, materials, control, rack);
+  if (!plan.Stopped)
+    NameKeptOffcuts(plan, defaults, materials, rack);
+  return plan;
+}
+
+std::vector<std::string> ValidateMaterialCutPlan(const TCutPlan &whole, const TStock &defaults,
+                                                 const TMaterials &materials,
+                                                 const std::vector<TLeftover> &rack) {
+  // Leftovers are checked on their own sizes; the rest as bought stock.
+  TCutPlan plan;
+  std::vector<std::string> leftoverFaults = ValidateLeftoverPieces(whole, defaults, rack, plan);
+  std::vector<std::string> faults = ValidateBought(plan, defaults, materials);
+  faults.insert(faults.begin(), leftoverFaults.begin(), leftoverFaults.end());
+  return faults;
+}
+
+namespace {
+
+std::vector<std::string> ValidateBought(const TCutPlan &plan, const TStock &defaults,
+                                        const TMaterials &materials) {
   if (plan.MaterialStocks.empty())
     return ValidateCutPlan(plan, defaults);
   std::vector<std::string> faults;
@@ -686,6 +731,8 @@ std::vector<std::string> ValidateMaterialCutPlan(const TCutPlan &plan, const TSt
   }
   return faults;
 }
+
+} // namespace
 
 std::optional<long long> StockCostCents(const TCutPlan &plan, const TMaterials &materials,
                                         const std::string &name, bool sheet,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cutplan/UCutPlan.h"
+#include "shop/ULeftovers.h"
 #include "shop/UMaterials.h"
 
 #include <optional>
@@ -48,15 +49,21 @@ std::vector<std::string> PlannedMaterials(const std::vector<TShopPart> &parts,
 // plan's MaterialStocks holds each material's stock (of several sheet sizes: that of its
 // first sheet; the sizes share trims, kerf and grain).
 // A stop request through control ends it early with a plan marked Stopped, as MakeCutPlan.
+// With a rack, each material's leftovers are planned first where that buys less
+// (PlanLeftoversFirst), and the plan's offcuts worth keeping are named on from the rack's
+// names (NameKeptOffcuts).
 TCutPlan MakeMaterialCutPlan(const std::vector<TShopPart> &parts, const TStock &defaults,
-                             const TMaterials &materials, const TPlanControl &control = {});
+                             const TMaterials &materials, const TPlanControl &control = {},
+                             const std::vector<TLeftover> &rack = {});
 
 // ValidateCutPlan for every material on its own stock, and a fault for a board or sheet
 // holding a part of another material. One message per fault, prefixed with the material's
 // name when it has one.
 // Ripped lumber is checked by ValidateRipping too.
+// Boards and sheets taken from the rack are checked against it (ValidateLeftoverPieces).
 std::vector<std::string> ValidateMaterialCutPlan(const TCutPlan &plan, const TStock &defaults,
-                                                 const TMaterials &materials);
+                                                 const TMaterials &materials,
+                                                 const std::vector<TLeftover> &rack = {});
 
 // What the plan buys of one material's stock for one line of the take-off, in cents: the
 // boards of one frame width (width; of strip lumber), all the wide boards of ripped lumber

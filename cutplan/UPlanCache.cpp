@@ -11,13 +11,14 @@ bool SameStock(const TStock &a, const TStock &b) {
   return a.Kerf == b.Kerf && a.BoardLengths == b.BoardLengths && a.BoardEndTrim == b.BoardEndTrim &&
          a.SheetWidth == b.SheetWidth && a.SheetLength == b.SheetLength &&
          a.SheetEdgeTrim == b.SheetEdgeTrim && a.SheetGrainAlongLength == b.SheetGrainAlongLength &&
-         a.SheetCuts == b.SheetCuts;
+         a.SheetCuts == b.SheetCuts && a.KeepSheetOffcuts == b.KeepSheetOffcuts &&
+         a.KeepBoardEnds == b.KeepBoardEnds;
 }
 
 } // namespace
 
 bool SamePlanInputs(const TPlanInputs &a, const TPlanInputs &b) {
-  return SameStock(a.Stock, b.Stock) && MaterialsText(a.Materials) == MaterialsText(b.Materials) &&
+  return SameStock(a.Stock, b.Stock) && a.Leftovers == b.Leftovers && MaterialsText(a.Materials) == MaterialsText(b.Materials) &&
          a.Parts.size() == b.Parts.size() &&
          std::equal(a.Parts.begin(), a.Parts.end(), b.Parts.begin(), SameParts);
 }

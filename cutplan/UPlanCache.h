@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cutplan/UCutPlan.h"
+#include "shop/ULeftovers.h"
 #include "shop/UMaterials.h"
 
 #include <cstdint>
@@ -21,6 +22,7 @@ struct TPlanInputs {
   std::vector<TShopPart> Parts;
   TStock Stock;
   TMaterials Materials = {}; // none: the plan of the stock alone
+  std::vector<TLeftover> Leftovers = {}; // the rack, planned first
 };
 
 bool SamePlanInputs(const TPlanInputs &a, const TPlanInputs &b);

@@ -594,13 +594,19 @@ std::string BoardCaption(const TCutPlan &plan, int board, std::optional<Units> u
   }
   if (!b.Material.empty())
     caption += ", " + ShownName(b.Material);
+  if (!b.Leftover.empty())
+    caption += ", leftover " + b.Leftover;
+  for (const TKeptOffcut &kept : plan.Kept)
+    if (!kept.Sheet && kept.Index == board)
+      caption += ", its end kept as " + kept.Name;
   return caption + Alike(count);
 }
 
 std::string SheetCaption(const TCutPlan &plan, int sheet, std::optional<Units> units, int count) {
   const TSheetPlan &s = plan.Sheets.at(static_cast<size_t>(sheet));
   return Numbers("Sheet", sheet, count) + Size(s.Width, units) + " x " + Size(s.Length, units) +
-         (s.Material.empty() ? std::string() : ", " + ShownName(s.Material)) + Alike(count);
+         (s.Material.empty() ? std::string() : ", " + ShownName(s.Material)) +
+         (s.Leftover.empty() ? std::string() : ", leftover " + s.Leftover) + Alike(count);
 }
 
 bool BoardsAlike(const TBoardPlan &a, const TBoardPlan &b) {
@@ -608,7 +614,7 @@ bool BoardsAlike(const TBoardPlan &a, const TBoardPlan &b) {
     return x.Part == y.Part && Same(x.Position, y.Position) && Same(x.Length, y.Length);
   };
   return Same(a.Width, b.Width) && Same(a.Length, b.Length) && a.Material == b.Material &&
-         a.RipBoard < 0 && b.RipBoard < 0 &&
+         a.Leftover == b.Leftover && a.RipBoard < 0 && b.RipBoard < 0 &&
          std::equal(a.Cuts.begin(), a.Cuts.end(), b.Cuts.begin(), b.Cuts.end(), same);
 }
 
@@ -621,6 +627,7 @@ bool SheetsAlike(const TSheetPlan &a, const TSheetPlan &b) {
            Same(x.End, y.End);
   };
   return Same(a.Width, b.Width) && Same(a.Length, b.Length) && a.Material == b.Material &&
+         a.Leftover == b.Leftover &&
          std::equal(a.Cuts.begin(), a.Cuts.end(), b.Cuts.begin(), b.Cuts.end(), sameCut) &&
          std::equal(a.SawCuts.begin(), a.SawCuts.end(), b.SawCuts.begin(), b.SawCuts.end(),
                     sameSawCut) &&
@@ -847,8 +854,13 @@ void DrawSheet(TCanvas &canvas, const TCutPlan &plan, int sheet, const TStock &p
     if (offcut.Width < 2 || offcut.Height < 2)
       continue;
     pieces.push_back({offcut, PlanOffcutColor});
+    // An offcut kept for the rack carries its name.
+    std::string keptAs;
+    for (const TKeptOffcut &kept : plan.Kept)
+      if (kept.Sheet && kept.Index == sheet && SameRect(kept.Place, r))
+        keptAs = kept.Name + ": ";
     labels.push_back({Inset(offcut, room.HalfWidth + 1, room.HalfHeight + 1),
-                      OffcutLabels(Size(r.Width, units) + " x " + Size(r.Length, units)),
+                      OffcutLabels(keptAs + Size(r.Width, units) + " x " + Size(r.Length, units)),
                       -1,
                       {}});
   }
@@ -1028,12 +1040,25 @@ TPlanLayout LayOutCutPlan(const TCutPlan &plan, TCanvas &canvas, int width, int 
       place(false, static_cast<int>(i), 1, board.Length, board.StockWidth);
       continue;
     }
-    for (n = 1; i + n < plan.Boards.size() && BoardsAlike(board, plan.Boards[i + n]);)
+    // A board or sheet with an offcut kept is drawn alone: each kept offcut has its name.
+    const auto kept = [&](bool sheet, size_t index) {
+      return std::any_of(plan.Kept.begin(), plan.Kept.end(), [&](const TKeptOffcut &k) {
+        return k.Sheet == sheet && k.Index == static_cast<int>(index);
+      });
+    };
+    for (n = 1; i + n < plan.Boards.size() && BoardsAlike(board, plan.Boards[i + n]) &&
+                !kept(false, i) && !kept(false, i + n);)
       ++n;
     place(false, static_cast<int>(i), static_cast<int>(n), board.Length, board.Width);
   }
   for (size_t i = 0, n = 1; i < plan.Sheets.size(); i += n) {
-    for (n = 1; i + n < plan.Sheets.size() && SheetsAlike(plan.Sheets[i], plan.Sheets[i + n]);)
+    const auto kept = [&](size_t index) {
+      return std::any_of(plan.Kept.begin(), plan.Kept.end(), [&](const TKeptOffcut &k) {
+        return k.Sheet && k.Index == static_cast<int>(index);
+      });
+    };
+    for (n = 1; i + n < plan.Sheets.size() && SheetsAlike(plan.Sheets[i], plan.Sheets[i + n]) &&
+                !kept(i) && !kept(i + n);)
       ++n;
     place(true, static_cast<int>(i), static_cast<int>(n), plan.Sheets[i].Length,
           plan.Sheets[i].Width);

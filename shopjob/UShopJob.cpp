@@ -1,6 +1,7 @@
 #include "shopjob/UShopJob.h"
 
 #include "cutplan/UCutPlanLists.h"
+#include "cutplan/ULeftoverPlan.h"
 #include "cutplan/UMaterialPlan.h"
 #include "door/UCutList.h"
 #include "doorlist/UDoorListGrid.h"
@@ -61,9 +62,11 @@ EFaultyPlan::EFaultyPlan(std::vector<std::string> faults)
     : std::runtime_error(JoinFaults(faults)), Faults(std::move(faults)) {}
 
 TCutPlan MakeCheckedPlan(const TPlanInputs &inputs, const TPlanControl &control) {
-  TCutPlan plan = MakeMaterialCutPlan(inputs.Parts, inputs.Stock, inputs.Materials, control);
+  TCutPlan plan =
+      MakeMaterialCutPlan(inputs.Parts, inputs.Stock, inputs.Materials, control, inputs.Leftovers);
   if (!plan.Stopped) {
-    std::vector<std::string> faults = ValidateMaterialCutPlan(plan, inputs.Stock, inputs.Materials);
+    std::vector<std::string> faults =
+        ValidateMaterialCutPlan(plan, inputs.Stock, inputs.Materials, inputs.Leftovers);
     if (!faults.empty())
       throw EFaultyPlan(std::move(faults));
   }
@@ -197,6 +200,8 @@ void TShopJob::FillTakeOff(TStringGrid &grid, const TCutPlan *plan, std::optiona
       BuildMaterialTakeOffGrid(grid);
     FillMaterialTakeOff(grid, FPartList.Parts, stock, FMaterials, plan ? *plan : TCutPlan(), units,
                         FPartList.DoorsLeftOut);
+    AddLeftoversToTakeOff(grid, plan, Rack().Leftovers, stock, FMaterials, units,
+                          TakeOffMaterialNameCol);
     if (FDoorPrices)
       AppendMarginLine(grid, *FDoorPrices);
     return;
@@ -211,11 +216,33 @@ void TShopJob::FillTakeOff(TStringGrid &grid, const TCutPlan *plan, std::optiona
     ::FillTakeOff(grid, *FTakeOff, stock, units, PlanBoughtStock(*plan));
   else
     ::FillTakeOff(grid, *FTakeOff, stock, units);
+  AddLeftoversToTakeOff(grid, plan, Rack().Leftovers, stock, TMaterials(), units, -1);
 }
 
 TPlanInputs TShopJob::PlanInputs() {
   const TStock &stock = Stock();
-  return {FPartList.Parts, stock, WithMaterials() ? FMaterials : TMaterials()};
+  const TMaterials materials = WithMaterials() ? FMaterials : TMaterials();
+  return {FPartList.Parts, stock, materials, Rack().Leftovers};
+}
+
+const TLeftoverRack &TShopJob::Rack() {
+  if (FFiles.Leftovers.Name.empty()) {
+    FRack = {};
+    return FRack;
+  }
+  // A rack named but not there yet is empty: cutting a job makes it.
+  TShopJobFile file = FFiles.Leftovers;
+  file.Named = file.Named && StampOf(file.Name).Exists;
+  ReadIfChanged(file, FRackRead, FRack, LoadLeftoversFile);
+  return FRack;
+}
+
+void TShopJob::SaveRack(const TLeftoverRack &rack) {
+  if (FFiles.Leftovers.Name.empty())
+    throw EFileError("There is no leftovers file to write");
+  SaveLeftoversFile(FFiles.Leftovers.Name, rack);
+  FRackRead.Stamp.reset();
+  FRack = rack;
 }
 
 std::shared_ptr<const TCutPlan> TShopJob::AskPlan() { return FPlans.Ask(PlanInputs()); }
