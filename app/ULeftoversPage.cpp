@@ -68,8 +68,9 @@ TLeftoversPage::TLeftoversPage(const std::string &fileName, QWidget *parent)
       "When it went on the rack."};
   for (int c = 0; c < ColCount; ++c)
     Table->horizontalHeaderItem(c)->setToolTip(tips[c]);
+  // Where a leftover came from is the long text: it takes what the window gains.
   Table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-  Table->horizontalHeader()->setStretchLastSection(true);
+  Table->horizontalHeader()->setSectionResizeMode(FromCol, QHeaderView::Stretch);
   Table->setItemDelegate(
       new TPickListDelegate(Table, [this](int row, int col) { return PickList(row, col); }));
   AddBtn = new QPushButton("Add Leftover", this);
