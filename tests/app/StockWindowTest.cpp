@@ -525,7 +525,6 @@ TEST_F(LeftoversPageTest, ARackIsWrittenOnlyWhenChanged) {
     ASSERT_EQ(window.result(), QDialog::Accepted);
   }
   EXPECT_EQ(ReadWholeFile(Rack), damaged);
-
 }
 
 TEST_F(LeftoversPageTest, AFailedSaveKeepsTheOldRackAndTheWindow) {
