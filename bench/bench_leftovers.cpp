@@ -10,7 +10,8 @@
 //   a kitchen (frames and panels from door sizes), 1 cabinet boxes (sides, backs, shelves,
 //   drawer fronts, pantry panels), 2 random sizes, 3 the three in turn.
 // - BM_Rack200: 100 panels planned with a rack of 200 leftover sheets of their material
-//   (random sizes from 12 x 24 to 48 x 96); the goal is under 2 s CPU.
+//   (random sizes from 12 x 24 to 48 x 96: the rack holds them all; /3 to /5 from 12 x 12 to
+//   30 x 40: some must be bought); the goal is under 2 s CPU.
 
 #include "cutplan/ULeftoverPlan.h"
 #include "cutplan/UMaterialPlan.h"
@@ -196,9 +197,12 @@ void BM_Rack200(benchmark::State &state) {
     panels += count;
   }
   std::vector<TLeftover> rack;
+  const bool small = state.range(0) >= 3;
   for (int i = 0; i < 200; ++i)
     rack.push_back({"L" + std::to_string(i + 1), TLeftoverKind::Sheet, "3/4 Ply",
-                    Sixteenths(random, 12, 48), Sixteenths(random, 24, 96), 1, "", ""});
+                    Sixteenths(random, 12, small ? 30 : 48), Sixteenths(random, small ? 12 : 24,
+                                                                         small ? 40 : 96),
+                    1, "", ""});
   TCutPlan plan;
   for (auto _ : state)
     plan = MakeMaterialCutPlan(parts, TStock(), materials, {}, rack);
@@ -208,6 +212,6 @@ void BM_Rack200(benchmark::State &state) {
   state.counters["Bought"] = static_cast<double>(BoughtOf(plan).Sheets);
   state.counters["Taken"] = static_cast<double>(LeftoversTaken(plan, rack).size());
 }
-BENCHMARK(BM_Rack200)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_Rack200)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 } // namespace
