@@ -227,6 +227,78 @@ bool BuysLess(const TCutPlan &a, const TCutPlan &b, bool sheets, const TMaterial
   return keptA.size() < keptB.size();
 }
 
+// The bought sheets grouped by size, in the order first bought, as the plan's needs.
+std::vector<TStockNeed> SheetNeedsOf(const std::vector<TSheetPlan> &sheets) {
+  std::vector<TStockNeed> needs;
+  std::vector<double> used;
+  for (const TSheetPlan &sheet : sheets) {
+    if (!sheet.Leftover.empty())
+      continue;
+    size_t n = 0;
+    while (n < needs.size() && (needs[n].Width != sheet.Width || needs[n].Length != sheet.Length))
+      ++n;
+    if (n == needs.size()) {
+      needs.push_back({true, sheet.Width, sheet.Length, 0, 0});
+      used.push_back(0);
+    }
+    ++needs[n].Count;
+    used[n] += UsedArea(sheet);
+  }
+  for (size_t n = 0; n < needs.size(); ++n) {
+    const double total = needs[n].Count * needs[n].Width * needs[n].Length;
+    needs[n].WastePercent = total > 0 ? 100 * (total - used[n]) / total : 0;
+  }
+  return needs;
+}
+
+// The plan with the panels of its least filled sheets cut from leftovers instead: one
+// sheet, then two, ... while all their panels go on the leftovers. The plan itself when
+// not even one sheet's do.
+TCutPlan EmptyOntoLeftovers(const TCutPlan &plan, const std::vector<const TLeftover *> &leftovers,
+                            const TStock &stock) {
+  std::vector<size_t> order;
+  for (size_t s = 0; s < plan.Sheets.size(); ++s)
+    if (plan.Sheets[s].Leftover.empty())
+      order.push_back(s);
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    return UsedArea(plan.Sheets[a]) < UsedArea(plan.Sheets[b]) - Tol;
+  });
+  TCutPlan best = plan;
+  constexpr size_t MostEmptied = 8;
+  for (size_t k = 1; k <= std::min(order.size(), MostEmptied); ++k) {
+    std::vector<TShopPart> panels = plan.Parts;
+    for (TShopPart &part : panels)
+      part.Count = 0;
+    int wanted = 0;
+    for (size_t i = 0; i < k; ++i)
+      for (const TSheetCut &cut : plan.Sheets[order[i]].Cuts) {
+        ++panels[cut.Part].Count;
+        ++wanted;
+      }
+    std::vector<TSheetPlan> onLeftovers = FillLeftoverSheets(panels, leftovers, stock);
+    int placed = 0;
+    for (const TSheetPlan &sheet : onLeftovers)
+      placed += static_cast<int>(sheet.Cuts.size());
+    if (placed < wanted)
+      break;
+    TCutPlan fewer = plan;
+    fewer.Sheets = std::move(onLeftovers);
+    for (size_t s = 0; s < plan.Sheets.size(); ++s)
+      if (std::find(order.begin(), order.begin() + static_cast<long>(k), s) ==
+          order.begin() + static_cast<long>(k))
+        fewer.Sheets.push_back(plan.Sheets[s]);
+    std::vector<TStockNeed> needs;
+    for (const TStockNeed &need : plan.Needs)
+      if (!need.Sheet)
+        needs.push_back(need);
+    for (TStockNeed &need : SheetNeedsOf(fewer.Sheets))
+      needs.push_back(std::move(need));
+    fewer.Needs = std::move(needs);
+    best = std::move(fewer);
+  }
+  return best;
+}
+
 bool PanelPart(const TCutPlan &plan, int part) {
   return plan.Parts[part].Kind == TShopPartKind::Panel;
 }
@@ -445,9 +517,6 @@ TCutPlan PlanLeftoversFirst(const std::vector<TShopPart> &parts,
                                                          const TPlanControl &)> &plan) {
   if (leftovers.empty())
     return plan(parts, control);
-  TCutPlan alone = plan(parts, control.Part(0, 0.5));
-  if (alone.Stopped)
-    return alone;
   // Ripped lumber is planned whole board by board: its leftovers wait on the rack.
   const bool ripped = material && material->Kind == TMaterialKind::Lumber &&
                       material->Form == TLumberForm::Boards;
@@ -467,42 +536,53 @@ TCutPlan PlanLeftoversFirst(const std::vector<TShopPart> &parts,
   std::stable_sort(boards.begin(), boards.end(), [](const TLeftover *a, const TLeftover *b) {
     return a->Length > b->Length;
   });
-  std::vector<TSheetPlan> onSheets = FillLeftoverSheets(parts, sheets, stock);
-  std::vector<TBoardPlan> onBoards = FillLeftoverBoards(parts, boards, stock);
-  if (onSheets.empty() && onBoards.empty()) {
-    control.Report(1);
-    return alone;
-  }
+  const std::vector<TSheetPlan> onSheets = FillLeftoverSheets(parts, sheets, stock);
+  const std::vector<TBoardPlan> onBoards = FillLeftoverBoards(parts, boards, stock);
+  if (onSheets.empty() && onBoards.empty())
+    return plan(parts, control);
 
-  TCutPlan first = plan(Less(parts, onBoards, onSheets), control.Part(0.5, 1));
+  TCutPlan first = plan(Less(parts, onBoards, onSheets), control.Part(0, 0.5));
   if (first.Stopped)
     return first;
   first.Parts = parts;
   // The leftovers go first in the drawings; the bought stock follows as planned.
   first.Boards.insert(first.Boards.begin(), onBoards.begin(), onBoards.end());
   first.Sheets.insert(first.Sheets.begin(), onSheets.begin(), onSheets.end());
+  // Nothing bought: no plan does better.
+  if (first.Needs.empty()) {
+    control.Report(1);
+    first.FewestPossible = first.Unplaced.empty();
+    return first;
+  }
 
-  // Boards and sheets are planned apart: each kind takes whichever buys less.
-  const bool sheetsFirst = BuysLess(first, alone, true, material, stock);
-  const bool boardsFirst = BuysLess(first, alone, false, material, stock);
+  TCutPlan alone = plan(parts, control.Part(0.5, 1));
+  if (alone.Stopped)
+    return alone;
+  // The plan alone with its least filled sheets emptied onto leftovers, as many as go.
+  const TCutPlan emptied = EmptyOntoLeftovers(alone, sheets, stock);
+
+  // Boards and sheets are planned apart: each kind takes whichever buys least.
+  const TCutPlan *s = &alone;
+  for (const TCutPlan *other : {static_cast<const TCutPlan *>(&first), &emptied})
+    if (BuysLess(*other, *s, true, material, stock))
+      s = other;
+  const TCutPlan &b = BuysLess(first, alone, false, material, stock) ? first : alone;
   TCutPlan result;
   result.Parts = parts;
   result.MaterialStocks = alone.MaterialStocks;
-  const TCutPlan &b = boardsFirst ? first : alone;
-  const TCutPlan &s = sheetsFirst ? first : alone;
   result.Boards = b.Boards;
-  result.Sheets = s.Sheets;
+  result.Sheets = s->Sheets;
   for (const TStockNeed &need : b.Needs)
     if (!need.Sheet)
       result.Needs.push_back(need);
-  for (const TStockNeed &need : s.Needs)
+  for (const TStockNeed &need : s->Needs)
     if (need.Sheet)
       result.Needs.push_back(need);
   for (const TUnplacedPart &out : b.Unplaced)
     if (!PanelPart(b, out.Part))
       result.Unplaced.push_back(out);
-  for (const TUnplacedPart &out : s.Unplaced)
-    if (PanelPart(s, out.Part))
+  for (const TUnplacedPart &out : s->Unplaced)
+    if (PanelPart(*s, out.Part))
       result.Unplaced.push_back(out);
   std::stable_sort(result.Unplaced.begin(), result.Unplaced.end(),
                    [](const TUnplacedPart &x, const TUnplacedPart &y) { return x.Part < y.Part; });

@@ -388,6 +388,27 @@ std::vector<std::string> CutPlanBuyLines(const TCutPlan &plan, std::optional<Uni
                     Size(need.Length, units) + material + ", waste " +
                     PercentText(need.WastePercent));
   }
+  // What comes from the rack, by leftover, in the order the drawings take them.
+  std::vector<std::pair<std::string, int>> taken;
+  const auto take = [&](const std::string &name, const std::string &text) {
+    if (name.empty())
+      return;
+    for (auto &[line, count] : taken)
+      if (line.starts_with(name + ": ")) {
+        ++count;
+        return;
+      }
+    taken.push_back({name + ": " + text, 1});
+  };
+  for (const TBoardPlan &board : plan.Boards)
+    take(board.Leftover, ShopSizeText(board.Width, false, units) + " x " +
+                             Size(board.Length, units) +
+                             (board.Material.empty() ? "" : " " + ShownName(board.Material)));
+  for (const TSheetPlan &sheet : plan.Sheets)
+    take(sheet.Leftover, Size(sheet.Width, units) + " x " + Size(sheet.Length, units) +
+                             (sheet.Material.empty() ? "" : " " + ShownName(sheet.Material)));
+  for (const auto &[line, count] : taken)
+    lines.push_back("Take " + std::to_string(count) + " of leftover " + line);
   return lines;
 }
 

@@ -82,7 +82,8 @@ inline constexpr size_t PieceTableDoors = 12;
 
 // What to buy of each stock, one line each: "Buy 5 boards 2 1/4 x 96, waste 8.2 %",
 // "Buy 1 sheet 48 x 96, waste 31.4 %"; with materials the material follows the size
-// ("Buy 1 sheet 48 x 96 3/4 MDF, waste 31.4 %").
+// ("Buy 1 sheet 48 x 96 3/4 MDF, waste 31.4 %"). Then what comes from the rack, one line
+// per leftover: "Take 2 of leftover L4: 23 1/2 x 47 3/4 3/4 MDF".
 std::vector<std::string> CutPlanBuyLines(const TCutPlan &plan, std::optional<Units> units);
 // "Board 3: 2 1/4 x 96", "Sheet 1: 48 x 96"; boards and sheets numbered from 1. For
 // count alike ones from there on: "Boards 4 to 11: 2 1/4 x 120, 8 alike". A board or

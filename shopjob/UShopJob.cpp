@@ -230,10 +230,13 @@ const TLeftoverRack &TShopJob::Rack() {
     FRack = {};
     return FRack;
   }
-  // A rack named but not there yet is empty: cutting a job makes it.
-  TShopJobFile file = FFiles.Leftovers;
-  file.Named = file.Named && StampOf(file.Name).Exists;
-  ReadIfChanged(file, FRackRead, FRack, LoadLeftoversFile);
+  // No rack yet (named or not) is an empty one: cutting a job makes it.
+  if (!StampOf(FFiles.Leftovers.Name).Exists) {
+    FRack = {};
+    FRackRead = {};
+    return FRack;
+  }
+  ReadIfChanged(FFiles.Leftovers, FRackRead, FRack, LoadLeftoversFile);
   return FRack;
 }
 

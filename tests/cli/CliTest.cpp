@@ -1,7 +1,10 @@
 #include "measure/UMeasure.h"
 #include "platform/UFiles.h"
+#include "shop/ULeftovers.h"
+#include "shop/UStock.h"
 #include "store/UDoorStyleFiles.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -1163,3 +1166,63 @@ TEST_F(CliTest, APipeOrAFolderInPlaceOfTheDataFilesIsSaid) {
       EXPECT_NE(run.Out.find("Frame"), std::string::npos);
     }
 }
+
+namespace {
+
+using ::testing::HasSubstr;
+
+// The rack through the batch tool: another rack than the data folder's, the rack after the
+// plan, and the cut: taken and kept as listed, refused a second time, nothing written over
+// an input.
+TEST_F(CliTest, TheRackIsPlannedListedAndCut) {
+  WriteFileAtomic(Path("parts.csv"), "Part,Width,Length,Count,Doors\r\n"
+                                     "Panel,20,30,3,\r\nStile,2 1/4,30,4,\r\n");
+  ASSERT_EQ(Run({"--list", "parts", "--parts", Path("parts.csv")}).Status, 0);
+  WriteFileAtomic(Path("data/Stock.txt"), DefaultStockText() + "KeepSheetOffcuts=12 x 24\r\n");
+  WriteFileAtomic(Path("rack.txt"), "L1\tSheet\t\t24 x 70\t3\t\t\r\nbad line\r\n");
+
+  const TRun listed = Run({"--leftovers", Path("rack.txt"), "--list", "leftovers", "--parts",
+                           Path("parts.csv")});
+  EXPECT_EQ(listed.Status, 0);
+  EXPECT_THAT(listed.Err, HasSubstr("line 2: a leftover has 7 fields"));
+  // An L1 holds two panels: two of them hold the three, and the second's offcut is kept.
+  const std::vector<std::string> lines = SplitLines(listed.Out);
+  ASSERT_EQ(lines.size(), 3u) << listed.Out;
+  EXPECT_EQ(lines[0], "Name,Kind,Material,Width,Length,Count,From,Date");
+  EXPECT_EQ(lines[1], "L1,Sheet,,24,70,1,,");
+  EXPECT_THAT(lines[2], HasSubstr("L2,Sheet,,20,\"39 3/8\",1," + Path("parts.csv")));
+
+  const TRun materials = Run({"--leftovers", Path("rack.txt"), "--list", "materials",
+                              "--parts", Path("parts.csv")});
+  EXPECT_THAT(materials.Out, HasSubstr(",\"From Leftovers\"\r\n"));
+  EXPECT_THAT(materials.Out, HasSubstr("\"0 of 48 x 96\",,\"2 of 24 x 70\""));
+
+  const std::string before = ReadWholeFile(Path("rack.txt"));
+  EXPECT_EQ(Run({"--leftovers", Path("rack.txt"), "-o", Path("rack.txt"), "--list", "cut",
+                 "--cut-job", "--parts", Path("parts.csv")})
+                .Status,
+            2);
+  const TRun cut = Run({"--leftovers", Path("rack.txt"), "--cut-job", "--parts", Path("parts.csv")});
+  EXPECT_EQ(cut.Status, 0) << cut.Err;
+  EXPECT_EQ(cut.Out, "");
+  EXPECT_THAT(cut.Err, HasSubstr("Take off the rack:\ncorvanta-cli:   2 of L1: 24 x 70\n"));
+  std::vector<std::string> messages;
+  const TLeftoverRack after = LoadLeftoversFile(Path("rack.txt"), messages);
+  ASSERT_EQ(after.Leftovers.size(), 2u);
+  EXPECT_EQ(after.Leftovers[0].Count, 1);
+  EXPECT_EQ(after.Leftovers[1].Name, "L2");
+  ASSERT_EQ(after.Cuts.size(), 1u);
+  EXPECT_EQ(after.Cuts[0].From, Path("parts.csv"));
+
+  const std::string cutOnce = ReadWholeFile(Path("rack.txt"));
+  const TRun again = Run({"--leftovers", Path("rack.txt"), "--cut-job", "--parts", Path("parts.csv")});
+  EXPECT_EQ(again.Status, 2);
+  EXPECT_THAT(again.Err, HasSubstr("already; the rack is as it was"));
+  EXPECT_EQ(ReadWholeFile(Path("rack.txt")), cutOnce);
+  EXPECT_NE(cutOnce, before);
+  EXPECT_EQ(Run({"--leftovers", Path("rack.txt"), "--cut-again", "--parts", Path("parts.csv")})
+                .Status,
+            0);
+}
+
+} // namespace

@@ -7,16 +7,22 @@
 // behaviour; every plan passes the validator, which also counts every part placed or
 // left out; a refusal leaves every part of its kind out; the messages are bounded; when
 // every panel is placed, the take-off's fewest sheets is no more than the plan's.
+// A part list followed by a NUL and "rack" and a line is planned with that rack
+// ("Leftovers.txt") too: the plan passes the validator with the rack, and buys no more
+// sheets and no more board length than the plan without it.
 
 #include "tests/fuzz/FuzzSupport.h"
 
 #include "cutplan/UCutPlan.h"
+#include "cutplan/UMaterialPlan.h"
+#include "shop/ULeftovers.h"
 #include "platform/UErrors.h"
 #include "platform/UNumbers.h"
 #include "shop/UShopPartsCsv.h"
 #include "shop/UStock.h"
 #include "shop/UTakeOff.h"
 
+#include <optional>
 #include <sstream>
 
 namespace {
@@ -55,10 +61,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const TStock stock = stockText.rfind("raw", 0) == 0
                            ? RawStock(stockText)
                            : ParseStockText(stockText, "Stock.txt", messages);
+  std::string partsText = bytes.substr(nul + 1);
+  std::optional<std::string> rackText;
+  if (const size_t rack = partsText.find(std::string("\0rack\n", 6)); rack != std::string::npos) {
+    rackText = partsText.substr(rack + 6);
+    partsText.resize(rack);
+  }
   std::vector<TShopPart> parts;
   try {
-    parts = ParseShopPartsCsv(bytes.substr(nul + 1), "parts.csv");
+    parts = ParseShopPartsCsv(partsText, "parts.csv");
   } catch (const EDocumentError &) {
+    return 0;
+  }
+
+  if (rackText) {
+    std::vector<std::string> rackMessages;
+    const std::vector<TLeftover> rack =
+        ParseLeftoversText(*rackText, "Leftovers.txt", rackMessages).Leftovers;
+    const TCutPlan alone = MakeMaterialCutPlan(parts, stock, {});
+    const TCutPlan withRack = MakeMaterialCutPlan(parts, stock, {}, {}, rack);
+    const std::vector<std::string> rackFaults = ValidateMaterialCutPlan(withRack, stock, {}, rack);
+    FuzzCheck(rackFaults.empty(), "a plan with the rack passes the validator",
+              rackFaults.empty() ? "" : rackFaults[0]);
+    auto bought = [](const TCutPlan &p, bool sheets) {
+      double amount = 0;
+      for (const TStockNeed &need : p.Needs)
+        if (need.Sheet == sheets)
+          amount += (sheets ? 1 : need.Length) * need.Count;
+      return amount;
+    };
+    FuzzCheck(bought(withRack, true) <= bought(alone, true), "the rack buys no more sheets");
+    FuzzCheck(bought(withRack, false) <= bought(alone, false) + 1e-6,
+              "the rack buys no more board length");
     return 0;
   }
 

@@ -1,8 +1,11 @@
 #include "platform/UFiles.h"
+#include "shop/UMaterials.h"
 #include "shop/UStock.h"
 #include "tests/store/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -129,3 +132,53 @@ TEST_F(StockFileTest, ValuesBeyondTheLimitsAndNulsAreNamedAndKeepTheirDefault) {
   EXPECT_EQ(stock.SheetWidth, 100000);
   EXPECT_EQ(stock.BoardLengths.size(), 100u);
 }
+
+namespace {
+
+// The least offcuts worth keeping: optional keys of both files, read as sizes; a value
+// that cannot be used is said and keeps nothing; written back only when given.
+TEST(KeepKeysTest, StockAndMaterialsSayTheLeastOffcutWorthKeeping) {
+  struct TCase {
+    const char *Sheet, *Board;
+    std::optional<std::pair<double, double>> KeepSheet;
+    std::optional<double> KeepBoard;
+    size_t Said;
+  };
+  const TCase cases[] = {
+      {"12 x 24", "18", std::pair{12.0, 24.0}, 18.0, 0},
+      {"24X12 1/2", "1 1/2", std::pair{24.0, 12.5}, 1.5, 0},
+      {"12", "0", std::nullopt, std::nullopt, 2},
+      {"0 x 24", "long", std::nullopt, std::nullopt, 2},
+      {"", "", std::nullopt, std::nullopt, 0},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(std::string(c.Sheet) + " / " + c.Board);
+    std::vector<std::string> messages;
+    const TStock stock = ParseStockText(DefaultStockText() + "KeepSheetOffcuts=" + c.Sheet +
+                                            "\r\nKeepBoardEnds=" + c.Board + "\r\n",
+                                        "Stock.txt", messages);
+    EXPECT_EQ(stock.KeepSheetOffcuts, c.KeepSheet);
+    EXPECT_EQ(stock.KeepBoardEnds, c.KeepBoard);
+    EXPECT_EQ(messages.size(), c.Said);
+
+    messages.clear();
+    const TMaterials materials = ParseMaterialsText(
+        std::string("[Material]\r\nName=Ply\r\nKind=Sheet\r\nKeepSheetOffcuts=") + c.Sheet +
+            "\r\n[Material]\r\nName=Oak\r\nKeepBoardEnds=" + c.Board + "\r\n",
+        "Materials.txt", messages);
+    ASSERT_EQ(materials.Materials.size(), 2u);
+    EXPECT_EQ(materials.Materials[0].KeepSheetOffcuts, c.KeepSheet);
+    EXPECT_EQ(materials.Materials[1].KeepBoardEnds, c.KeepBoard);
+    EXPECT_EQ(messages.size(), c.Said);
+    const std::string written = MaterialsText(materials);
+    EXPECT_EQ(written.find("Keep") != std::string::npos, c.KeepSheet.has_value());
+    messages.clear();
+    EXPECT_EQ(MaterialsText(ParseMaterialsText(written, "Materials.txt", messages)), written);
+    // A material's stock keeps what it says, not the default stock's.
+    const TStock own = StockOfMaterial(stock, materials, &materials.Materials[0]);
+    EXPECT_EQ(own.KeepSheetOffcuts, c.KeepSheet);
+    EXPECT_EQ(own.KeepBoardEnds, std::nullopt);
+  }
+}
+
+} // namespace

@@ -2,6 +2,7 @@
 
 #include "tests/shop/ShopFixture.h"
 
+#include "cutplan/ULeftoverPlan.h"
 #include "cutplan/UMaterialPlan.h"
 #include "platform/UErrors.h"
 #include "pricing/UPriceList.h"
@@ -31,7 +32,8 @@ protected:
     return TShopJob({StyleFolder,
                      FinishFile,
                      {(Folder / "Stock.txt").string(), named},
-                     {(Folder / "Materials.txt").string(), named}});
+                     {(Folder / "Materials.txt").string(), named},
+                     {(Folder / "Leftovers.txt").string(), named}});
   }
 };
 
@@ -111,6 +113,49 @@ TEST_F(ShopJobTest, TheTakeOffEndsInTheMarginOnlyWithDoorPrices) {
   job.FillTakeOff(takeOff, plan.get(), Units::Fractions);
   EXPECT_EQ(takeOff.RowCount() - 1, last - 1);
   EXPECT_EQ(takeOff.Cell(0, last - 1), "Material cost");
+}
+
+// The rack in the job: planned first, shown in the take-off, its bound lowered; a cut
+// written through the job plans again with the rack it left.
+TEST_F(ShopJobTest, TheRackIsPlannedFirstAndShownInTheTakeOff) {
+  Old("Stock.txt", DefaultStockText() + "KeepSheetOffcuts=12 x 24\r\n");
+  // A named rack that is not there yet is empty.
+  TShopJob job({StyleFolder,
+                FinishFile,
+                {(Folder / "Stock.txt").string(), false},
+                {(Folder / "Materials.txt").string(), false},
+                {(Folder / "Leftovers.txt").string(), true}});
+  job.UseParts({{TShopPartKind::Panel, 20, 30, 2, {1}}});
+  TStringGrid takeOff;
+  job.FillTakeOff(takeOff, job.Plan({}).get(), Units::Fractions);
+  EXPECT_EQ(takeOff.ColCount(), TakeOffColCount); // no rack, no column
+  int row = 1;
+  while (row < takeOff.RowCount() && takeOff.Cell(0, row) != "Panels")
+    ++row;
+  const std::string panels = takeOff.Cell(6, row) + " / " + takeOff.Cell(7, row);
+  EXPECT_EQ(panels, "1 of 48 x 96 / 1 of 48 x 96");
+
+  TLeftoverRack rack;
+  rack.Leftovers = {{"L1", TLeftoverKind::Sheet, "", 24, 70, 1, "", ""}};
+  job.SaveRack(rack);
+  const std::shared_ptr<const TCutPlan> plan = job.Plan({});
+  ASSERT_EQ(plan->Sheets.size(), 1u);
+  EXPECT_EQ(plan->Sheets[0].Leftover, "L1");
+  job.FillTakeOff(takeOff, plan.get(), Units::Fractions);
+  ASSERT_EQ(takeOff.ColCount(), TakeOffColCount + 1);
+  EXPECT_EQ(takeOff.Cell(TakeOffColCount, 0), "From Leftovers");
+  EXPECT_EQ(takeOff.Cell(0, row), "Panels");
+  EXPECT_EQ(takeOff.Cell(6, row), "0 of 48 x 96");
+  EXPECT_EQ(takeOff.Cell(7, row), "");
+  EXPECT_EQ(takeOff.Cell(TakeOffColCount, row), "1 of 24 x 70");
+
+  // The rack after the cut, through the job: the leftover gone, nothing kept (the rest
+  // of L1 is under 12 x 24), the job marked.
+  const TRackChange cut = CutJobChange(*plan, job.Rack(), "/jobs/a.doorlist", "2026-12-17");
+  job.SaveRack(cut.After);
+  EXPECT_TRUE(job.Rack().Leftovers.empty());
+  EXPECT_EQ(job.Rack().Cuts.size(), 1u);
+  EXPECT_EQ(job.Plan({})->Sheets.at(0).Leftover, "");
 }
 
 } // namespace
