@@ -81,8 +81,11 @@ TShopListsTab::TShopListsTab(TDialogs &dialogs, QWidget *parent)
   ShopPartListGridView->SetFitColumnsToContents(true);
   ShopPartListGridView->SetStretchColumns({4});
   TakeOffGridView->SetFitColumnsToContents(true);
+  // "From Leftovers", the take-off's last column with a rack, goes beside "Plan Buys": the
+  // column after "Cost" with materials, the one where "Material Name" would be without.
+  static_assert(TakeOffColCount == TakeOffMaterialNameCol);
   TakeOffGridView->SetLeadingColumns(
-      {0, 1, TakeOffPlanBuysCol, TakeOffMaterialNameCol, TakeOffCostCol});
+      {0, 1, TakeOffPlanBuysCol, TakeOffCostCol + 1, TakeOffMaterialNameCol, TakeOffCostCol});
   TakeOffGridView->SetStretchColumns({6, TakeOffPlanBuysCol});
   // The part list and the plan share what the window gains; the take-off keeps room for
   // a few widths.

@@ -429,16 +429,27 @@ TRackChange CutJobChange(const TCutPlan &plan, const TLeftoverRack &rack,
     change.CutBefore = *cut;
   change.After = rack;
   // What the plan took, checked against the rack as it is now.
-  std::map<std::string, std::pair<int, const TLeftover *>> used; // name -> count, as planned
+  // name -> count, and whether every piece is still the rack's as planned (its material,
+  // kind and size)
+  std::map<std::string, std::pair<int, bool>> used;
+  const auto use = [&](const std::string &name, const std::string &material, bool sheet,
+                       double width, double length) {
+    const TLeftover *on = rack.Find(name);
+    auto &[count, same] = used.try_emplace(name, 0, true).first->second;
+    ++count;
+    same = same && on && on->Material == material &&
+           (on->Kind == TLeftoverKind::Sheet) == sheet && on->Width == width &&
+           on->Length == length;
+  };
   for (const TBoardPlan &board : plan.Boards)
     if (!board.Leftover.empty())
-      ++used[board.Leftover].first;
+      use(board.Leftover, board.Material, false, board.Width, board.Length);
   for (const TSheetPlan &sheet : plan.Sheets)
     if (!sheet.Leftover.empty())
-      ++used[sheet.Leftover].first;
+      use(sheet.Leftover, sheet.Material, true, sheet.Width, sheet.Length);
   for (const auto &[name, use] : used) {
     const TLeftover *on = rack.Find(name);
-    if (!on || on->Count < use.first) {
+    if (!on || !use.second || on->Count < use.first) {
       change.Stale.push_back("The leftover " + name + " is no longer on the rack as planned");
       continue;
     }

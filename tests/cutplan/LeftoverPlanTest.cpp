@@ -288,8 +288,10 @@ TEST(LeftoverPlanTest, CuttingAJobTakesWhatThePlanUsedAndKeepsItsOffcuts) {
   // Cut again: said. The rack changed since the plan: stale, nothing to cut.
   EXPECT_EQ(CutJobChange(plan, change.After, "/jobs/Smith.doorlist", "2026-12-18").CutBefore,
             (TCutMark{"/jobs/Smith.doorlist", "2026-12-17"}));
-  TLeftoverRack emptied;
+  TLeftoverRack emptied, resized = rack;
   EXPECT_THAT(CutJobChange(plan, emptied, "x", "y").Stale, ElementsAre(HasSubstr("L1")));
+  resized.Leftovers[0].Length = 69;
+  EXPECT_THAT(CutJobChange(plan, resized, "x", "y").Stale, ElementsAre(HasSubstr("L1")));
   EXPECT_THAT(RackChangeLines(CutJobChange(TCutPlan(), emptied, "x", "y"), std::nullopt),
               ElementsAre("Nothing is taken off the rack or put on it."));
 }
