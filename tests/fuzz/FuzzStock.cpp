@@ -1,6 +1,7 @@
 // The "Stock.txt" reader. Properties: the file and text readers agree; every value is a
 // usable number (finite, lengths above 0, kerf and trims 0 or more, at least one board
-// length, none beyond the reader's limits); at most one message per key, each naming the file; the stock written back
+// length, none beyond the reader's limits; the least offcuts worth keeping above 0); at most
+// one message per key, each naming the file; the stock written back
 // as a file of its own values reads again without a message and to the same values.
 
 #include "tests/fuzz/FuzzSupport.h"
@@ -19,6 +20,11 @@ std::string Values(const TStock &stock) {
                     (stock.SheetGrainAlongLength ? "Length" : "None") + "|";
   for (const double length : stock.BoardLengths)
     all += FormatGeneral(length) + ",";
+  if (stock.KeepSheetOffcuts)
+    all += "|keep " + FormatGeneral(stock.KeepSheetOffcuts->first) + " x " +
+           FormatGeneral(stock.KeepSheetOffcuts->second);
+  if (stock.KeepBoardEnds)
+    all += "|keep " + FormatGeneral(*stock.KeepBoardEnds);
   return all;
 }
 
@@ -32,7 +38,12 @@ std::string StockText(const TStock &stock) {
          "\r\nSheetWidth=" + FormatGeneral(stock.SheetWidth) +
          "\r\nSheetLength=" + FormatGeneral(stock.SheetLength) +
          "\r\nSheetEdgeTrim=" + FormatGeneral(stock.SheetEdgeTrim) +
-         "\r\nSheetGrain=" + (stock.SheetGrainAlongLength ? "Length" : "None") + "\r\n";
+         "\r\nSheetGrain=" + (stock.SheetGrainAlongLength ? "Length" : "None") + "\r\n" +
+         (stock.KeepSheetOffcuts ? "KeepSheetOffcuts=" + FormatGeneral(stock.KeepSheetOffcuts->first) +
+                                       " x " + FormatGeneral(stock.KeepSheetOffcuts->second) + "\r\n"
+                                 : std::string()) +
+         (stock.KeepBoardEnds ? "KeepBoardEnds=" + FormatGeneral(*stock.KeepBoardEnds) + "\r\n"
+                              : std::string());
 }
 
 } // namespace
@@ -48,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   FuzzCheck(Values(stock) == Values(fromFile) && messages == fileMessages,
             "the file and text readers agree");
 
-  FuzzCheck(messages.size() <= 7, "at most one message per key");
+  // Seven keys, SheetCuts and the two least offcuts worth keeping.
+  FuzzCheck(messages.size() <= 10, "at most one message per key");
   for (const std::string &message : messages)
     FuzzCheck(message.find(path) != std::string::npos, "a message names the file", message);
   const double lengthsAndTrims[] = {stock.Kerf, stock.BoardEndTrim, stock.SheetEdgeTrim};
@@ -65,6 +77,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   for (const double length : stock.BoardLengths)
     FuzzCheck(std::isfinite(length) && length > 0 && length <= MaxStockMeasurement,
               "board lengths are above 0 and within the limit", Values(stock));
+  for (const double keep :
+       {stock.KeepSheetOffcuts ? stock.KeepSheetOffcuts->first : 1.0,
+        stock.KeepSheetOffcuts ? stock.KeepSheetOffcuts->second : 1.0,
+        stock.KeepBoardEnds.value_or(1.0)})
+    FuzzCheck(std::isfinite(keep) && keep > 0 && keep <= MaxStockMeasurement,
+              "the least offcut worth keeping is above 0 and within the limit", Values(stock));
 
   // Values FormatGeneral writes with an exponent (below 0.00001, 10^15 and up) are no
   // measurement texts, so they cannot be written back this way.
