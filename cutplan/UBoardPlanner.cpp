@@ -1,6 +1,6 @@
 #include "cutplan/UBoardPlanner.h"
 
-#include "cutplan/ULengthKnapsack.h"
+#include "packing/ULengthKnapsack.h"
 
 #include "cutplan/UCutPlan.h"
 

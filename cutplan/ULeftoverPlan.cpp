@@ -1,6 +1,6 @@
 #include "cutplan/ULeftoverPlan.h"
 
-#include "cutplan/ULengthKnapsack.h"
+#include "packing/ULengthKnapsack.h"
 #include "cutplan/USheetPlanner.h"
 #include "cutplan/UStripPlanner.h"
 #include "platform/UNumbers.h"

@@ -1,6 +1,6 @@
 #include "cutplan/URipPlanner.h"
 
-#include "cutplan/ULengthKnapsack.h"
+#include "packing/ULengthKnapsack.h"
 
 #include "cutplan/UBoardPlanner.h"
 #include "shop/UTakeOff.h"
