@@ -1,6 +1,6 @@
 #include "cutplan/UCutPlan.h"
 
-#include "cutplan/UBoardPlanner.h"
+#include "packing/UBoardPlanner.h"
 #include "cutplan/USheetPlanner.h"
 #include "cutplan/UStripPlanner.h"
 #include "platform/UText.h"

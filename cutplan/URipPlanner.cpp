@@ -2,7 +2,7 @@
 
 #include "packing/ULengthKnapsack.h"
 
-#include "cutplan/UBoardPlanner.h"
+#include "packing/UBoardPlanner.h"
 #include "shop/UTakeOff.h"
 
 #include <ClpSimplex.hpp>

@@ -1,6 +1,6 @@
 #include "cutplan/UStripPlanner.h"
 
-#include "cutplan/UBoardPlanner.h"
+#include "packing/UBoardPlanner.h"
 #include "cutplan/USheetColumns.h"
 #include "cutplan/UStagedFill.h"
 #include "shop/USheetBound.h"
