@@ -6,7 +6,7 @@
 #include "cutplan/USheetPlanner.h"
 #include "measure/UMeasure.h"
 #include "platform/UText.h"
-#include "shop/USheetBound.h"
+#include "packing/USheetBound.h"
 
 #include <algorithm>
 #include <cmath>

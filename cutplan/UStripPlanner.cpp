@@ -3,7 +3,7 @@
 #include "packing/UBoardPlanner.h"
 #include "cutplan/USheetColumns.h"
 #include "cutplan/UStagedFill.h"
-#include "shop/USheetBound.h"
+#include "packing/USheetBound.h"
 
 #include <algorithm>
 #include <cmath>
