@@ -1,7 +1,7 @@
 #include "cutplan/UCutPlan.h"
 
 #include "packing/UBoardPlanner.h"
-#include "cutplan/USheetPlanner.h"
+#include "packing/USheetPlanner.h"
 #include "cutplan/UStripPlanner.h"
 #include "platform/UText.h"
 

@@ -1,7 +1,7 @@
 #include "cutplan/ULeftoverPlan.h"
 
 #include "packing/ULengthKnapsack.h"
-#include "cutplan/USheetPlanner.h"
+#include "packing/USheetPlanner.h"
 #include "cutplan/UStripPlanner.h"
 #include "platform/UNumbers.h"
 #include "platform/UText.h"

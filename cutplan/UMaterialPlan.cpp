@@ -3,7 +3,7 @@
 #include "cutplan/ULeftoverPlan.h"
 
 #include "cutplan/URipPlanner.h"
-#include "cutplan/USheetPlanner.h"
+#include "packing/USheetPlanner.h"
 #include "measure/UMeasure.h"
 #include "platform/UText.h"
 #include "packing/USheetBound.h"

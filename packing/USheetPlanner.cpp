@@ -1,4 +1,4 @@
-#include "cutplan/USheetPlanner.h"
+#include "packing/USheetPlanner.h"
 
 #include "cutplan/USheetColumns.h"
 #include "cutplan/UStagedFill.h"

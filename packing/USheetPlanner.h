@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cutplan/UCutPlan.h"
+#include "packing/UPackingPlan.h"
 #include "packing/UPlanControl.h"
 
 #include <map>
