@@ -1,7 +1,7 @@
 #include "cutplan/UStripPlanner.h"
 
 #include "packing/UBoardPlanner.h"
-#include "cutplan/USheetColumns.h"
+#include "packing/USheetColumns.h"
 #include "cutplan/UStagedFill.h"
 #include "packing/USheetBound.h"
 

@@ -1,6 +1,6 @@
 #include "packing/USheetPlanner.h"
 
-#include "cutplan/USheetColumns.h"
+#include "packing/USheetColumns.h"
 #include "cutplan/UStagedFill.h"
 #include "cutplan/UStripPlanner.h"
 #include "packing/USheetBound.h"

@@ -1,4 +1,4 @@
-#include "cutplan/USheetColumns.h"
+#include "packing/USheetColumns.h"
 
 #include "cutplan/UStagedFill.h"
 
