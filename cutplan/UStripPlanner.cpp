@@ -2,7 +2,7 @@
 
 #include "packing/UBoardPlanner.h"
 #include "packing/USheetColumns.h"
-#include "cutplan/UStagedFill.h"
+#include "packing/UStagedFill.h"
 #include "packing/USheetBound.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "packing/USheetPlanner.h"
 
 #include "packing/USheetColumns.h"
-#include "cutplan/UStagedFill.h"
+#include "packing/UStagedFill.h"
 #include "cutplan/UStripPlanner.h"
 #include "packing/USheetBound.h"
 
