@@ -2,7 +2,7 @@
 
 #include "packing/UBoardPlanner.h"
 #include "packing/USheetPlanner.h"
-#include "cutplan/UStripPlanner.h"
+#include "packing/UStripPlanner.h"
 #include "platform/UText.h"
 
 #include <algorithm>

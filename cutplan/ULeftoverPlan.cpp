@@ -2,7 +2,7 @@
 
 #include "packing/ULengthKnapsack.h"
 #include "packing/USheetPlanner.h"
-#include "cutplan/UStripPlanner.h"
+#include "packing/UStripPlanner.h"
 #include "platform/UNumbers.h"
 #include "platform/UText.h"
 

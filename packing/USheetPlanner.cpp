@@ -2,7 +2,7 @@
 
 #include "packing/USheetColumns.h"
 #include "packing/UStagedFill.h"
-#include "cutplan/UStripPlanner.h"
+#include "packing/UStripPlanner.h"
 #include "packing/USheetBound.h"
 
 #include <algorithm>

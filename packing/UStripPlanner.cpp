@@ -1,4 +1,4 @@
-#include "cutplan/UStripPlanner.h"
+#include "packing/UStripPlanner.h"
 
 #include "packing/UBoardPlanner.h"
 #include "packing/USheetColumns.h"
