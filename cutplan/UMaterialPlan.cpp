@@ -2,7 +2,7 @@
 
 #include "cutplan/ULeftoverPlan.h"
 
-#include "cutplan/URipPlanner.h"
+#include "cutplan/URipPlan.h"
 #include "packing/USheetPlanner.h"
 #include "measure/UMeasure.h"
 #include "platform/UText.h"
