@@ -42,8 +42,8 @@ std::vector<std::string> ValidateCutPlan(const TCutPlan &plan, const TStock &sto
                                                                     : TCheckPartKind::Other;
     // Glass is ordered, not cut: none of it is planned.
     const int wanted = part.Kind == TShopPartKind::Glass ? 0 : std::max(part.Count, 0);
-    parts.push_back({kind, part.Width, part.Length, wanted, PartName(part),
-                     materialOf(part.Material)});
+    parts.push_back(
+        {kind, part.Width, part.Length, wanted, PartName(part), materialOf(part.Material)});
   }
   TCheckPlan checked{plan.Boards, plan.Sheets, plan.Needs};
   for (const TBoardPlan &board : plan.Boards)
@@ -52,9 +52,12 @@ std::vector<std::string> ValidateCutPlan(const TCutPlan &plan, const TStock &sto
     checked.SheetStock.push_back(materialOf(sheet.Material));
   for (const TUnplacedPart &unplaced : plan.Unplaced)
     checked.LeftOut.push_back({unplaced.Part, unplaced.Count});
-  const TCheckStock plain{stock.Kerf,          stock.BoardLengths,
-                          stock.BoardEndTrim,  sheetSizes,
-                          stock.SheetEdgeTrim, stock.SheetGrainAlongLength,
+  const TCheckStock plain{stock.Kerf,
+                          stock.BoardLengths,
+                          stock.BoardEndTrim,
+                          sheetSizes,
+                          stock.SheetEdgeTrim,
+                          stock.SheetGrainAlongLength,
                           stock.SheetCuts == TSheetCuts::Strips};
   return CheckPlan(parts, checked, plain);
 }

@@ -106,8 +106,9 @@ void CheckGuillotine(const TSheetPlan &sheet, const TSheetRect &usable, const TC
       return cut.Position > p.X + Eps && cut.Position < p.X + p.Width - Eps &&
              Same(cut.Start, p.Y) && Same(cut.End, p.Y + p.Length);
     };
-    TSheetRect band = cut.Across ? TSheetRect{cut.Start, cut.Position, cut.End - cut.Start, stock.Kerf}
-                                 : TSheetRect{cut.Position, cut.Start, stock.Kerf, cut.End - cut.Start};
+    TSheetRect band = cut.Across
+                          ? TSheetRect{cut.Start, cut.Position, cut.End - cut.Start, stock.Kerf}
+                          : TSheetRect{cut.Position, cut.Start, stock.Kerf, cut.End - cut.Start};
     for (const TSheetCut &part : sheet.Cuts)
       if (!Apart(band, part.Place, -Eps * 10)) {
         faults.push_back(name + ": saw cut " + std::to_string(k + 1) + " at " + Num(cut.Position) +
@@ -179,8 +180,8 @@ void CheckSheets(const std::vector<TCheckPart> &parts, const TCheckPlan &plan,
       }
       ++placed[cut.Part];
       const TCheckPart &part = parts[cut.Part];
-      const std::string what = name + ": " + part.Name + " at " + Num(cut.Place.X) + ", " +
-                               Num(cut.Place.Y);
+      const std::string what =
+          name + ": " + part.Name + " at " + Num(cut.Place.X) + ", " + Num(cut.Place.Y);
       if (part.Kind != TCheckPartKind::Panel)
         faults.push_back(what + " is not cut from sheets");
       if (part.Stock != StockOf(plan.SheetStock, s))
