@@ -2,11 +2,16 @@
 
 #include "app/UCutPlanView.h"
 #include "app/UQtGrid.h"
+#include "cutplan/ULeftoverPlan.h"
 #include "cutplan/UMaterialPlan.h"
 #include "cutplan/UPlanDrawing.h"
 #include "doorlist/USave.h"
+#include "doorlist/UUndoHistory.h"
 #include "output/UCsvExport.h"
+#include "platform/UErrors.h"
 #include "platform/UFiles.h"
+#include "platform/UText.h"
+#include "shop/ULeftovers.h"
 #include "shop/UMaterials.h"
 #include "shopjob/UShopJob.h"
 #include "store/UWindowState.h"
@@ -23,6 +28,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string_view>
 
 TShopListsTab::TShopListsTab(TDialogs &dialogs, QWidget *parent)
@@ -75,8 +81,11 @@ TShopListsTab::TShopListsTab(TDialogs &dialogs, QWidget *parent)
   ShopPartListGridView->SetFitColumnsToContents(true);
   ShopPartListGridView->SetStretchColumns({4});
   TakeOffGridView->SetFitColumnsToContents(true);
+  // "From Leftovers", the take-off's last column with a rack, goes beside "Plan Buys": the
+  // column after "Cost" with materials, the one where "Material Name" would be without.
+  static_assert(TakeOffColCount == TakeOffMaterialNameCol);
   TakeOffGridView->SetLeadingColumns(
-      {0, 1, TakeOffPlanBuysCol, TakeOffMaterialNameCol, TakeOffCostCol});
+      {0, 1, TakeOffPlanBuysCol, TakeOffCostCol + 1, TakeOffMaterialNameCol, TakeOffCostCol});
   TakeOffGridView->SetStretchColumns({6, TakeOffPlanBuysCol});
   // The part list and the plan share what the window gains; the take-off keeps room for
   // a few widths.
@@ -98,6 +107,13 @@ TShopListsTab::TShopListsTab(TDialogs &dialogs, QWidget *parent)
       std::max(140, PrintCutPlansBtn->fontMetrics().horizontalAdvance("Print Cutting Plans") + 24),
       30);
 
+  CutJobBtn = new QPushButton("Cut this job...", this);
+  CutJobBtn->setObjectName("CutJobBtn");
+  CutJobBtn->setToolTip("Take the leftovers the plan uses off the rack and put the offcuts it "
+                        "keeps on it.");
+  CutJobBtn->setFixedSize(
+      std::max(120, CutJobBtn->fontMetrics().horizontalAdvance("Cut this job...") + 24), 30);
+
   auto *strip = new QHBoxLayout();
   strip->setContentsMargins(8, 6, 8, 6);
   strip->setSpacing(16);
@@ -105,6 +121,8 @@ TShopListsTab::TShopListsTab(TDialogs &dialogs, QWidget *parent)
   strip->addWidget(ExportShopListsBtn);
   strip->addWidget(PrintCutPlansBtn);
   strip->addStretch(1);
+  // Apart from the printing: it changes the rack.
+  strip->addWidget(CutJobBtn);
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -162,14 +180,16 @@ std::string TShopListsTab::Rebuild(const TStringGrid &doorListGrid, TStringGrid 
   std::error_code error;
   if (const auto absolute = std::filesystem::absolute(stockFileName, error); !error)
     fileName = absolute.lexically_normal().string();
-  const TShopJobFiles files{
-      doorStyleFolder,
-      finishListFileName,
-      {fileName, false},
-      {MaterialsFileName(std::filesystem::path(fileName).parent_path().string()), false}};
+  const std::string dataFolder = std::filesystem::path(fileName).parent_path().string();
+  const TShopJobFiles files{doorStyleFolder,
+                            finishListFileName,
+                            {fileName, false},
+                            {MaterialsFileName(dataFolder), false},
+                            {LeftoversFileName(dataFolder), false}};
   if (!FJob || FJob->Files().DoorStyleFolder != files.DoorStyleFolder ||
       FJob->Files().FinishListFile != files.FinishListFile ||
-      FJob->Files().Stock.Name != files.Stock.Name) {
+      FJob->Files().Stock.Name != files.Stock.Name ||
+      FJob->Files().Leftovers.Name != files.Leftovers.Name) {
     StopUnwantedWork();
     FJob = std::make_unique<TShopJob>(files);
   }
@@ -177,17 +197,132 @@ std::string TShopListsTab::Rebuild(const TStringGrid &doorListGrid, TStringGrid 
   const std::string errors =
       FJob->CalculateDoors(doorListGrid, cutListGrid, priceListGrid, units).Errors;
   FJob->FillPartList(ShopPartListGrid, units);
+  Replan();
+  return errors;
+}
+
+void TShopListsTab::Replan() {
+  if (!FJob)
+    return;
   const std::shared_ptr<const TCutPlan> kept = FJob->AskPlan();
   StopUnwantedWork();
   if (kept) {
     ShowPlan(kept);
   } else {
-    FJob->FillTakeOff(TakeOffGrid, nullptr, units);
+    FJob->FillTakeOff(TakeOffGrid, nullptr, FUnits);
     ShowPlanning(true);
     StartWork();
   }
   ReportMessages(FJob->TakeMessages());
-  return errors;
+}
+
+namespace {
+
+// The rack a cut wrote, as one step of the window's Undo history. It keeps the file's
+// bytes before and after the cut (none: there was no file), so Undo gives back exactly the
+// file the cut found, lines the reader skipped included.
+class TRackCutStep : public TUndoAction {
+public:
+  TRackCutStep(TDialogs &dialogs, std::string fileName, std::optional<std::string> before,
+               std::optional<std::string> after, std::function<void()> changed)
+      : FDialogs(dialogs), FFileName(std::move(fileName)), FBefore(std::move(before)),
+        FAfter(std::move(after)), FChanged(std::move(changed)) {}
+  bool Undo() override { return Put(FAfter, FBefore, true); }
+  bool Redo() override { return Put(FBefore, FAfter, false); }
+
+private:
+  bool Put(const std::optional<std::string> &expected, const std::optional<std::string> &wanted,
+           bool undo) {
+    // The rack changed since (on the Leftovers page, by the batch tool): putting the other
+    // file back would lose that change, so the person decides.
+    if (ReadWholeFileIfExists(FFileName) != expected &&
+        !FDialogs.Confirm(undo ? "Undo" : "Redo",
+                          Quoted(FFileName) + " was changed after the job was cut. " +
+                              (undo ? "Undo writes the rack back as it was before the cut"
+                                    : "Redo writes the rack as the cut left it") +
+                              ", and the changes since are lost.\n\n" +
+                              (undo ? "Undo the cut?" : "Cut the job again?")))
+      return false;
+    if (wanted) {
+      WriteFileAtomic(FFileName, *wanted);
+    } else {
+      std::error_code error;
+      std::filesystem::remove(FFileName, error);
+      if (error)
+        throw EFileError("Unable to remove file " + Quoted(FFileName) + ": " + error.message());
+    }
+    if (FChanged)
+      FChanged();
+    return true;
+  }
+
+  TDialogs &FDialogs;
+  std::string FFileName;
+  std::optional<std::string> FBefore, FAfter;
+  std::function<void()> FChanged;
+};
+
+} // namespace
+
+std::shared_ptr<TUndoAction> TShopListsTab::CutJob(const std::string &jobName) {
+  const std::string caption = "Cut this job";
+  if (!FJob)
+    return nullptr;
+  // Only the plan of the parts and the rack as they are now is cut.
+  const std::shared_ptr<const TCutPlan> plan = FJob->AskPlan();
+  if (!plan) {
+    Replan();
+    FDialogs.ShowMessage("The plan is still being made. Cut the job once it is shown.");
+    return nullptr;
+  }
+  if (plan != FShown)
+    ShowPlan(plan);
+  if (plan->Boards.empty() && plan->Sheets.empty()) {
+    FDialogs.ShowMessage("The plan cuts no board or sheet: there is nothing to cut.");
+    return nullptr;
+  }
+  const std::string rackFile = FJob->Files().Leftovers.Name;
+  // The bytes the cut starts from, for its Undo; they must be the rack the plan was made
+  // with (a file written within the last moments may not have been read yet).
+  const std::optional<std::string> before = ReadWholeFileIfExists(rackFile);
+  const TLeftoverRack rack = FJob->Rack();
+  std::vector<std::string> ignored;
+  if (ParseLeftoversText(before.value_or(std::string()), rackFile, ignored) != rack) {
+    FDialogs.ShowMessage(Quoted(rackFile) +
+                         " was changed since the plan was made. The plan is made again; cut "
+                         "the job once it is shown.");
+    FJob->ForgetPlan();
+    Replan();
+    return nullptr;
+  }
+  const TRackChange change = CutJobChange(*plan, rack, jobName, RackDateToday());
+  if (!change.Stale.empty()) {
+    std::string text;
+    for (const std::string &line : change.Stale)
+      text += line + ".\n";
+    FDialogs.ShowMessage(text + "The job was not cut; the rack is as it was.");
+    return nullptr;
+  }
+  std::string question;
+  if (change.CutBefore)
+    question =
+        "This job was cut " +
+        (change.CutBefore->Date.empty() ? std::string("before") : "on " + change.CutBefore->Date) +
+        " already.\n\n";
+  for (const std::string &line : RackChangeLines(change, FUnits))
+    question += line + "\n";
+  question += "\nChange the rack as listed and mark the job as cut?";
+  if (!FDialogs.Confirm(caption, question))
+    return nullptr;
+  try {
+    FJob->SaveRack(change.After);
+  } catch (const std::exception &failure) {
+    FDialogs.ShowError(caption, std::string(failure.what()) + "\nThe rack is as it was.");
+    return nullptr;
+  }
+  Replan();
+  return std::make_shared<TRackCutStep>(FDialogs, rackFile, before, LeftoversText(change.After),
+                                        [this] { Replan(); });
 }
 
 void TShopListsTab::ReportMessages(const std::vector<std::string> &messages) {

@@ -16,6 +16,7 @@
 #include <thread>
 
 class QLabel;
+class TUndoAction;
 class QProgressBar;
 class QPushButton;
 class QSplitter;
@@ -76,6 +77,18 @@ public:
   // Cutting Plans' whose pages carry its footer. Cancelling prints nothing (true); a
   // failed job is reported (false).
   bool PrintCutPlans(const TPrintedList &list);
+  // "Cut this job...": the leftovers the plan takes come off the rack of "Leftovers.txt"
+  // and the offcuts it keeps go on it, the job marked as cut, once the person says Yes to
+  // the question that lists them (and says when the job was cut before). Nothing is
+  // written without the plan shown (still being made: said), with a rack changed since the
+  // plan was made (said, and planned again), or on No. A write that fails is said and
+  // leaves the old rack. The plan is then made again. jobName: the document's file, or its
+  // title while it has none. Returns the cut as one step for the window's Undo history
+  // (Undo writes the old rack back byte for byte, Redo the new one), or null when nothing
+  // was written.
+  std::shared_ptr<TUndoAction> CutJob(const std::string &jobName);
+  // Asks for the plan of the job's parts again, as after a change of the rack.
+  void Replan();
   // The plan shown; empty while the first is being made.
   const TCutPlan &CutPlan() const;
   // The job of the last Rebuild: its parts, stock, materials and plan. None before it.
@@ -94,6 +107,7 @@ public:
   QPushButton *PrintShopListsBtn = nullptr;
   QPushButton *ExportShopListsBtn = nullptr;
   QPushButton *PrintCutPlansBtn = nullptr;
+  QPushButton *CutJobBtn = nullptr;
   QWidget *CutPlanPanel = nullptr;
   // "Planning…" and its bar of how far the planners are, shown while the plan is made.
   QLabel *PlanningLabel = nullptr;

@@ -1,13 +1,16 @@
 #include "app/UStockWindow.h"
 
+#include "app/ULeftoversPage.h"
+#include "app/UPickListDelegate.h"
+
 #include "measure/UMeasure.h"
 #include "platform/UErrors.h"
 #include "platform/UNumbers.h"
 #include "platform/UText.h"
+#include "shop/ULeftovers.h"
 #include "shop/UStock.h"
 #include "store/UNameValueList.h"
 
-#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QFormLayout>
@@ -16,7 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyledItemDelegate>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -39,8 +42,9 @@ std::string Reason(const std::string &message) {
   const size_t line = message.find(", line ");
   const size_t colon = line == std::string::npos ? line : message.find(": ", line);
   std::string reason = colon == std::string::npos ? message : message.substr(colon + 2);
-  for (const char *fallback : {" The default is used.", " The material has no price.",
-                               " The sheets have no price.", " The kerf of \"Stock.txt\" is used."})
+  for (const char *fallback :
+       {" The default is used.", " The material has no price.", " The sheets have no price.",
+        " The kerf of \"Stock.txt\" is used.", " Nothing is kept."})
     if (const size_t at = reason.find(fallback); at != std::string::npos)
       reason.erase(at);
   return reason;
@@ -68,56 +72,6 @@ bool IsDefaultMaterial(const std::string &text) {
   return text.empty() || text == DefaultMaterialText;
 }
 
-// Cells with fixed choices are edited in a pick list holding them; the others as typed.
-class TPickListDelegate : public QStyledItemDelegate {
-public:
-  TPickListDelegate(const TStockWindow &window, QTableWidget *table)
-      : QStyledItemDelegate(table), FWindow(window), FTable(table) {}
-
-  QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
-                        const QModelIndex &index) const override {
-    const auto items = FWindow.PickList(FTable, index.row(), index.column());
-    if (!items)
-      return QStyledItemDelegate::createEditor(parent, option, index);
-    auto *box = new QComboBox(parent);
-    box->setObjectName("PickList");
-    for (const std::string &item : *items)
-      box->addItem(Q(item));
-    // A pick is the edit: it goes into the cell at once.
-    auto *self = const_cast<TPickListDelegate *>(this);
-    connect(box, &QComboBox::activated, self, [self, box] {
-      emit self->commitData(box);
-      emit self->closeEditor(box);
-    });
-    return box;
-  }
-  void setEditorData(QWidget *editor, const QModelIndex &index) const override {
-    auto *box = qobject_cast<QComboBox *>(editor);
-    if (!box)
-      return QStyledItemDelegate::setEditorData(editor, index);
-    const QString text = index.data(Qt::EditRole).toString();
-    int at = box->findText(text);
-    if (at < 0) {
-      // A value from the file that is none of the choices stays until one is picked,
-      // and is named as a problem meanwhile.
-      box->insertItem(0, text);
-      at = 0;
-    }
-    box->setCurrentIndex(at);
-  }
-  void setModelData(QWidget *editor, QAbstractItemModel *model,
-                    const QModelIndex &index) const override {
-    if (auto *box = qobject_cast<QComboBox *>(editor))
-      model->setData(index, box->currentText(), Qt::EditRole);
-    else
-      QStyledItemDelegate::setModelData(editor, model, index);
-  }
-
-private:
-  const TStockWindow &FWindow;
-  QTableWidget *FTable;
-};
-
 // A size the helper composed, added to the sizes a cell holds: a list of lengths gains
 // one more; a list of sheet sizes gains a width, then the length after " x ".
 std::string WithSize(const std::string &key, const std::string &current, const std::string &size) {
@@ -131,6 +85,9 @@ std::string WithSize(const std::string &key, const std::string &current, const s
     return entry.find_first_of("xX") == std::string::npos ? current + " x " + size
                                                           : current + "; " + size;
   }
+  // One size: a width gains its length; a whole size starts again.
+  if (key == "KeepSheetOffcuts")
+    return current.find_first_of("xX") == std::string::npos ? current + " x " + size : size;
   return size;
 }
 
@@ -143,7 +100,7 @@ int TStockWindow::MaterialColumn(const std::string &key) {
 
 bool TStockWindow::SizeColumn(int col) {
   for (const char *key : {"Thickness", "BoardWidth", "RipTrim", "BoardLengths", "BoardEndTrim",
-                          "SheetSizes", "SheetEdgeTrim"})
+                          "SheetSizes", "SheetEdgeTrim", "KeepBoardEnds", "KeepSheetOffcuts"})
     if (col == MaterialColumn(key))
       return true;
   return false;
@@ -188,8 +145,9 @@ void TStockWindow::MaterialCellClick(int row, int col) {
     return;
   const std::string &key = MaterialKeys()[static_cast<size_t>(col)];
   const std::string current = Text(MaterialsTable, row, col);
-  const bool list = key == "BoardLengths" || key == "SheetSizes";
-  // A list is added to, so the helper starts empty rather than on the whole list.
+  const bool list = key == "BoardLengths" || key == "SheetSizes" || key == "KeepSheetOffcuts";
+  // A list (or a size of two values) is added to, so the helper starts empty rather than
+  // on the whole list.
   const auto result = RunFractionHelper(list ? std::string() : current);
   if (result)
     item->setText(Q(WithSize(key, current, *result)));
@@ -236,6 +194,12 @@ const TColumnText ColumnTexts[] = {
     {"SheetGrain", "Grain", "Length: panels keep the grain along the sheet. None: turned freely."},
     {"SheetCuts", "Sheet cuts",
      "Free: any guillotine plan. Strips: ripped, crosscut, trimmed. Empty: as \"Stock.txt\" says."},
+    {"KeepBoardEnds", "Keep board ends (in)",
+     "Board ends at least this long go on the Leftovers rack when a job is cut. Empty: none "
+     "are kept."},
+    {"KeepSheetOffcuts", "Keep offcuts (in, W x L)",
+     "Offcuts at least this large, either way round, go on the Leftovers rack when a job is "
+     "cut. Empty: none are kept."},
 };
 
 const TColumnText *ColumnTextOf(const std::string &key) {
@@ -245,10 +209,11 @@ const TColumnText *ColumnTextOf(const std::string &key) {
   return nullptr;
 }
 
-const std::vector<std::string> LumberKeys{"Lumber",       "BoardWidth", "RipTrim",  "BoardLengths",
-                                          "BoardEndTrim", "Price",      "PriceUnit"};
-const std::vector<std::string> SheetKeys{"SheetSizes", "SheetPrices", "SheetEdgeTrim", "SheetGrain",
-                                         "SheetCuts"};
+const std::vector<std::string> LumberKeys{"Lumber",       "BoardWidth",   "RipTrim",
+                                          "BoardLengths", "BoardEndTrim", "Price",
+                                          "PriceUnit",    "KeepBoardEnds"};
+const std::vector<std::string> SheetKeys{"SheetSizes", "SheetPrices", "SheetEdgeTrim",
+                                         "SheetGrain", "SheetCuts",   "KeepSheetOffcuts"};
 
 bool Contains(const std::vector<std::string> &keys, const std::string &key) {
   return std::find(keys.begin(), keys.end(), key) != keys.end();
@@ -307,10 +272,23 @@ bool TStockWindow::KindUses(const std::string &kind, const std::string &key) {
 }
 
 const std::vector<std::string> &TStockWindow::MaterialKeys() {
-  static const std::vector<std::string> keys{
-      "Name",       "Kind",         "Thickness",     "Lumber",     "BoardWidth",
-      "RipTrim",    "BoardLengths", "BoardEndTrim",  "Price",      "PriceUnit",
-      "SheetSizes", "SheetPrices",  "SheetEdgeTrim", "SheetGrain", "SheetCuts"};
+  static const std::vector<std::string> keys{"Name",
+                                             "Kind",
+                                             "Thickness",
+                                             "Lumber",
+                                             "BoardWidth",
+                                             "RipTrim",
+                                             "BoardLengths",
+                                             "BoardEndTrim",
+                                             "Price",
+                                             "PriceUnit",
+                                             "SheetSizes",
+                                             "SheetPrices",
+                                             "SheetEdgeTrim",
+                                             "SheetGrain",
+                                             "SheetCuts",
+                                             "KeepBoardEnds",
+                                             "KeepSheetOffcuts"};
   return keys;
 }
 
@@ -363,7 +341,21 @@ TStockWindow::TStockWindow(TDialogs &dialogs, const std::string &fileName,
   ProblemLabel->setWordWrap(true);
   Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
 
-  auto *layout = new QVBoxLayout(this);
+  // The materials on one page, the rack of leftovers on another; the problems of both and
+  // OK below them.
+  Pages = new QTabWidget(this);
+  MaterialsPage = new QWidget(Pages);
+  MaterialsPage->setObjectName("MaterialsPage");
+  LeftoversPage = new TLeftoversPage(
+      LeftoversFileName(std::filesystem::path(fileName).parent_path().string()), Pages);
+  LeftoversPage->setObjectName("LeftoversPage");
+  Pages->addTab(MaterialsPage, "Materials");
+  Pages->addTab(LeftoversPage, "Leftovers");
+  auto *outer = new QVBoxLayout(this);
+  outer->addWidget(Pages, 1);
+  outer->addWidget(ProblemLabel);
+  outer->addWidget(Buttons);
+  auto *layout = new QVBoxLayout(MaterialsPage);
   layout->addWidget(FileLabel);
   auto *kerfRow = new QHBoxLayout;
   auto *kerfCaption = new QLabel("Kerf (in):", this);
@@ -382,8 +374,6 @@ TStockWindow::TStockWindow(TDialogs &dialogs, const std::string &fileName,
   layout->addWidget(
       new QLabel("Which style uses what (\"default\": the stock of \"Stock.txt\"):", this));
   layout->addWidget(StylesTable, 1);
-  layout->addWidget(ProblemLabel);
-  layout->addWidget(Buttons);
   // No wider than the main window at its first size; the tables scroll.
   resize(parent ? std::min(1100, std::max(600, parent->width() - 20)) : 730,
          parent ? std::min(620, std::max(480, parent->height())) : 560);
@@ -430,8 +420,10 @@ TStockWindow::TStockWindow(TDialogs &dialogs, const std::string &fileName,
       MaterialsTable->removeRow(r);
     Check();
   });
-  MaterialsTable->setItemDelegate(new TPickListDelegate(*this, MaterialsTable));
-  StylesTable->setItemDelegate(new TPickListDelegate(*this, StylesTable));
+  MaterialsTable->setItemDelegate(new TPickListDelegate(
+      MaterialsTable, [this](int row, int col) { return PickList(MaterialsTable, row, col); }));
+  StylesTable->setItemDelegate(new TPickListDelegate(
+      StylesTable, [this](int row, int col) { return PickList(StylesTable, row, col); }));
   // A click on a pick list cell opens its list; on a size, the helper.
   connect(MaterialsTable, &QTableWidget::cellClicked, this, [this](int row, int col) {
     if (PickList(MaterialsTable, row, col))
@@ -451,15 +443,37 @@ TStockWindow::TStockWindow(TDialogs &dialogs, const std::string &fileName,
   });
   connect(StylesTable, &QTableWidget::itemChanged, this, [this] { Check(); });
   connect(KerfEdit, &QLineEdit::textChanged, this, [this] { Check(); });
+  LeftoversPage->Materials = [this] {
+    std::vector<TLeftoversPage::TMaterialChoice> choices;
+    for (int r = 0; r < MaterialsTable->rowCount(); ++r)
+      choices.push_back({Text(MaterialsTable, r, 0),
+                         SameTextAscii(Text(MaterialsTable, r, MaterialColumn("Kind")), "Sheet")});
+    return choices;
+  };
+  LeftoversPage->FractionsHelperOn = [this] { return FractionsHelperOn && FractionsHelperOn(); };
+  LeftoversPage->RunFractionHelper = [this](const std::string &current) {
+    return RunFractionHelper ? RunFractionHelper(current) : std::nullopt;
+  };
+  connect(LeftoversPage, &TLeftoversPage::Edited, this, [this] { Check(); });
   connect(Buttons, &QDialogButtonBox::accepted, this, [this] { OkClick(); });
   connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   Check();
+  std::string text;
   if (!messages.empty()) {
-    std::string text;
     for (const std::string &message : messages)
       text += (text.empty() ? "" : "\n") + message;
-    ProblemLabel->setText(Q(text + "\nThe defaults are shown; OK writes them."));
+    text += "\nThe defaults are shown; OK writes them.";
   }
+  if (!LeftoversPage->OpeningMessages().empty()) {
+    for (const std::string &message : LeftoversPage->OpeningMessages())
+      text += (text.empty() ? "" : "\n") + message;
+    // Written only when the leftovers are changed, so the lines stay in the file until then.
+    if (!LeftoversPage->Locked())
+      text += "\nThe leftovers of those lines are not shown; a change of the rack writes it "
+              "without them.";
+  }
+  if (!text.empty())
+    ProblemLabel->setText(Q(text));
 }
 
 void TStockWindow::AddMaterialRow(const TMaterial &material) {
@@ -555,8 +569,9 @@ TMaterials TStockWindow::ReadMaterials(std::vector<std::string> &problems,
     for (const std::string &message : messages) {
       // Sizes that cannot be read are the one mistake: their prices are not counted
       // against the default size left in their place.
-      if (badSizes && (message.find(Quoted("SheetPrices") + " gives") != std::string::npos ||
-                       message.find(Quoted("SheetPrices") + " are the prices") != std::string::npos))
+      if (badSizes &&
+          (message.find(Quoted("SheetPrices") + " gives") != std::string::npos ||
+           message.find(Quoted("SheetPrices") + " are the prices") != std::string::npos))
         continue;
       problems.push_back(where + Reason(message));
       cells.push_back({MaterialsTable, r, columnOf(message)});
@@ -593,10 +608,21 @@ TMaterials TStockWindow::ReadMaterials(std::vector<std::string> &problems,
   return materials;
 }
 
+void TStockWindow::LeftoverProblems(std::vector<std::string> &problems,
+                                    std::vector<TBadCell> &cells) const {
+  std::vector<TLeftoversPage::TProblem> found;
+  LeftoversPage->Rack(found);
+  for (const TLeftoversPage::TProblem &problem : found) {
+    problems.push_back(problem.Text);
+    cells.push_back({LeftoversPage->Table, problem.Row, problem.Col});
+  }
+}
+
 void TStockWindow::Check() {
   std::vector<std::string> problems;
   std::vector<TBadCell> cells;
   ReadMaterials(problems, cells);
+  LeftoverProblems(problems, cells);
   ProblemLabel->setText(problems.empty() ? QString() : Q(problems.front()));
   MarkBadCells(cells, problems);
   // The kerf in force, as the plans will use it.
@@ -648,6 +674,8 @@ void TStockWindow::MarkBadCells(const std::vector<TBadCell> &cells,
 void TStockWindow::OkClick() {
   std::vector<std::string> problems;
   const TMaterials materials = Materials(problems);
+  std::vector<TBadCell> cells;
+  LeftoverProblems(problems, cells);
   if (!problems.empty()) {
     std::string text;
     for (const std::string &problem : problems)
@@ -656,6 +684,9 @@ void TStockWindow::OkClick() {
     return;
   }
   try {
+    // The rack first: it is written only when changed, and a rack once written is not
+    // written again when the materials fail and OK is pressed anew.
+    LeftoversPage->Save();
     SaveMaterialsFile(FFileName, materials);
   } catch (const std::exception &failure) {
     // The old file is still there: the window stays, with what was typed.

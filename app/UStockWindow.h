@@ -14,16 +14,17 @@ class QDialogButtonBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTabWidget;
 class QTableWidget;
+class TLeftoversPage;
 
-// Settings > "Stock and Materials...": the shop's kerf, its materials with their stock,
-// trims, grain and prices, and which style uses which material, as "Materials.txt" holds
-// them. Every value is typed as the file writes it ("5 1/2", "48 x 96; 60 x 120") and
-// checked as it is typed; what cannot be used is named below the tables and keeps OK from
-// saving. Sizes take the fraction helper on a click, as the door list's sizes do; values
-// with fixed choices, and the styles' materials, are picked from lists. OK saves the file
-// atomically and closes; a failed save says why, keeps the old file and the window open. Cancel
-// discards.
+// Settings > "Stock and Materials...", its "Materials" page: the shop's kerf, its materials with
+// their stock, trims, grain and prices, and which style uses which material, as "Materials.txt"
+// holds them. Every value is typed as the file writes it ("5 1/2", "48 x 96; 60 x 120") and checked
+// as it is typed; what cannot be used is named below the tables and keeps OK from saving. Sizes
+// take the fraction helper on a click, as the door list's sizes do; values with fixed choices, and
+// the styles' materials, are picked from lists. OK saves the file atomically and closes; a failed
+// save says why, keeps the old file and the window open. Cancel discards.
 class TStockWindow : public QDialog {
   Q_OBJECT
 public:
@@ -77,6 +78,12 @@ public:
   // A click in the kerf box.
   void KerfClick();
 
+  // "Materials" (the kerf, the materials and the styles' materials) and "Leftovers" (the
+  // rack of "Leftovers.txt" beside "Materials.txt"). OK saves both; the rack only when
+  // it was changed.
+  QTabWidget *Pages = nullptr;
+  QWidget *MaterialsPage = nullptr;
+  TLeftoversPage *LeftoversPage = nullptr;
   QLabel *FileLabel = nullptr;
   QLineEdit *KerfEdit = nullptr;
   // The kerf the plans use: the one typed here, or else that of "Stock.txt".
@@ -98,6 +105,8 @@ private:
   void ApplyKind(int row);
   // Materials() with the cells each problem lies in.
   TMaterials ReadMaterials(std::vector<std::string> &problems, std::vector<TBadCell> &cells) const;
+  // The leftovers page's values that cannot be used, with their cells.
+  void LeftoverProblems(std::vector<std::string> &problems, std::vector<TBadCell> &cells) const;
   void MarkBadCells(const std::vector<TBadCell> &cells, const std::vector<std::string> &problems);
   TDialogs &FDialogs;
   std::vector<TBadCell> FBadCells;

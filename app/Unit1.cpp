@@ -168,6 +168,8 @@ void TForm1::BuildPages() {
           [this] { Guard([this] { MenuFileExportShopListsClick(); }); });
   connect(ShopListsTab->PrintCutPlansBtn, &QPushButton::clicked, this,
           [this] { Guard([this] { MenuPrintCutPlansClick(); }); });
+  connect(ShopListsTab->CutJobBtn, &QPushButton::clicked, this,
+          [this] { Guard([this] { ShopListsCutJobClick(); }); });
   PageControl->addTab(ShopListsTab, "Shop Lists");
   DoorStyleEditorTab = new QWidget();
   DoorStyleEditorTab->setObjectName("DoorStyleEditorTab");

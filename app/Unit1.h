@@ -128,6 +128,10 @@ public:
   void MenuFileExportShopListsClick();
   void MenuPrintShopListsClick();
   void MenuPrintCutPlansClick();
+  // "Cut this job..." (the Shop Lists tab's button, Edit menu): the rack takes the plan's
+  // leftovers and offcuts, as one step of the door list's Undo history that leaves the
+  // list itself, and its saved state, untouched.
+  void ShopListsCutJobClick();
 
   // Export and printing.
   void MenuFileExportDoorListClick();
@@ -237,7 +241,7 @@ public:
   QMenu *MenuEdit = nullptr, *MenuFileRecent = nullptr, *MenuHelp = nullptr;
   QAction *MenuHelpUserGuide = nullptr;
   QDialog *UserGuideWindow = nullptr;
-  QAction *MenuEditUndo = nullptr, *MenuEditRedo = nullptr;
+  QAction *MenuEditUndo = nullptr, *MenuEditRedo = nullptr, *MenuEditCutJob = nullptr;
 
 protected:
   void showEvent(QShowEvent *event) override;

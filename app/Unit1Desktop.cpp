@@ -19,6 +19,7 @@
 #include <QTabWidget>
 
 #include <algorithm>
+#include <filesystem>
 
 void TForm1::BuildEditMenu() {
   MenuEdit = menuBar()->addMenu("Edit");
@@ -30,6 +31,12 @@ void TForm1::BuildEditMenu() {
           [this] { Guard([this] { MenuEditUndoClick(); }); });
   connect(MenuEditRedo, &QAction::triggered, this,
           [this] { Guard([this] { MenuEditRedoClick(); }); });
+  MenuEdit->addSeparator();
+  MenuEditCutJob = MenuEdit->addAction("Cut this job...");
+  MenuEditCutJob->setStatusTip("Take the leftovers the plan uses off the rack and put the "
+                               "offcuts it keeps on it.");
+  connect(MenuEditCutJob, &QAction::triggered, this,
+          [this] { Guard([this] { ShopListsCutJobClick(); }); });
   // Only where the door list is seen: on the other tabs an undo would change a list
   // out of sight, under a cut list or price list computed from the old one.
   connect(PageControl, &QTabWidget::currentChanged, this, [this] { UpdateEditMenu(); });
@@ -39,8 +46,34 @@ void TForm1::UpdateEditMenu() {
   if (MenuEditUndo == nullptr)
     return;
   const bool listShown = PageControl->currentWidget() == DoorListTab;
-  MenuEditUndo->setEnabled(listShown && DoorListHistory.CanUndo());
-  MenuEditRedo->setEnabled(listShown && DoorListHistory.CanRedo());
+  // A cut job's rack is undone where it was cut too: it changes no list out of sight.
+  const bool shopShown = ShopListsTab != nullptr && PageControl->currentWidget() == ShopListsTab;
+  MenuEditUndo->setEnabled(DoorListHistory.CanUndo() &&
+                           (listShown || (shopShown && DoorListHistory.UndoIsAction())));
+  MenuEditRedo->setEnabled(DoorListHistory.CanRedo() &&
+                           (listShown || (shopShown && DoorListHistory.RedoIsAction())));
+  MenuEditCutJob->setEnabled(shopShown);
+}
+
+void TForm1::ShopListsCutJobClick() {
+  if (!ShopListsTab || PageControl->currentWidget() != ShopListsTab)
+    return;
+  // The lists as the doors stand now, as before a print.
+  RebuildShopLists();
+  // The job as the batch tool names it, so a cut from either is known to the other.
+  std::string jobName;
+  if (DoorListSave && !DoorListSave->FileName().empty()) {
+    std::error_code error;
+    const auto path = std::filesystem::weakly_canonical(DoorListSave->FileName(), error);
+    jobName = error ? DoorListSave->FileName() : path.string();
+  } else if (DoorListSave) {
+    jobName = DoorListSave->Title();
+    if (!jobName.empty() && jobName.back() == '*')
+      jobName.pop_back();
+  }
+  // The door list is not changed: the step carries the rack alone.
+  if (std::shared_ptr<TUndoAction> step = ShopListsTab->CutJob(jobName))
+    DoorListHistory.AddAction(std::move(step));
 }
 
 void TForm1::MenuEditUndoClick() {

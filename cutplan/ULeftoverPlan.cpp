@@ -343,10 +343,16 @@ void NameKeptOffcuts(TCutPlan &plan, const TStock &defaults, const TMaterials &m
   plan.Kept.clear();
   long long next = NextLeftoverNumber(rack);
   const auto name = [&] { return "L" + std::to_string(next++); };
+  // Parts of the wrong kind for their material are cut from the default stock under its
+  // name: what they leave is no offcut of it.
+  const auto ownKind = [&](const std::string &material, bool sheet) {
+    const TMaterial *found = materials.Find(material);
+    return !found || MaterialKindFits(found->Kind, !sheet);
+  };
   for (size_t s = 0; s < plan.Sheets.size(); ++s) {
     const TSheetPlan &sheet = plan.Sheets[s];
     const TStock &stock = plan.StockOf(sheet.Material, defaults);
-    if (!stock.KeepSheetOffcuts)
+    if (!stock.KeepSheetOffcuts || !ownKind(sheet.Material, true))
       continue;
     const auto [a, b] = *stock.KeepSheetOffcuts;
     for (const TSheetRect &offcut : sheet.Offcuts) {
@@ -373,7 +379,7 @@ void NameKeptOffcuts(TCutPlan &plan, const TStock &defaults, const TMaterials &m
   for (size_t b = 0; b < plan.Boards.size(); ++b) {
     const TBoardPlan &board = plan.Boards[b];
     const TStock &stock = plan.StockOf(board.Material, defaults);
-    if (!stock.KeepBoardEnds)
+    if (!stock.KeepBoardEnds || !ownKind(board.Material, false))
       continue;
     double end = endOf(board, stock);
     double width = board.Width;
@@ -389,7 +395,6 @@ void NameKeptOffcuts(TCutPlan &plan, const TStock &defaults, const TMaterials &m
       plan.Kept.push_back({name(), false, static_cast<int>(b), {0, end, width, length},
                            board.Material});
   }
-  (void)materials;
 }
 
 std::string FromLeftoversText(const TCutPlan &plan, const std::string &material, bool sheet,
@@ -429,16 +434,27 @@ TRackChange CutJobChange(const TCutPlan &plan, const TLeftoverRack &rack,
     change.CutBefore = *cut;
   change.After = rack;
   // What the plan took, checked against the rack as it is now.
-  std::map<std::string, std::pair<int, const TLeftover *>> used; // name -> count, as planned
+  // name -> count, and whether every piece is still the rack's as planned (its material,
+  // kind and size)
+  std::map<std::string, std::pair<int, bool>> used;
+  const auto use = [&](const std::string &name, const std::string &material, bool sheet,
+                       double width, double length) {
+    const TLeftover *on = rack.Find(name);
+    auto &[count, same] = used.try_emplace(name, 0, true).first->second;
+    ++count;
+    same = same && on && on->Material == material &&
+           (on->Kind == TLeftoverKind::Sheet) == sheet && on->Width == width &&
+           on->Length == length;
+  };
   for (const TBoardPlan &board : plan.Boards)
     if (!board.Leftover.empty())
-      ++used[board.Leftover].first;
+      use(board.Leftover, board.Material, false, board.Width, board.Length);
   for (const TSheetPlan &sheet : plan.Sheets)
     if (!sheet.Leftover.empty())
-      ++used[sheet.Leftover].first;
+      use(sheet.Leftover, sheet.Material, true, sheet.Width, sheet.Length);
   for (const auto &[name, use] : used) {
     const TLeftover *on = rack.Find(name);
-    if (!on || on->Count < use.first) {
+    if (!on || !use.second || on->Count < use.first) {
       change.Stale.push_back("The leftover " + name + " is no longer on the rack as planned");
       continue;
     }

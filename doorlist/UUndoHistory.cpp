@@ -47,7 +47,14 @@ bool TUndoHistory::CanRedo() const {
 bool TUndoHistory::Undo() {
   if (!CanUndo())
     return false;
-  ApplyStep(FSteps[FPosition - 1], false);
+  // Kept alive through the action, whatever it does to the history.
+  const std::shared_ptr<TUndoAction> action = FSteps[FPosition - 1].Action;
+  if (action) {
+    if (!action->Undo())
+      return false;
+  } else {
+    ApplyStep(FSteps[FPosition - 1], false);
+  }
   --FPosition;
   if (OnChange)
     OnChange();
@@ -57,7 +64,13 @@ bool TUndoHistory::Undo() {
 bool TUndoHistory::Redo() {
   if (!CanRedo())
     return false;
-  ApplyStep(FSteps[FPosition], true);
+  const std::shared_ptr<TUndoAction> action = FSteps[FPosition].Action;
+  if (action) {
+    if (!action->Redo())
+      return false;
+  } else {
+    ApplyStep(FSteps[FPosition], true);
+  }
   ++FPosition;
   if (OnChange)
     OnChange();
@@ -73,7 +86,24 @@ void TUndoHistory::EndStep() {
 
 void TUndoHistory::MarkSaved() { FSavedPosition = FPosition; }
 
-bool TUndoHistory::AtSavedState() const { return FSavedPosition == FPosition; }
+bool TUndoHistory::AtSavedState() const {
+  if (FSavedPosition == NoSavedPosition)
+    return false;
+  for (size_t i = std::min(FSavedPosition, FPosition); i < std::max(FSavedPosition, FPosition); ++i)
+    if (!FSteps[i].Action)
+      return false;
+  return true;
+}
+
+void TUndoHistory::AddAction(std::shared_ptr<TUndoAction> action) {
+  if (!action || FGrid == nullptr)
+    return;
+  Record(TStep{{}, std::move(action)});
+}
+
+bool TUndoHistory::UndoIsAction() const { return CanUndo() && FSteps[FPosition - 1].Action; }
+
+bool TUndoHistory::RedoIsAction() const { return CanRedo() && FSteps[FPosition].Action; }
 
 void TUndoHistory::CellsChanged(int, int top, int right, int bottom) {
   if (FApplying || right < FFirstCol)
@@ -130,13 +160,16 @@ void TUndoHistory::Commit() {
     if (RowMatchesLine(r, before))
       continue;
     const uint32_t after = LineOfRow(r);
-    step.push_back({static_cast<uint32_t>(r), before, after});
+    step.Rows.push_back({static_cast<uint32_t>(r), before, after});
     FRowLines[static_cast<size_t>(r)] = after;
   }
-  if (step.empty())
+  if (step.Rows.empty())
     return;
-  step.shrink_to_fit();
+  step.Rows.shrink_to_fit();
+  Record(std::move(step));
+}
 
+void TUndoHistory::Record(TStep step) {
   // A new change after undoing drops the steps that were taken back; when the saved
   // state was among them, no step leads back to it any more.
   if (FPosition < FSteps.size()) {
@@ -203,7 +236,7 @@ void TUndoHistory::ApplyStep(const TStep &step, bool forward) {
   // The grid tells us about the cells written here; they are the step itself.
   FApplying = true;
   FGrid->BeginUpdate();
-  for (const TRowChange &change : step) {
+  for (const TRowChange &change : step.Rows) {
     const uint32_t line = forward ? change.After : change.Before;
     const uint32_t *texts = FLineTexts.data() + static_cast<size_t>(line) * FCols;
     for (int c = 0; c < FCols; ++c)

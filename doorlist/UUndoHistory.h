@@ -6,10 +6,21 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+// A change made beside the grid that belongs to its history as one step: the rack a cut
+// job wrote is undone in its place among the door list's edits. It does and undoes its
+// own change; false (or an exception) leaves the history where it was.
+class TUndoAction {
+public:
+  virtual ~TUndoAction() = default;
+  virtual bool Undo() = 0;
+  virtual bool Redo() = 0;
+};
 
 // Undo and redo for a string grid. The history watches the grid, so every change of
 // its cells becomes a step whoever made it: a typed cell, a pick, a ticked box, a line
@@ -47,9 +58,17 @@ public:
   void BeginStep();
   void EndStep();
 
+  // A change beside the grid, done already, as the next step (outside an open step). It
+  // changes no cell, so it does not move the grid from its saved state.
+  void AddAction(std::shared_ptr<TUndoAction> action);
+  // Whether the step Undo (Redo) takes now is such an action, not a change of the grid.
+  bool UndoIsAction() const;
+  bool RedoIsAction() const;
+
   // The grid as it is now is what its file holds.
   void MarkSaved();
-  // The grid is back where it was when last marked saved (or reset).
+  // The grid is back where it was when last marked saved (or reset): only actions lie
+  // between.
   bool AtSavedState() const;
 
   // Told after a step was recorded, taken back or done again, and after a reset, so
@@ -66,7 +85,10 @@ private:
     uint32_t Before; // line numbers in FLines
     uint32_t After;
   };
-  using TStep = std::vector<TRowChange>;
+  struct TStep {
+    std::vector<TRowChange> Rows;
+    std::shared_ptr<TUndoAction> Action; // a step beside the grid: no rows
+  };
   static constexpr size_t NoSavedPosition = static_cast<size_t>(-1);
 
   // TGridObserver
@@ -74,6 +96,8 @@ private:
   void ShapeChanged() override;
   void GridDestroyed() override;
 
+  // Records a step done: the steps taken back go, and the oldest beyond the limit.
+  void Record(TStep step);
   void MarkDirty(int top, int bottom);
   // Compares the dirty rows with the lines last seen and records what differs.
   void Commit();

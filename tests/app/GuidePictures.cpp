@@ -4,23 +4,28 @@
 //   corvanta_guide_pictures <folder> <width> <height>
 // writes <folder>/<width>x<height>-<page>.png.
 #include "app/UDoorStyleEditorPage.h"
+#include "app/ULeftoversPage.h"
 #include "app/UShopListsTab.h"
 #include "app/UStockWindow.h"
 #include "app/Unit1.h"
 #include "platform/UFiles.h"
+#include "shop/ULeftovers.h"
 #include "shop/UMaterials.h"
 #include "store/UDoorStyleFiles.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <cstdio>
+#include <functional>
 #include <iostream>
 
 namespace {
@@ -32,7 +37,23 @@ public:
   void ShowError(const std::string &, const std::string &text) override {
     std::cerr << "error: " << text << "\n";
   }
-  bool Confirm(const std::string &, const std::string &) override { return false; }
+  // With a picture to take of it, the question is shown as the window shows it, taken,
+  // and answered No.
+  bool Confirm(const std::string &caption, const std::string &text) override {
+    if (!PictureOfQuestion)
+      return false;
+    QMessageBox box(QMessageBox::Question, QString::fromStdString(caption),
+                    QString::fromStdString(text), QMessageBox::Yes | QMessageBox::No, Parent);
+    box.setDefaultButton(QMessageBox::Yes);
+    QTimer::singleShot(200, &box, [&] {
+      PictureOfQuestion();
+      box.done(QMessageBox::No);
+    });
+    box.exec();
+    return false;
+  }
+  std::function<void()> PictureOfQuestion;
+  QWidget *Parent = nullptr;
   bool InputQuery(const std::string &, const std::string &, std::string &) override {
     return false;
   }
@@ -127,6 +148,35 @@ int main(int argc, char **argv) {
     stock.move(form.x() + 10, form.y() + 40);
     fine &= Take(folder, width, height, "stock-window");
   }
+  {
+    // The rack: offcuts worth keeping for the ply and the maple, two leftovers on it.
+    std::string materials = ReadWholeFile(MaterialsFileName(data));
+    const auto after = [&](const std::string &line, const std::string &added) {
+      const size_t at = materials.find(line);
+      if (at != std::string::npos)
+        materials.insert(materials.find('\n', at) + 1, added + "\n");
+    };
+    after("SheetGrain=Length", "KeepSheetOffcuts=12 x 24");
+    after("PriceUnit=Board\n", "KeepBoardEnds=18");
+    WriteFileAtomic(MaterialsFileName(data), materials);
+    WriteFileAtomic(LeftoversFileName(data),
+                    "L3\tSheet\t1/4 Maple Ply\t24 x 48\t1\tJones Bath\t2026-11-02\r\n"
+                    "L5\tBoard\tHard Maple 4/4\t2 1/4 x 40\t3\t\t2026-11-20\r\n");
+    TStockWindow stock(dialogs, MaterialsFileName(data), DoorStyleNames(form.DoorStyleFolder),
+                       &form);
+    stock.Pages->setCurrentWidget(stock.LeftoversPage);
+    stock.show();
+    stock.move(form.x() + 10, form.y() + 40);
+    fine &= Take(folder, width, height, "stock-leftovers");
+  }
+  form.PageControl->setCurrentWidget(form.ShopListsTab);
+  Settle();
+  form.ShopListsTab->WaitForPlan();
+  fine &= Take(folder, width, height, "shop-lists-leftovers");
+  dialogs.Parent = &form;
+  dialogs.PictureOfQuestion = [&] { fine &= Take(folder, width, height, "cut-job"); };
+  form.ShopListsCutJobClick();
+  dialogs.PictureOfQuestion = nullptr;
   // The guide itself, to look at, not for its own pages.
   if (width >= 1000)
     form.MenuHelpUserGuideClick();

@@ -244,6 +244,19 @@ TEST(LeftoverPlanTest, OffcutsWorthKeepingAreNamedOnFromTheRack) {
   EXPECT_THAT(PlanWithRack(parts, rack, TStock()).Kept, IsEmpty());
 }
 
+// Of the plans that buy the same, the one leaving one large offcut rather than strips.
+TEST(LeftoverPlanTest, WhatIsLeftIsOneLargePieceRatherThanStrips) {
+  TStock stock;
+  stock.KeepSheetOffcuts = std::pair{6.0, 24.0};
+  for (const TSheetCuts cuts : {TSheetCuts::Free, TSheetCuts::Strips}) {
+    stock.SheetCuts = cuts;
+    const TCutPlan plan = PlanWithRack({Panel(11, 95, 2)}, {}, stock);
+    ASSERT_EQ(plan.Kept.size(), 1u);
+    EXPECT_GE(plan.Kept[0].Place.Width, 47.5 - 2 * 11 - 2 * 0.125 - 1e-9);
+    EXPECT_GE(plan.Kept[0].Place.Length, 95.5 - 1e-9);
+  }
+}
+
 TEST(LeftoverPlanTest, CuttingAJobTakesWhatThePlanUsedAndKeepsItsOffcuts) {
   TStock stock;
   stock.KeepSheetOffcuts = std::pair{6.0, 24.0};
@@ -275,8 +288,10 @@ TEST(LeftoverPlanTest, CuttingAJobTakesWhatThePlanUsedAndKeepsItsOffcuts) {
   // Cut again: said. The rack changed since the plan: stale, nothing to cut.
   EXPECT_EQ(CutJobChange(plan, change.After, "/jobs/Smith.doorlist", "2026-12-18").CutBefore,
             (TCutMark{"/jobs/Smith.doorlist", "2026-12-17"}));
-  TLeftoverRack emptied;
+  TLeftoverRack emptied, resized = rack;
   EXPECT_THAT(CutJobChange(plan, emptied, "x", "y").Stale, ElementsAre(HasSubstr("L1")));
+  resized.Leftovers[0].Length = 69;
+  EXPECT_THAT(CutJobChange(plan, resized, "x", "y").Stale, ElementsAre(HasSubstr("L1")));
   EXPECT_THAT(RackChangeLines(CutJobChange(TCutPlan(), emptied, "x", "y"), std::nullopt),
               ElementsAre("Nothing is taken off the rack or put on it."));
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -223,3 +224,60 @@ TEST(UndoHistoryShapeTest, AGridOfAnotherSizeStartsAfresh) {
 }
 
 } // namespace
+
+// A change beside the grid (the rack of a cut job) is one step in its place among the
+// grid's: undone and done again in order, refused without moving the history, dropped
+// with the other steps taken back by a new edit, and no change of the grid's saved state.
+TEST_F(UndoHistoryTest, AnActionBesideTheGridIsOneStepInItsPlace) {
+  struct TRecordingAction : TUndoAction {
+    std::vector<std::string> &Log;
+    bool Agree = true;
+    explicit TRecordingAction(std::vector<std::string> &log) : Log(log) {}
+    bool Undo() override {
+      Log.push_back(Agree ? "undo" : "undo refused");
+      return Agree;
+    }
+    bool Redo() override {
+      Log.push_back(Agree ? "redo" : "redo refused");
+      return Agree;
+    }
+  };
+  std::vector<std::string> log;
+  const TCells start = AllCells(Grid);
+  Grid.SetCell(DoorListWidthCol, 3, "12 3/8");
+  History.MarkSaved();
+  const TCells saved = AllCells(Grid);
+  auto action = std::make_shared<TRecordingAction>(log);
+  History.AddAction(action);
+  EXPECT_TRUE(History.AtSavedState()); // the grid is as saved
+  EXPECT_TRUE(History.UndoIsAction());
+  Grid.SetCell(DoorListWidthCol, 4, "9");
+  EXPECT_FALSE(History.AtSavedState());
+  EXPECT_FALSE(History.UndoIsAction());
+
+  ASSERT_TRUE(History.Undo()); // the edit after it
+  EXPECT_EQ(AllCells(Grid), saved);
+  EXPECT_TRUE(History.AtSavedState());
+  action->Agree = false;
+  EXPECT_FALSE(History.Undo());
+  EXPECT_EQ(History.Position(), 2u);
+  action->Agree = true;
+  ASSERT_TRUE(History.Undo());
+  EXPECT_TRUE(History.AtSavedState());
+  EXPECT_TRUE(History.RedoIsAction());
+  ASSERT_TRUE(History.Undo());
+  EXPECT_EQ(AllCells(Grid), start);
+  EXPECT_FALSE(History.AtSavedState());
+  ASSERT_TRUE(History.Redo());
+  ASSERT_TRUE(History.Redo());
+  ASSERT_TRUE(History.Redo());
+  EXPECT_EQ(log, (std::vector<std::string>{"undo refused", "undo", "redo"}));
+
+  // Taken back, then a new edit: the action's step goes with the others taken back.
+  ASSERT_TRUE(History.Undo());
+  ASSERT_TRUE(History.Undo());
+  Grid.SetCell(DoorListWidthCol, 5, "7");
+  EXPECT_FALSE(History.CanRedo());
+  EXPECT_EQ(History.StepCount(), 2u);
+  EXPECT_EQ(log.back(), "undo");
+}
