@@ -18,7 +18,7 @@
 //   board_length, cost. The time is CPU time of the planning alone.
 #include "bench/BenchJob200.h"
 #include "cutplan/UMaterialPlan.h"
-#include "cutplan/URipPlanner.h"
+#include "packing/URipPlanner.h"
 #include "shop/UTakeOff.h"
 
 #include <benchmark/benchmark.h>

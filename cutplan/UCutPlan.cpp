@@ -1,8 +1,8 @@
 #include "cutplan/UCutPlan.h"
 
-#include "cutplan/UBoardPlanner.h"
-#include "cutplan/USheetPlanner.h"
-#include "cutplan/UStripPlanner.h"
+#include "packing/UBoardPlanner.h"
+#include "packing/USheetPlanner.h"
+#include "packing/UStripPlanner.h"
 #include "platform/UText.h"
 
 #include <algorithm>

@@ -1,15 +1,15 @@
 #include "cutplan/UCutPlan.h"
 
+#include "packing/UPlanCheck.h"
+
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <map>
 
-// The validator: it trusts nothing of the plan and measures everything again.
+// The validator on the shop's side: the plan's parts and stock made plain for the
+// packing library's check, each material one stock.
 
 namespace {
-
-constexpr double Eps = CutPlanTolerance;
 
 std::string Num(double value) {
   char text[32];
@@ -17,209 +17,9 @@ std::string Num(double value) {
   return text;
 }
 
-bool Same(double a, double b) { return std::fabs(a - b) <= Eps; }
-
-std::string PartName(const TCutPlan &plan, int part) {
-  const TShopPart &p = plan.Parts[part];
-  return std::string(ShopPartKindText(p.Kind)) + " " + Num(p.Width) + " x " + Num(p.Length);
-}
-
-bool ValidPart(const TCutPlan &plan, int part) {
-  return part >= 0 && static_cast<size_t>(part) < plan.Parts.size();
-}
-
-void CheckBoards(const TCutPlan &plan, const TStock &stock, std::vector<int> &placed,
-                 std::vector<std::string> &faults) {
-  for (size_t b = 0; b < plan.Boards.size(); ++b) {
-    const TBoardPlan &board = plan.Boards[b];
-    const std::string name = "Board " + std::to_string(b + 1);
-    if (std::none_of(stock.BoardLengths.begin(), stock.BoardLengths.end(),
-                     [&](double length) { return Same(length, board.Length); }))
-      faults.push_back(name + ": length " + Num(board.Length) + " is not a stock length");
-    double end = 0; // the far end of the previous part
-    for (size_t c = 0; c < board.Cuts.size(); ++c) {
-      const TBoardCut &cut = board.Cuts[c];
-      if (!ValidPart(plan, cut.Part)) {
-        faults.push_back(name + ": no part " + std::to_string(cut.Part));
-        continue;
-      }
-      ++placed[cut.Part];
-      const TShopPart &part = plan.Parts[cut.Part];
-      const std::string what = name + ": " + PartName(plan, cut.Part);
-      if (!IsFramePart(part.Kind))
-        faults.push_back(what + " is not cut from boards");
-      if (!Same(part.Width, board.Width))
-        faults.push_back(what + " is not of the board's width " + Num(board.Width));
-      if (part.Material != board.Material)
-        faults.push_back(what + " is of another material than the board");
-      if (!Same(part.Length, cut.Length))
-        faults.push_back(what + " is cut " + Num(cut.Length) + " long");
-      if (c == 0 && cut.Position < stock.BoardEndTrim - Eps)
-        faults.push_back(what + " starts in the end trim");
-      if (c > 0 && cut.Position < end + stock.Kerf - Eps)
-        faults.push_back(what + " is closer than a kerf to the part before it");
-      end = cut.Position + cut.Length;
-      if (end > board.Length - stock.BoardEndTrim + Eps)
-        faults.push_back(what + " runs into the end trim");
-    }
-  }
-}
-
-bool Inside(const TSheetRect &inner, const TSheetRect &outer) {
-  return inner.X >= outer.X - Eps && inner.Y >= outer.Y - Eps &&
-         inner.X + inner.Width <= outer.X + outer.Width + Eps &&
-         inner.Y + inner.Length <= outer.Y + outer.Length + Eps;
-}
-
-// Apart by at least gap along X or along Y.
-bool Apart(const TSheetRect &a, const TSheetRect &b, double gap) {
-  return a.X + a.Width + gap <= b.X + Eps || b.X + b.Width + gap <= a.X + Eps ||
-         a.Y + a.Length + gap <= b.Y + Eps || b.Y + b.Length + gap <= a.Y + Eps;
-}
-
-bool SameRect(const TSheetRect &a, const TSheetRect &b) {
-  return Same(a.X, b.X) && Same(a.Y, b.Y) && Same(a.Width, b.Width) && Same(a.Length, b.Length);
-}
-
-// Makes the saw cuts in order on the trimmed sheet: each must divide one piece from edge
-// to edge. Then every part must be a piece of its own. A strip plan's cuts also keep to
-// the stages of a table saw: the sheet ripped along its length, the strips crosscut, the
-// pieces trimmed along, and no more. A cut's stage is its piece's, when the piece was
-// made by a cut the same way; else one more. The trimmed sheet counts as ripped (by its
-// edge trims): one strip of its whole width, which may be crosscut at once.
-void CheckGuillotine(const TSheetPlan &sheet, const TSheetRect &usable, const TStock &stock,
-                     const std::string &name, std::vector<std::string> &faults) {
-  std::vector<TSheetRect> pieces{usable};
-  struct TMadeBy {
-    int Stage;
-    bool Across;
-  };
-  std::vector<TMadeBy> madeBy{{1, false}}; // one per piece
-  const bool strips = stock.SheetCuts == TSheetCuts::Strips;
-  for (size_t k = 0; k < sheet.SawCuts.size(); ++k) {
-    const TSawCut &cut = sheet.SawCuts[k];
-    auto divides = [&](const TSheetRect &p) {
-      if (cut.Across)
-        return cut.Position > p.Y + Eps && cut.Position < p.Y + p.Length - Eps &&
-               Same(cut.Start, p.X) && Same(cut.End, p.X + p.Width);
-      return cut.Position > p.X + Eps && cut.Position < p.X + p.Width - Eps &&
-             Same(cut.Start, p.Y) && Same(cut.End, p.Y + p.Length);
-    };
-    TSheetRect band = cut.Across ? TSheetRect{cut.Start, cut.Position, cut.End - cut.Start, stock.Kerf}
-                                 : TSheetRect{cut.Position, cut.Start, stock.Kerf, cut.End - cut.Start};
-    for (const TSheetCut &part : sheet.Cuts)
-      if (!Apart(band, part.Place, -Eps * 10)) {
-        faults.push_back(name + ": saw cut " + std::to_string(k + 1) + " at " + Num(cut.Position) +
-                         " runs through the part at " + Num(part.Place.X) + ", " +
-                         Num(part.Place.Y));
-        break;
-      }
-    const auto piece = std::find_if(pieces.begin(), pieces.end(), divides);
-    if (piece == pieces.end()) {
-      faults.push_back(name + ": saw cut " + std::to_string(k + 1) + " at " + Num(cut.Position) +
-                       " does not run from edge to edge of a piece");
-      continue;
-    }
-    const size_t at = static_cast<size_t>(piece - pieces.begin());
-    const TMadeBy was = madeBy[at];
-    const int stage = was.Across == cut.Across ? was.Stage : was.Stage + 1;
-    if (strips && stage > 3)
-      faults.push_back(name + ": saw cut " + std::to_string(k + 1) + " at " + Num(cut.Position) +
-                       " is a fourth stage of cuts, beyond rip, crosscut and trim");
-    madeBy[at] = {stage, cut.Across};
-    TSheetRect nearPiece = *piece;
-    TSheetRect farPiece = *piece;
-    if (cut.Across) {
-      nearPiece.Length = cut.Position - piece->Y;
-      farPiece.Y = cut.Position + stock.Kerf;
-      farPiece.Length = piece->Y + piece->Length - farPiece.Y;
-    } else {
-      nearPiece.Width = cut.Position - piece->X;
-      farPiece.X = cut.Position + stock.Kerf;
-      farPiece.Width = piece->X + piece->Width - farPiece.X;
-    }
-    pieces[at] = nearPiece;
-    if (farPiece.Width > Eps && farPiece.Length > Eps) {
-      pieces.push_back(farPiece);
-      madeBy.push_back({stage, cut.Across});
-    }
-  }
-  for (const TSheetCut &cut : sheet.Cuts)
-    if (std::none_of(pieces.begin(), pieces.end(),
-                     [&](const TSheetRect &p) { return SameRect(p, cut.Place); }))
-      faults.push_back(name + ": the saw cuts do not cut the part at " + Num(cut.Place.X) + ", " +
-                       Num(cut.Place.Y) + " free");
-}
-
-void CheckSheets(const TCutPlan &plan, const TStock &stock,
-                 const std::vector<std::pair<double, double>> &sizes, std::vector<int> &placed,
-                 std::vector<std::string> &faults) {
-  for (size_t s = 0; s < plan.Sheets.size(); ++s) {
-    const TSheetPlan &sheet = plan.Sheets[s];
-    const std::string name = "Sheet " + std::to_string(s + 1);
-    // A sheet of a size on sale is trimmed as its own; any other is measured as the
-    // first size, so its parts are still checked.
-    const auto size =
-        std::find_if(sizes.begin(), sizes.end(), [&](const std::pair<double, double> &size) {
-          return Same(sheet.Width, size.first) && Same(sheet.Length, size.second);
-        });
-    if (size == sizes.end())
-      faults.push_back(name + ": " + Num(sheet.Width) + " x " + Num(sheet.Length) +
-                       " is not the stock sheet");
-    const auto [width, length] = size == sizes.end() ? sizes.front() : *size;
-    const TSheetRect usable{stock.SheetEdgeTrim, stock.SheetEdgeTrim,
-                            width - 2 * stock.SheetEdgeTrim, length - 2 * stock.SheetEdgeTrim};
-    for (size_t c = 0; c < sheet.Cuts.size(); ++c) {
-      const TSheetCut &cut = sheet.Cuts[c];
-      if (!ValidPart(plan, cut.Part)) {
-        faults.push_back(name + ": no part " + std::to_string(cut.Part));
-        continue;
-      }
-      ++placed[cut.Part];
-      const TShopPart &part = plan.Parts[cut.Part];
-      const std::string what = name + ": " + PartName(plan, cut.Part) + " at " +
-                               Num(cut.Place.X) + ", " + Num(cut.Place.Y);
-      if (part.Kind != TShopPartKind::Panel)
-        faults.push_back(what + " is not cut from sheets");
-      if (part.Material != sheet.Material)
-        faults.push_back(what + " is of another material than the sheet");
-      const double w = cut.Turned ? part.Length : part.Width;
-      const double l = cut.Turned ? part.Width : part.Length;
-      if (!Same(cut.Place.Width, w) || !Same(cut.Place.Length, l))
-        faults.push_back(what + " is placed " + Num(cut.Place.Width) + " x " +
-                         Num(cut.Place.Length));
-      if (cut.Turned && stock.SheetGrainAlongLength)
-        faults.push_back(what + " is turned across the grain");
-      if (!Inside(cut.Place, usable))
-        faults.push_back(what + " runs into the edge trim");
-      for (size_t d = 0; d < c; ++d)
-        if (!Apart(cut.Place, sheet.Cuts[d].Place, stock.Kerf))
-          faults.push_back(what + " is closer than a kerf to the part at " +
-                           Num(sheet.Cuts[d].Place.X) + ", " + Num(sheet.Cuts[d].Place.Y));
-    }
-    for (const TSheetRect &offcut : sheet.Offcuts) {
-      const std::string what = name + ": the offcut at " + Num(offcut.X) + ", " + Num(offcut.Y);
-      if (!Inside(offcut, usable))
-        faults.push_back(what + " runs into the edge trim");
-      for (const TSheetCut &cut : sheet.Cuts)
-        if (!Apart(offcut, cut.Place, 0))
-          faults.push_back(what + " overlaps a part");
-    }
-    CheckGuillotine(sheet, usable, stock, name, faults);
-  }
-}
-
-void CheckNeeds(const TCutPlan &plan, std::vector<std::string> &faults) {
-  std::map<std::tuple<bool, double, double>, int> counted;
-  for (const TBoardPlan &board : plan.Boards)
-    ++counted[{false, board.Width, board.Length}];
-  for (const TSheetPlan &sheet : plan.Sheets)
-    ++counted[{true, sheet.Width, sheet.Length}];
-  std::map<std::tuple<bool, double, double>, int> listed;
-  for (const TStockNeed &need : plan.Needs)
-    listed[{need.Sheet, need.Width, need.Length}] += need.Count;
-  if (counted != listed)
-    faults.push_back("The stock to buy does not match the boards and sheets of the plan");
+std::string PartName(const TShopPart &part) {
+  return std::string(ShopPartKindText(part.Kind)) + " " + Num(part.Width) + " x " +
+         Num(part.Length);
 }
 
 } // namespace
@@ -230,28 +30,34 @@ std::vector<std::string> ValidateCutPlan(const TCutPlan &plan, const TStock &sto
 
 std::vector<std::string> ValidateCutPlan(const TCutPlan &plan, const TStock &stock,
                                          const std::vector<std::pair<double, double>> &sheetSizes) {
-  std::vector<std::string> faults;
-  std::vector<int> placed(plan.Parts.size(), 0);
-  CheckBoards(plan, stock, placed, faults);
-  if (sheetSizes.empty())
-    for (size_t s = 0; s < plan.Sheets.size(); ++s)
-      faults.push_back("Sheet " + std::to_string(s + 1) + ": there is no stock sheet");
-  else
-    CheckSheets(plan, stock, sheetSizes, placed, faults);
-  CheckNeeds(plan, faults);
-  for (const TUnplacedPart &unplaced : plan.Unplaced) {
-    if (!ValidPart(plan, unplaced.Part)) {
-      faults.push_back("No part " + std::to_string(unplaced.Part) + " to leave out");
-      continue;
-    }
-    placed[unplaced.Part] += unplaced.Count;
-  }
-  for (size_t i = 0; i < plan.Parts.size(); ++i) {
-    const TShopPart &part = plan.Parts[i];
+  std::map<std::string, int> materials;
+  auto materialOf = [&](const std::string &material) {
+    return materials.emplace(material, static_cast<int>(materials.size())).first->second;
+  };
+  std::vector<TCheckPart> parts;
+  parts.reserve(plan.Parts.size());
+  for (const TShopPart &part : plan.Parts) {
+    const TCheckPartKind kind = IsFramePart(part.Kind)              ? TCheckPartKind::Frame
+                                : part.Kind == TShopPartKind::Panel ? TCheckPartKind::Panel
+                                                                    : TCheckPartKind::Other;
+    // Glass is ordered, not cut: none of it is planned.
     const int wanted = part.Kind == TShopPartKind::Glass ? 0 : std::max(part.Count, 0);
-    if (placed[i] != wanted)
-      faults.push_back(PartName(plan, static_cast<int>(i)) + ": " + std::to_string(placed[i]) +
-                       " planned of " + std::to_string(wanted));
+    parts.push_back(
+        {kind, part.Width, part.Length, wanted, PartName(part), materialOf(part.Material)});
   }
-  return faults;
+  TCheckPlan checked{plan.Boards, plan.Sheets, plan.Needs};
+  for (const TBoardPlan &board : plan.Boards)
+    checked.BoardStock.push_back(materialOf(board.Material));
+  for (const TSheetPlan &sheet : plan.Sheets)
+    checked.SheetStock.push_back(materialOf(sheet.Material));
+  for (const TUnplacedPart &unplaced : plan.Unplaced)
+    checked.LeftOut.push_back({unplaced.Part, unplaced.Count});
+  const TCheckStock plain{stock.Kerf,
+                          stock.BoardLengths,
+                          stock.BoardEndTrim,
+                          sheetSizes,
+                          stock.SheetEdgeTrim,
+                          stock.SheetGrainAlongLength,
+                          stock.SheetCuts == TSheetCuts::Strips};
+  return CheckPlan(parts, checked, plain);
 }

@@ -1,8 +1,8 @@
 #include "cutplan/ULeftoverPlan.h"
 
-#include "cutplan/ULengthKnapsack.h"
-#include "cutplan/USheetPlanner.h"
-#include "cutplan/UStripPlanner.h"
+#include "packing/ULengthKnapsack.h"
+#include "packing/USheetPlanner.h"
+#include "packing/UStripPlanner.h"
 #include "platform/UNumbers.h"
 #include "platform/UText.h"
 

@@ -2,11 +2,11 @@
 
 #include "cutplan/ULeftoverPlan.h"
 
-#include "cutplan/URipPlanner.h"
-#include "cutplan/USheetPlanner.h"
+#include "cutplan/URipPlan.h"
+#include "packing/USheetPlanner.h"
 #include "measure/UMeasure.h"
 #include "platform/UText.h"
-#include "shop/USheetBound.h"
+#include "packing/USheetBound.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "shop/UTakeOff.h"
 
-#include "shop/USheetBound.h"
+#include "packing/USheetBound.h"
 
 #include "measure/UMeasure.h"
 #include "platform/UErrors.h"

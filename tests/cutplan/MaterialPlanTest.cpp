@@ -1,6 +1,6 @@
 #include "cutplan/UMaterialPlan.h"
 #include "cutplan/UPlanDrawing.h"
-#include "cutplan/URipPlanner.h"
+#include "cutplan/URipPlan.h"
 #include "tests/cutplan/CutPlanFixture.h"
 
 #include <gmock/gmock.h>

@@ -1,7 +1,7 @@
 #include "cutplan/UCutPlanLists.h"
 #include "cutplan/UMaterialPlan.h"
 #include "cutplan/UPlanDrawing.h"
-#include "cutplan/URipPlanner.h"
+#include "packing/URipPlanner.h"
 #include "shop/UTakeOff.h"
 #include "tests/cutplan/CutPlanFixture.h"
 #include "tests/support/RecordingCanvas.h"

@@ -1,4 +1,4 @@
-#include "shop/USheetBound.h"
+#include "packing/USheetBound.h"
 #include "shop/UTakeOff.h"
 #include "tests/cutplan/CutPlanFixture.h"
 

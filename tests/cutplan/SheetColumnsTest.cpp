@@ -1,5 +1,5 @@
-#include "cutplan/USheetColumns.h"
-#include "cutplan/UStagedFill.h"
+#include "packing/USheetColumns.h"
+#include "packing/UStagedFill.h"
 #include "tests/cutplan/CutPlanFixture.h"
 #include "tests/cutplan/StagedCut.h"
 

@@ -1,4 +1,4 @@
-#include "cutplan/USheetPlanner.h"
+#include "packing/USheetPlanner.h"
 #include "tests/cutplan/CutPlanFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cutplan/USheetPlanner.h"
+#include "packing/USheetPlanner.h"
 
 #include <algorithm>
 #include <random>

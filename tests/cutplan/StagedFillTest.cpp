@@ -1,4 +1,4 @@
-#include "cutplan/UStagedFill.h"
+#include "packing/UStagedFill.h"
 #include "tests/cutplan/CutPlanFixture.h"
 #include "tests/cutplan/StagedCut.h"
 

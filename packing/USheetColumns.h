@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cutplan/UPlanControl.h"
-#include "cutplan/USheetPlanner.h"
+#include "packing/UPlanControl.h"
+#include "packing/USheetPlanner.h"
 
 #include <cstdint>
 #include <vector>

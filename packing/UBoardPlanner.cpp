@@ -1,8 +1,8 @@
-#include "cutplan/UBoardPlanner.h"
+#include "packing/UBoardPlanner.h"
 
-#include "cutplan/ULengthKnapsack.h"
+#include "packing/ULengthKnapsack.h"
 
-#include "cutplan/UCutPlan.h"
+#include "packing/UPackingPlan.h"
 
 #include <ClpSimplex.hpp>
 

@@ -1,9 +1,9 @@
-#include "cutplan/UStripPlanner.h"
+#include "packing/UStripPlanner.h"
 
-#include "cutplan/UBoardPlanner.h"
-#include "cutplan/USheetColumns.h"
-#include "cutplan/UStagedFill.h"
-#include "shop/USheetBound.h"
+#include "packing/UBoardPlanner.h"
+#include "packing/USheetColumns.h"
+#include "packing/UStagedFill.h"
+#include "packing/USheetBound.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "cutplan/UCutPlan.h"
-#include "shop/UMaterials.h"
+#include "packing/UPlanControl.h"
 
 #include <cstdint>
 #include <optional>
@@ -66,23 +65,9 @@ std::optional<std::vector<TRipBoard>> PlanRippedBoardsExactly(const TRipProblem 
 double RipBoardCost(const TRipProblem &problem, int board);
 double RipPlanCost(const TRipProblem &problem, const std::vector<TRipBoard> &plan);
 double RipPlanLength(const TRipProblem &problem, const std::vector<TRipBoard> &plan);
+// The length a strip's items take, kerfs between them.
+double RipStripUse(const TRipProblem &problem, const std::vector<int> &items);
 
 // Empty when the plan holds every item as often as its count, each strip on its board
 // within the trimmed length, each board's strips within its usable width; else the fault.
 std::string CheckRipPlan(const TRipProblem &problem, const std::vector<TRipBoard> &plan);
-
-// Every strip ripped from the plan's boards is a TBoardPlan of its frame width with
-// RipBoard, StockWidth and StripOffset set; strips of one board follow each other, boards
-// by length ascending. Needs list the wide boards bought (Width the board's width). Panels
-// are planned on stock's sheets. Parts wider than the board once rip-trimmed are left out.
-// The plan is the fewest possible when it buys as few boards as the take-off's bound
-// (RippedBoardsAtLeast) and as few sheets as theirs.
-TCutPlan MakeRipPlan(const std::vector<TShopPart> &parts, const TStock &stock,
-                     const TMaterial &material, double workShare = 1,
-                     const TPlanControl &control = {});
-
-// The ripping of the plan's strips on their boards: strips of one board of one length,
-// inside the rip trims, a kerf apart; the wide boards to buy as the plan lists them.
-// One message per fault.
-std::vector<std::string> ValidateRipping(const TCutPlan &plan, const TMaterial &material,
-                                         double kerf);

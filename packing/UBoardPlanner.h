@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cutplan/UPlanControl.h"
+#include "packing/UPlanControl.h"
 
 #include <cstdint>
 #include <optional>

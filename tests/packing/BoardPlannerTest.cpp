@@ -1,4 +1,4 @@
-#include "cutplan/UBoardPlanner.h"
+#include "packing/UBoardPlanner.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "cutplan/USheetPlanner.h"
+#include "packing/USheetPlanner.h"
 
-#include "cutplan/USheetColumns.h"
-#include "cutplan/UStagedFill.h"
-#include "cutplan/UStripPlanner.h"
-#include "shop/USheetBound.h"
+#include "packing/USheetColumns.h"
+#include "packing/UStagedFill.h"
+#include "packing/UStripPlanner.h"
+#include "packing/USheetBound.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "cutplan/USheetColumns.h"
+#include "packing/USheetColumns.h"
 
-#include "cutplan/UStagedFill.h"
+#include "packing/UStagedFill.h"
 
 #include <CbcModel.hpp>
 #include <ClpSimplex.hpp>

@@ -1,4 +1,4 @@
-#include "shop/USheetBound.h"
+#include "packing/USheetBound.h"
 
 #include <algorithm>
 #include <cmath>

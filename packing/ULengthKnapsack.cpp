@@ -1,4 +1,4 @@
-#include "cutplan/ULengthKnapsack.h"
+#include "packing/ULengthKnapsack.h"
 
 #include <CbcModel.hpp>
 #include <ClpSimplex.hpp>

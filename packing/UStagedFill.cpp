@@ -1,4 +1,4 @@
-#include "cutplan/UStagedFill.h"
+#include "packing/UStagedFill.h"
 
 #include <algorithm>
 #include <cstring>

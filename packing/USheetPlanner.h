@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cutplan/UCutPlan.h"
-#include "cutplan/UPlanControl.h"
+#include "packing/UPackingPlan.h"
+#include "packing/UPlanControl.h"
 
 #include <map>
 #include <vector>
