@@ -1,0 +1,41 @@
+#pragma once
+
+#include "cutplan/UPlanControl.h"
+#include "cutplan/USheetPlanner.h"
+
+#include <cstdint>
+#include <vector>
+
+// Sheet plans by a beam search over staged guillotine placements: panels are put one at
+// a time, each beside the last one in its segment, in a new segment of the band, in a new
+// band of the sheet, or on a new sheet (only when no panel left fits the sheet in hand).
+// Of all the partial plans that have cut as many panels, the few that waste the least of
+// the sheets they have begun are kept. A band is as wide as its widest segment and a
+// segment as long as its longest panel, so a later panel may still widen them (the others
+// are then trimmed); Strips keeps the bands along the sheet and one length per segment.
+//
+// The search is run again with more partial plans kept, and with two ways of judging
+// them, while the plan is above options.Bound and work is left. Deterministic: the work
+// is the count of placements weighed.
+struct TBeamOptions {
+  bool Strips = false;
+  int64_t Work = 20000000;
+  // Only plans of fewer sheets than this are wanted; branches that cannot have fewer are
+  // dropped.
+  size_t Than = static_cast<size_t>(-1);
+  long long Bound = 0;
+  // The widest beam tried (partial plans kept); the first is FirstWidth, then four times
+  // as many each time.
+  size_t FirstWidth = 8;
+  size_t MaxWidth = 4096;
+};
+
+// The planners' work for the search, by the panels of the job, and the most panels they
+// search.
+inline int64_t BeamWork(size_t panels) { return 20000000 + 100000 * static_cast<int64_t>(panels); }
+constexpr size_t BeamPanels = 1000;
+
+// The plan of fewest sheets found, or nothing when none has fewer than options.Than (or
+// on a stop request). Every sheet is laid out by StagedSheetPlan.
+std::vector<TSheetPlan> PlanSheetsByBeam(const TSheetProblem &problem, const TBeamOptions &options,
+                                         const TPlanControl &control = {});
