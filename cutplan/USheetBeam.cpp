@@ -52,7 +52,7 @@ struct TOrient {
   int64_t A, B;
 };
 
-enum : uint8_t { SameSegment, NewSegment, NewBand, NewSheet };
+enum : uint8_t { SameSegment, NewSegment, NewBand, NewSheet, Behind };
 
 // What a partial plan is: its last placement and where it leaves the sheet in hand.
 struct TNode {
@@ -62,12 +62,13 @@ struct TNode {
   uint8_t Step = NewSheet;
   uint8_t Dir = 0;     // 1: the sheet's bands run across it
   int32_t Sheets = 0;  // begun, this one included
-  int32_t SegLast = -1; // the last panel's kind and turn in the open segment
   int64_t X0 = 0;      // the bands closed, across
   int64_t BW = 0;      // the open band's width
   int64_t Y0 = 0;      // the open band's segments closed, along
   int64_t SL = 0;      // the open segment's length
   int64_t SW = 0;      // the open segment's panels, across
+  int64_t CA = 0;      // the last panel's column: its width
+  int64_t CB = 0;      // and the length of its panels one behind the other
   int64_t Placed = 0;  // the panels' area
   uint64_t Hash = 0;   // of the panels left
   double Guide = 0;
@@ -75,20 +76,21 @@ struct TNode {
 
 struct TKey {
   uint64_t Hash;
-  int64_t X0, BW, Y0, SL, SW;
-  int32_t Sheets, SegLast;
+  int64_t X0, BW, Y0, SL, SW, CA, CB;
+  int32_t Sheets;
   uint8_t Dir;
   bool operator==(const TKey &o) const {
     return Hash == o.Hash && X0 == o.X0 && BW == o.BW && Y0 == o.Y0 && SL == o.SL && SW == o.SW &&
-           Sheets == o.Sheets && SegLast == o.SegLast && Dir == o.Dir;
+           CA == o.CA && CB == o.CB &&
+           Sheets == o.Sheets && Dir == o.Dir;
   }
 };
 
 struct TKeyHash {
   size_t operator()(const TKey &k) const {
     uint64_t h = k.Hash;
-    for (const int64_t v : {k.X0, k.BW, k.Y0, k.SL, k.SW, static_cast<int64_t>(k.Sheets),
-                            static_cast<int64_t>(k.SegLast), static_cast<int64_t>(k.Dir)})
+    for (const int64_t v : {k.X0, k.BW, k.Y0, k.SL, k.SW, k.CA, k.CB, static_cast<int64_t>(k.Sheets),
+                            static_cast<int64_t>(k.Dir)})
       h = (h ^ static_cast<uint64_t>(v)) * 0x100000001b3ULL;
     return static_cast<size_t>(h);
   }
@@ -217,15 +219,23 @@ int TBeam::Search(size_t width, int guide, const TPlanControl &control) {
         }
         return;
       }
-      const double waste = static_cast<double>(consumed - child.Placed) /
-                           static_cast<double>(std::max<int64_t>(consumed, 1));
-      child.Guide = guide == 0 ? waste - 1e-12 * static_cast<double>(child.Placed)
-                               : waste * static_cast<double>(level + 1) /
-                                     static_cast<double>(std::max<int64_t>(child.Placed, 1));
+      double waste = static_cast<double>(consumed - child.Placed) /
+                     static_cast<double>(std::max<int64_t>(consumed, 1));
+      // Judged by the waste alone, or by the waste (a little of it at least) over the
+      // panels' mean area, which puts large panels first while little is wasted.
+      if (guide == 0)
+        child.Guide = waste - 1e-12 * static_cast<double>(child.Placed);
+      else {
+        if (waste < 0.02)
+          waste = 0.01 + waste / 2;
+        child.Guide = waste * static_cast<double>(level + 1) /
+                      static_cast<double>(std::max<int64_t>(child.Placed, 1));
+      }
       if (kept.size() >= keep && !(child.Guide < kept.top().Guide))
         return;
-      if (!seen.insert({child.Hash, child.X0, child.BW, child.Y0, child.SL, child.SW, child.Sheets,
-                        child.SegLast, child.Dir})
+      if (!seen.insert({child.Hash, child.X0, child.BW, child.Y0, child.SL, child.SW, child.CA,
+                        child.CB, child.Sheets,
+                        child.Dir})
                .second)
         return;
       kept.push(child);
@@ -245,51 +255,64 @@ int TBeam::Search(size_t width, int guide, const TPlanControl &control) {
       if (node.Sheets > 0) {
         const int d = node.Dir;
         const int64_t capA = FCapA[d], capB = FCapB[d];
-        for (size_t k = 0; k < kinds; ++k) {
-          if (left[k] == 0)
+        // A panel that fits the open segment as it is leaves no new segment to begin, and
+        // one that fits the open band as wide as it is no new band (with Dominance).
+        bool segmentFits = false, bandFits = false;
+        for (const uint8_t step : {Behind, SameSegment, NewSegment, NewBand}) {
+          if ((step == Behind && (FOptions.Strips || !FOptions.FourthStage)) ||
+              (FOptions.Dominance &&
+               ((step == NewSegment && segmentFits) || (step == NewBand && bandFits))))
             continue;
-          for (const TOrient &o : FByKind[d][k]) {
-            const int key = static_cast<int>(2 * k + (o.Turned ? 1 : 0));
-            TNode child = node;
-            child.Parent = static_cast<int32_t>(n);
-            child.Kind = static_cast<int32_t>(k);
-            child.Turned = o.Turned;
-            child.Placed += FKinds[k].Area;
-            child.Hash -= FRandom[k];
-            // Beside the last panel of the open segment, in the order of kinds.
-            if (key >= node.SegLast && node.SW + o.A <= capA - node.X0 &&
-                (FOptions.Strips ? o.B == node.SL : node.Y0 + std::max(node.SL, o.B) <= capB)) {
-              TNode c = child;
-              c.Step = SameSegment;
-              c.SW += o.A;
-              c.SL = std::max(node.SL, o.B);
-              c.BW = std::max(node.BW, c.SW);
-              c.SegLast = key;
-              placedAny = true;
-              offer(c);
-            }
-            // A new segment along the band.
-            if (node.Y0 + node.SL + o.B <= capB && node.X0 + std::max(node.BW, o.A) <= capA) {
-              TNode c = child;
-              c.Step = NewSegment;
-              c.Y0 += node.SL;
-              c.SL = o.B;
-              c.SW = o.A;
-              c.BW = std::max(node.BW, o.A);
-              c.SegLast = key;
-              placedAny = true;
-              offer(c);
-            }
-            // A new band.
-            if (node.X0 + node.BW + o.A <= capA && o.B <= capB) {
-              TNode c = child;
-              c.Step = NewBand;
-              c.X0 += node.BW;
-              c.BW = o.A;
-              c.Y0 = 0;
-              c.SL = o.B;
-              c.SW = o.A;
-              c.SegLast = key;
+          for (size_t k = 0; k < kinds; ++k) {
+            if (left[k] == 0)
+              continue;
+            for (const TOrient &o : FByKind[d][k]) {
+              TNode c = node;
+              c.Parent = static_cast<int32_t>(n);
+              c.Kind = static_cast<int32_t>(k);
+              c.Turned = o.Turned;
+              c.Placed += FKinds[k].Area;
+              c.Hash -= FRandom[k];
+              c.Step = step;
+              if (step == Behind) {
+                // Behind the last panel, in its column, when as wide.
+                if (o.A != node.CA || node.Y0 + std::max(node.SL, node.CB + o.B) > capB)
+                  continue;
+                c.CB += o.B;
+                c.SL = std::max(node.SL, c.CB);
+                segmentFits |= c.SL == node.SL;
+              } else if (step == SameSegment) {
+                // Beside the last panel of the open segment.
+                if (node.SW + o.A > capA - node.X0 ||
+                    (FOptions.Strips ? o.B != node.SL : node.Y0 + std::max(node.SL, o.B) > capB))
+                  continue;
+                c.SW += o.A;
+                c.SL = std::max(node.SL, o.B);
+                c.BW = std::max(node.BW, c.SW);
+                c.CA = o.A;
+                c.CB = o.B;
+                segmentFits |= c.SL == node.SL && c.BW == node.BW;
+              } else if (step == NewSegment) {
+                if (node.Y0 + node.SL + o.B > capB || node.X0 + std::max(node.BW, o.A) > capA)
+                  continue;
+                c.Y0 += node.SL;
+                c.SL = o.B;
+                c.SW = o.A;
+                c.BW = std::max(node.BW, o.A);
+                c.CA = o.A;
+                c.CB = o.B;
+              } else {
+                if (node.X0 + node.BW + o.A > capA || o.B > capB)
+                  continue;
+                c.X0 += node.BW;
+                c.BW = o.A;
+                c.Y0 = 0;
+                c.SL = o.B;
+                c.SW = o.A;
+                c.CA = o.A;
+                c.CB = o.B;
+              }
+              bandFits |= step != NewBand && c.BW == node.BW;
               placedAny = true;
               offer(c);
             }
@@ -315,7 +338,8 @@ int TBeam::Search(size_t width, int guide, const TPlanControl &control) {
               c.Y0 = 0;
               c.SL = o.B;
               c.SW = o.A;
-              c.SegLast = static_cast<int>(2 * k + (o.Turned ? 1 : 0));
+              c.CA = o.A;
+              c.CB = o.B;
               c.Placed += FKinds[k].Area;
               c.Hash -= FRandom[k];
               offer(c);
@@ -363,6 +387,8 @@ std::vector<TSheetPlan> TBeam::Build(int sheets) const {
       auto widthOf = [&](const TStagedSegment &segment) {
         double w = 0;
         for (const TStagedPanel &p : segment.Panels) {
+          if (p.Behind)
+            continue;
           const TPanelItem &item = sub.Items[p.Item];
           const double x = p.Turned ? item.Length : item.Width;
           const double y = p.Turned ? item.Width : item.Length;
@@ -391,7 +417,8 @@ std::vector<TSheetPlan> TBeam::Build(int sheets) const {
     }
     const TKind &kind = FKinds[step->Kind];
     sub.Items.push_back(FProblem.Items[kind.Items[nextItem[step->Kind]++]]);
-    const TStagedPanel panel{static_cast<int>(sub.Items.size()) - 1, step->Turned != 0};
+    const TStagedPanel panel{static_cast<int>(sub.Items.size()) - 1, step->Turned != 0,
+                             step->Step == Behind};
     if (step->Step == NewSheet || step->Step == NewBand)
       staged.Bands.push_back({{{{panel}}}});
     else if (step->Step == NewSegment)
@@ -434,13 +461,19 @@ std::vector<TSheetPlan> TBeam::Plan(const TPlanControl &control) {
   if (FProblem.Items.empty() || !Setup())
     return {};
   std::vector<TSheetPlan> best;
+  // A search takes about as much work as the one before at its width, four times as much
+  // at the next: one that cannot end within the work left is not begun.
+  int64_t last = 0;
   for (size_t width = FOptions.FirstWidth; width <= FOptions.MaxWidth; width *= 4) {
     for (const int guide : {0, 1}) {
-      if (control.Stopped() || FWork >= FOptions.Work ||
+      const int64_t expected = guide == 0 ? 4 * last : last;
+      if (control.Stopped() || FWork + expected > FOptions.Work ||
           (!best.empty() && static_cast<long long>(best.size()) <= FOptions.Bound))
         return control.Stopped() ? std::vector<TSheetPlan>{} : best;
       control.Report(static_cast<double>(FWork) / static_cast<double>(FOptions.Work));
+      const int64_t before = FWork;
       const int sheets = Search(width, guide, control);
+      last = FWork - before;
       if (sheets <= 0)
         continue;
       std::vector<TSheetPlan> plan = Build(sheets);

@@ -7,8 +7,9 @@
 #include <vector>
 
 // Sheet plans by a beam search over staged guillotine placements: panels are put one at
-// a time, each beside the last one in its segment, in a new segment of the band, in a new
-// band of the sheet, or on a new sheet (only when no panel left fits the sheet in hand).
+// a time, each beside the last one in its segment (or, free, behind it when as wide), in
+// a new segment of the band, in a new band of the sheet, or on a new sheet (only when no
+// panel left fits the sheet in hand).
 // Of all the partial plans that have cut as many panels, the few that waste the least of
 // the sheets they have begun are kept. A band is as wide as its widest segment and a
 // segment as long as its longest panel, so a later panel may still widen them (the others
@@ -28,6 +29,13 @@ struct TBeamOptions {
   // as many each time.
   size_t FirstWidth = 8;
   size_t MaxWidth = 4096;
+  // No new segment while a panel fits the open one as it is, no new band while a panel
+  // fits the open band as wide as it is: fewer partial plans alike, at the price of some
+  // plans never reached.
+  bool Dominance = true;
+  // Free: a panel may also go behind the last one in its column when as wide (cut apart
+  // by a fourth stage).
+  bool FourthStage = true;
 };
 
 // The planners' work for the search, by the panels of the job, and the most panels they

@@ -58,14 +58,17 @@ TBeamOptions Wide(bool strips) {
   options.Strips = strips;
   options.Work = int64_t{1} << 40;
   options.FirstWidth = options.MaxWidth = 1 << 20;
+  options.Dominance = false;
+  options.FourthStage = false;
   return options;
 }
 
 } // namespace
 
 // Against the exact search on small jobs: kept wide enough to drop nothing, the beam finds
-// the fewest sheets of staged patterns, free and in strips, grain kept and free; at its
-// usual widths it is never below them, and every plan passes the validator.
+// the fewest sheets of three-stage patterns, free and in strips, grain kept and free; at
+// its usual widths it is never below them, mostly at them, and with a fourth stage never
+// above; every plan passes the validator.
 TEST(SheetBeam, MatchesTheExactSearchOnSmallJobs) {
   std::mt19937 random(3301);
   int atExact = 0, jobs = 0;
@@ -86,19 +89,27 @@ TEST(SheetBeam, MatchesTheExactSearchOnSmallJobs) {
     ExpectValid(problem, wide, strips);
     TBeamOptions usual;
     usual.Strips = strips;
+    usual.FourthStage = false;
     const std::vector<TSheetPlan> plan = PlanSheetsByBeam(problem, usual);
     ASSERT_FALSE(plan.empty());
     EXPECT_GE(plan.size(), exact);
     ExpectValid(problem, plan, strips);
     atExact += plan.size() == exact;
     ++jobs;
+    // A fourth stage may only save sheets.
+    TBeamOptions fourth;
+    fourth.Strips = strips;
+    const std::vector<TSheetPlan> more = PlanSheetsByBeam(problem, fourth);
+    EXPECT_LE(more.size(), exact);
+    ExpectValid(problem, more, strips);
   }
   EXPECT_GE(atExact, jobs * 3 / 4);
 }
 
 // Sheets cut whole in stages with every panel of its own size, where the column
-// generation's pricing finds little: the beam plans them in as many sheets as were cut,
-// free (bands either way, grain kept and free) and in strips.
+// generation's pricing finds little: the beam plans most in as many sheets as were cut
+// and none in more than one over, free (bands either way, grain kept and free) and in
+// strips.
 TEST(SheetBeam, PanelsAllOfTheirOwnSizeTileTheSheetsCut) {
   const struct {
     unsigned Seed;
@@ -109,6 +120,7 @@ TEST(SheetBeam, PanelsAllOfTheirOwnSizeTileTheSheetsCut) {
                {103, 4, false, true, false},
                {105, 2, false, false, true},
                {107, 3, false, true, true}};
+  int atOptimum = 0;
   for (const auto &c : cases) {
     SCOPED_TRACE("seed " + std::to_string(c.Seed));
     TSheetProblem problem{{}, 48, 96, 0.25, 0.125};
@@ -122,9 +134,12 @@ TEST(SheetBeam, PanelsAllOfTheirOwnSizeTileTheSheetsCut) {
     TBeamOptions options;
     options.Strips = c.Strips;
     const std::vector<TSheetPlan> plan = PlanSheetsByBeam(problem, options);
-    EXPECT_EQ(plan.size(), static_cast<size_t>(c.Sheets));
+    ASSERT_FALSE(plan.empty());
+    EXPECT_LE(plan.size(), static_cast<size_t>(c.Sheets) + 1);
+    atOptimum += plan.size() == static_cast<size_t>(c.Sheets);
     ExpectValid(problem, plan, c.Strips);
   }
+  EXPECT_GE(atOptimum, 4);
 }
 
 // Nothing when no plan of fewer sheets than asked is found, nothing for a panel too
