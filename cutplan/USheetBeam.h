@@ -40,7 +40,7 @@ struct TBeamOptions {
 
 // The planners' work for the search, by the panels of the job, and the most panels they
 // search.
-inline int64_t BeamWork(size_t panels) { return 20000000 + 100000 * static_cast<int64_t>(panels); }
+inline int64_t BeamWork(size_t panels) { return 10000000 + 100000 * static_cast<int64_t>(panels); }
 constexpr size_t BeamPanels = 1000;
 
 // The plan of fewest sheets found, or nothing when none has fewer than options.Than (or
