@@ -12,6 +12,8 @@
 namespace {
 
 constexpr double Eps = CutPlanTolerance;
+// The partial plans kept over all levels at most (about 100 bytes each).
+constexpr size_t MaxNodesKept = 400000;
 
 // The grid the search counts in: exact when every size is a whole number of its steps;
 // else sizes rounded up and the sheet down, so what fits the grid fits the sheet.
@@ -162,7 +164,8 @@ bool TBeam::Setup() {
       if (turned && (!kind.MayTurn || std::abs(kind.W - kind.L) <= Eps))
         continue;
       const double x = turned ? kind.L : kind.W, y = turned ? kind.W : kind.L;
-      const int64_t px = up(x + kerf), py = up(y + kerf);
+      // At least a step each way, so that every panel takes room on the grid.
+      const int64_t px = std::max<int64_t>(1, up(x + kerf)), py = std::max<int64_t>(1, up(y + kerf));
       if (x > usableW + Eps || y > usableL + Eps || px > FCapA[0] || py > FCapB[0])
         continue;
       FByKind[0][k].push_back({turned, px, py});
@@ -464,7 +467,10 @@ std::vector<TSheetPlan> TBeam::Plan(const TPlanControl &control) {
   // A search takes about as much work as the one before at its width, four times as much
   // at the next: one that cannot end within the work left is not begun.
   int64_t last = 0;
-  for (size_t width = FOptions.FirstWidth; width <= FOptions.MaxWidth; width *= 4) {
+  // Every level's partial plans are kept for the plan's way back: their count is bounded.
+  const size_t widest =
+      std::min(FOptions.MaxWidth, std::max<size_t>(1, MaxNodesKept / FProblem.Items.size()));
+  for (size_t width = FOptions.FirstWidth; width <= widest; width *= 4) {
     for (const int guide : {0, 1}) {
       const int64_t expected = guide == 0 ? 4 * last : last;
       if (control.Stopped() || FWork + expected > FOptions.Work ||
