@@ -470,7 +470,7 @@ std::vector<TSheetPlan> TBeam::Plan(const TPlanControl &control) {
   // Every level's partial plans are kept for the plan's way back: their count is bounded.
   const size_t widest =
       std::min(FOptions.MaxWidth, std::max<size_t>(1, MaxNodesKept / FProblem.Items.size()));
-  for (size_t width = FOptions.FirstWidth; width <= widest; width *= 4) {
+  for (size_t width = std::min(FOptions.FirstWidth, widest); width <= widest; width *= 4) {
     for (const int guide : {0, 1}) {
       const int64_t expected = guide == 0 ? 4 * last : last;
       if (control.Stopped() || FWork + expected > FOptions.Work ||
