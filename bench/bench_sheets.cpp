@@ -16,7 +16,9 @@
 // fewest), bound_above_plan (must be 0), max_cpu_ms (the slowest job), and for Strips
 // more_than_free (jobs where Strips takes more sheets than Free in the same run).
 // With CORVANTA_SHEETS_CSV set, one line per job is appended to that file: family, job,
-// panels, sheets, bound, optimum, cpu ms.
+// panels, sheets, bound, optimum, cpu ms. CORVANTA_SHEETS_SEED (a number) is added to every
+// family's seed, for jobs not seen before; with CORVANTA_SHEETS_JOBS naming a folder, each
+// job is written there as one line of JSON (sizes, counts, stock), for other solvers.
 #include "cutplan/UCutPlan.h"
 #include "shop/UTakeOff.h"
 
@@ -199,6 +201,32 @@ std::vector<TJobSheets> BinClasses(unsigned seed) {
   return jobs;
 }
 
+unsigned Seed(unsigned seed) {
+  const char *more = std::getenv("CORVANTA_SHEETS_SEED");
+  return seed + (more ? static_cast<unsigned>(std::strtoul(more, nullptr, 10)) : 0U);
+}
+
+void WriteJob(const std::string &name, size_t j, const TJobSheets &job) {
+  const char *folder = std::getenv("CORVANTA_SHEETS_JOBS");
+  if (!folder)
+    return;
+  const std::string path = std::string(folder) + "/" + name + "-" + std::to_string(j) + ".json";
+  FILE *out = std::fopen(path.c_str(), "w");
+  if (!out)
+    return;
+  std::fprintf(out, "{\"family\": \"%s\", \"job\": %zu, \"optimum\": %d, \"parts\": [", name.c_str(),
+               j, job.Optimum);
+  for (size_t p = 0; p < job.Parts.size(); ++p)
+    std::fprintf(out, "%s[%.10g, %.10g, %d]", p ? ", " : "", job.Parts[p].Width,
+                 job.Parts[p].Length, job.Parts[p].Count);
+  std::fprintf(out,
+               "], \"sheet_width\": %.10g, \"sheet_length\": %.10g, \"kerf\": %.10g, "
+               "\"trim\": %.10g, \"grain\": %s}\n",
+               job.Stock.SheetWidth, job.Stock.SheetLength, job.Stock.Kerf, job.Stock.SheetEdgeTrim,
+               job.Stock.SheetGrainAlongLength ? "true" : "false");
+  std::fclose(out);
+}
+
 double CpuMilliseconds() {
   timespec t{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
@@ -224,6 +252,8 @@ void RunFamily(benchmark::State &state, const std::string &family, std::vector<T
   for (auto _ : state) {
     for (size_t j = 0; j < jobs.size(); ++j) {
       const TJobSheets &job = jobs[j];
+      if (cuts == TSheetCuts::Free)
+        WriteJob(family, j, job);
       const double start = CpuMilliseconds();
       const TCutPlan plan = MakeCutPlan(job.Parts, job.Stock);
       const double cpu = CpuMilliseconds() - start;
@@ -284,11 +314,11 @@ void RunFamily(benchmark::State &state, const std::string &family, std::vector<T
   }                                                                                                \
   BENCHMARK(BM_##name##Strips)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-SHEETS_FAMILY(KitchenGrain, Kitchen(true, 3301, 12, 35, 80))
-SHEETS_FAMILY(KitchenNoGrain, Kitchen(false, 3302, 12, 35, 80))
-SHEETS_FAMILY(Large, Kitchen(true, 3303, 5, 120, 165))
-SHEETS_FAMILY(CutWholeGrain, CutWhole(true, 3304, 8))
-SHEETS_FAMILY(CutWholeNoGrain, CutWhole(false, 3305, 8))
-SHEETS_FAMILY(BinClasses, BinClasses(3306))
+SHEETS_FAMILY(KitchenGrain, Kitchen(true, Seed(3301), 12, 35, 80))
+SHEETS_FAMILY(KitchenNoGrain, Kitchen(false, Seed(3302), 12, 35, 80))
+SHEETS_FAMILY(Large, Kitchen(true, Seed(3303), 5, 120, 165))
+SHEETS_FAMILY(CutWholeGrain, CutWhole(true, Seed(3304), 8))
+SHEETS_FAMILY(CutWholeNoGrain, CutWhole(false, Seed(3305), 8))
+SHEETS_FAMILY(BinClasses, BinClasses(Seed(3306)))
 
 } // namespace

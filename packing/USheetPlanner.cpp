@@ -1,9 +1,10 @@
 #include "packing/USheetPlanner.h"
 
+#include "packing/USheetBeam.h"
+#include "packing/USheetBound.h"
 #include "packing/USheetColumns.h"
 #include "packing/UStagedFill.h"
 #include "packing/UStripPlanner.h"
-#include "packing/USheetBound.h"
 
 #include <algorithm>
 #include <cmath>
@@ -385,6 +386,9 @@ struct TRandom {
   double Unit() { return static_cast<double>(Next() % 1000000) / 1000000; }
 };
 
+// The beam search's work on the pieces a joining leaves.
+constexpr int64_t RestBeamWork = 5000000;
+
 // Emptying into a single sheet also searches the staged patterns, each direction of the
 // bands within this many nodes.
 constexpr int64_t StagedNodes = 100000;
@@ -606,8 +610,9 @@ void JoinedItems(const std::vector<TJoined> &joined, int j, std::vector<int> &it
 }
 
 // The heuristics on problem's panels as they are and as one joining leaves them: the plan
-// of fewest sheets.
-std::vector<TSheetPlan> PlanRest(const TSheetProblem &problem, TRandom &random, int64_t &work) {
+// of fewest sheets (the beam search tried for fewer than than).
+std::vector<TSheetPlan> PlanRest(const TSheetProblem &problem, TRandom &random, int64_t &work,
+                                 size_t than) {
   std::vector<TSheetPlan> best = PlanSheetBySheet(problem, true, {});
   work += static_cast<int64_t>(120 * problem.Items.size() * problem.Items.size());
   std::vector<TJoined> joined;
@@ -627,6 +632,15 @@ std::vector<TSheetPlan> PlanRest(const TSheetProblem &problem, TRandom &random, 
         if (other.size() < plan.size())
           plan = std::move(other);
       }
+  // The joined pieces by the beam search: staged placements of pieces that are guillotine
+  // blocks themselves reach plans of more stages.
+  const size_t want = std::min({plan.size(), best.size(), than});
+  if (want > 1) {
+    std::vector<TSheetPlan> beam = PlanSheetsByBeam(sub, {false, RestBeamWork, want, 0});
+    work += RestBeamWork;
+    if (!beam.empty())
+      plan = std::move(beam);
+  }
   if (plan.size() >= best.size())
     return best;
   // Each joined piece cut apart where it lies.
@@ -686,7 +700,7 @@ std::vector<TSheetPlan> PlanJoined(const TSheetProblem &problem, size_t than,
     return {};
   std::vector<TSheetPlan> plan = std::move(whole);
   if (!left.Items.empty())
-    for (TSheetPlan &sheet : PlanRest(left, random, work))
+    for (TSheetPlan &sheet : PlanRest(left, random, work, than > plan.size() ? than - plan.size() : 0))
       plan.push_back(std::move(sheet));
   if (plan.size() >= than)
     return {};
@@ -814,27 +828,38 @@ std::optional<TSheetPlan> StagedSheetPlan(const TSheetProblem &problem, const TS
       return std::nullopt;
     double bandWidth = -kerf;
     for (const TStagedPanel &p : band.Segments.front().Panels)
-      bandWidth += sizes(p).first + kerf;
+      if (!p.Behind)
+        bandWidth += sizes(p).first + kerf;
     int bandRest = -1;
     int segmentFrom = cutOff(rest, bandCut, bandWidth, &rest);
     for (const TStagedSegment &segment : band.Segments) {
       if (segmentFrom < 0)
         return std::nullopt;
-      double length = 0;
-      for (const TStagedPanel &p : segment.Panels)
-        length = std::max(length, sizes(p).second);
+      double length = 0, column = 0;
+      for (const TStagedPanel &p : segment.Panels) {
+        column = p.Behind ? column + kerf + sizes(p).second : sizes(p).second;
+        length = std::max(length, column);
+      }
       int cell = cutOff(segmentFrom, !bandCut, length, &bandRest);
       segmentFrom = bandRest;
+      int columnRest = -1; // what the last panel leaves of its column
       for (const TStagedPanel &p : segment.Panels) {
-        if (cell < 0)
-          return std::nullopt;
-        int segmentRest = -1;
-        const int panel = cutOff(cell, bandCut, sizes(p).first, &segmentRest);
-        int offcut = -1;
-        const int leaf = cutOff(panel, !bandCut, sizes(p).second, &offcut);
+        int panel = -1;
+        if (p.Behind) {
+          if (columnRest < 0)
+            return std::nullopt;
+          int beside = -1;
+          panel = cutOff(columnRest, bandCut, sizes(p).first, &beside);
+        } else {
+          if (cell < 0)
+            return std::nullopt;
+          int segmentRest = -1;
+          panel = cutOff(cell, bandCut, sizes(p).first, &segmentRest);
+          cell = segmentRest;
+        }
+        const int leaf = cutOff(panel, !bandCut, sizes(p).second, &columnRest);
         tree.Nodes[leaf].Part = p.Item;
         tree.Nodes[leaf].Turned = p.Turned;
-        cell = segmentRest;
       }
     }
   }
@@ -902,8 +927,16 @@ std::vector<TSheetPlan> PlanSheets(const TSheetProblem &problem, const TPlanCont
                        problem.Kerf,
                        std::any_of(problem.Items.begin(), problem.Items.end(),
                                    [](const TPanelItem &item) { return item.MayTurn; })});
+  // A beam search over staged placements, for as long as the plan is above the bound.
+  if (static_cast<long long>(best.size()) > bound && panels <= BeamPanels) {
+    std::vector<TSheetPlan> beam =
+        PlanSheetsByBeam(problem, {false, BeamWork(panels), best.size(), bound},
+                         control.Part(0.7, 0.75));
+    if (!beam.empty() && beam.size() < best.size())
+      best = std::move(beam);
+  }
   if (static_cast<long long>(best.size()) > bound && panels <= JoinedPanels) {
-    std::vector<TSheetPlan> joined = PlanJoined(problem, best.size(), control.Part(0.7, 0.8));
+    std::vector<TSheetPlan> joined = PlanJoined(problem, best.size(), control.Part(0.75, 0.8));
     if (!joined.empty())
       best = std::move(joined);
   }
@@ -925,7 +958,7 @@ std::vector<TSheetPlan> PlanSheets(const TSheetProblem &problem, const TPlanCont
   // A strip plan is a free plan: the free plan never takes more sheets than the strip
   // planner finds.
   if (static_cast<long long>(best.size()) > bound) {
-    std::vector<TSheetPlan> strips = PlanSheetStrips(problem, control.Part(0.95, 1));
+    std::vector<TSheetPlan> strips = PlanSheetStrips(problem, control.Part(0.95, 1), false);
     if (!strips.empty() && strips.size() < best.size() && !control.Stopped())
       best = std::move(strips);
   }

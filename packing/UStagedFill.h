@@ -16,9 +16,13 @@
 struct TStagedPanel {
   int Item;    // index into the problem's Items
   bool Turned; // cut turned: its Length across the sheet
+  // Cut from what the panel before it leaves of its column, one behind the other along
+  // the band: a fourth stage, for the free planner only.
+  bool Behind = false;
 };
 
-// Panels side by side across a band, as long as the longest of them.
+// Panels side by side across a band (each with those behind it), as long as the longest
+// column of them.
 struct TStagedSegment {
   std::vector<TStagedPanel> Panels;
 };

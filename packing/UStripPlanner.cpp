@@ -1,9 +1,10 @@
 #include "packing/UStripPlanner.h"
 
 #include "packing/UBoardPlanner.h"
+#include "packing/USheetBeam.h"
+#include "packing/USheetBound.h"
 #include "packing/USheetColumns.h"
 #include "packing/UStagedFill.h"
-#include "packing/USheetBound.h"
 
 #include <algorithm>
 #include <cmath>
@@ -713,7 +714,8 @@ std::vector<TSheetPlan> PlanSheetsByStrips(const TSheetProblem &problem) {
   return best;
 }
 
-std::vector<TSheetPlan> PlanSheetStrips(const TSheetProblem &problem, const TPlanControl &control) {
+std::vector<TSheetPlan> PlanSheetStrips(const TSheetProblem &problem, const TPlanControl &control,
+                                        bool beam) {
   std::vector<TSheetPlan> best = PlanVariants(problem, 0, 0, 0, control.Part(0, 0.6));
   if (best.empty() || control.Stopped())
     return best;
@@ -725,11 +727,19 @@ std::vector<TSheetPlan> PlanSheetStrips(const TSheetProblem &problem, const TPla
                problem.Kerf,
                std::any_of(problem.Items.begin(), problem.Items.end(),
                            [](const TPanelItem &item) { return item.MayTurn; })});
+  // A beam search over strip placements, for as long as the plan is above the bound.
+  if (beam && static_cast<long long>(best.size()) > bound && problem.Items.size() <= BeamPanels) {
+    std::vector<TSheetPlan> searched =
+        PlanSheetsByBeam(problem, {true, BeamWork(problem.Items.size()), best.size(), bound},
+                         control.Part(0.6, 0.65));
+    if (!searched.empty() && searched.size() < best.size())
+      best = std::move(searched);
+  }
   // Strips chosen by a linear program, for as long as the plan is above the bound.
   if (static_cast<long long>(best.size()) > bound && problem.Items.size() <= ColumnPanels) {
     std::vector<TSheetPlan> columns = PlanSheetsByColumns(
         problem, {true, ColumnWork(problem.Items.size()), best.size(), bound},
-        control.Part(0.6, 0.7));
+        control.Part(0.65, 0.7));
     if (!columns.empty() && columns.size() < best.size())
       best = std::move(columns);
   }
