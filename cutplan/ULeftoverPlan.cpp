@@ -1,6 +1,7 @@
 #include "cutplan/ULeftoverPlan.h"
 
 #include "packing/ULengthKnapsack.h"
+#include "packing/USheetBound.h"
 #include "packing/USheetPlanner.h"
 #include "packing/UStripPlanner.h"
 #include "platform/UNumbers.h"
@@ -299,6 +300,33 @@ TCutPlan EmptyOntoLeftovers(const TCutPlan &plan, const std::vector<const TLefto
   return best;
 }
 
+long long BoughtSheets(const TCutPlan &plan) {
+  long long sheets = 0;
+  for (const TStockNeed &need : plan.Needs)
+    if (need.Sheet)
+      sheets += need.Count;
+  return sheets;
+}
+
+// The fewest sheets of the stock's size any plan of the panels that fit it needs.
+long long SheetsAtLeast(const std::vector<TShopPart> &parts, const TStock &stock) {
+  const TSheetBoundStock sheet{stock.UsableSheetWidth(), stock.UsableSheetLength(), stock.Kerf,
+                               !stock.SheetGrainAlongLength};
+  std::vector<TBoundPanel> panels;
+  for (const TShopPart &part : parts) {
+    if (part.Kind != TShopPartKind::Panel || part.Count <= 0 || part.Width <= Tol ||
+        part.Length <= Tol)
+      continue;
+    const bool fits = (part.Width <= sheet.UsableWidth + Tol &&
+                       part.Length <= sheet.UsableLength + Tol) ||
+                      (sheet.MayTurn && part.Length <= sheet.UsableWidth + Tol &&
+                       part.Width <= sheet.UsableLength + Tol);
+    if (fits)
+      panels.push_back({part.Width, part.Length, part.Count});
+  }
+  return panels.empty() ? 0 : SheetLowerBound(panels, sheet);
+}
+
 bool PanelPart(const TCutPlan &plan, int part) {
   return plan.Parts[part].Kind == TShopPartKind::Panel;
 }
@@ -571,21 +599,43 @@ TCutPlan PlanLeftoversFirst(const std::vector<TShopPart> &parts,
     return first;
   }
 
-  TCutPlan alone = plan(parts, control.Part(0.5, 1));
+  // A kind the plan with the rack buys none of, or fewer sheets of one size than any plan
+  // of all the panels can do with, is settled: no plan without the rack buys less of it,
+  // and that plan (as long again as this one) is not made.
+  const bool boardsSettled = Bought(first, false, material).second <= Tol;
+  const bool sheetsSettled =
+      Bought(first, true, material).second <= Tol ||
+      (!material || material->SheetSizes.size() == 1
+           ? BoughtSheets(first) <= SheetsAtLeast(parts, stock)
+           : false);
+  if (boardsSettled && sheetsSettled) {
+    control.Report(1);
+    first.FewestPossible = false;
+    return first;
+  }
+  std::vector<TShopPart> unsettled = parts;
+  for (TShopPart &part : unsettled)
+    if (part.Kind == TShopPartKind::Panel ? sheetsSettled : boardsSettled)
+      part.Count = 0;
+  TCutPlan alone = plan(unsettled, control.Part(0.5, 1));
   if (alone.Stopped)
     return alone;
+  alone.Parts = parts;
   // The plan alone with its least filled sheets emptied onto leftovers, as many as go.
-  const TCutPlan emptied = EmptyOntoLeftovers(alone, sheets, stock);
+  const TCutPlan emptied =
+      sheetsSettled ? TCutPlan() : EmptyOntoLeftovers(alone, sheets, stock);
 
   // Boards and sheets are planned apart: each kind takes whichever buys least.
-  const TCutPlan *s = &alone;
-  for (const TCutPlan *other : {static_cast<const TCutPlan *>(&first), &emptied})
-    if (BuysLess(*other, *s, true, material, stock))
-      s = other;
-  const TCutPlan &b = BuysLess(first, alone, false, material, stock) ? first : alone;
+  const TCutPlan *s = sheetsSettled ? &first : &alone;
+  if (!sheetsSettled)
+    for (const TCutPlan *other : {static_cast<const TCutPlan *>(&first), &emptied})
+      if (BuysLess(*other, *s, true, material, stock))
+        s = other;
+  const TCutPlan &b =
+      boardsSettled || BuysLess(first, alone, false, material, stock) ? first : alone;
   TCutPlan result;
   result.Parts = parts;
-  result.MaterialStocks = alone.MaterialStocks;
+  result.MaterialStocks = first.MaterialStocks;
   result.Boards = b.Boards;
   result.Sheets = s->Sheets;
   for (const TStockNeed &need : b.Needs)
