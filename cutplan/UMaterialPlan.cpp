@@ -185,7 +185,7 @@ std::optional<TCutPlan> Replan(const TCutPlan &plan, const std::vector<size_t> &
   // planned: the same plans, without the work of the ones that could not win.
   if (CannotBeBetter(plan, sheets, some, stock, material))
     return std::nullopt;
-  TCutPlan part = MakeCutPlan(some, stock, TPlanControl{control.Stop, {}});
+  TCutPlan part = MakeCutPlan(some, stock, TPlanControl{control.Stop, {}, 0});
   if (part.Stopped || !part.Unplaced.empty())
     return std::nullopt;
   TCutPlan mixed = plan;
@@ -222,7 +222,7 @@ void PlaceLeftOut(TCutPlan &plan, const std::vector<TStock> &stocks, const TMate
     }
     if (some.empty())
       return;
-    TCutPlan part = MakeCutPlan(some, stock, TPlanControl{control.Stop, {}});
+    TCutPlan part = MakeCutPlan(some, stock, TPlanControl{control.Stop, {}, 0});
     if (part.Stopped || part.Sheets.empty())
       continue;
     std::vector<int> placed(some.size(), 0);
@@ -387,9 +387,12 @@ TCutPlan PlanMaterial(const std::vector<TShopPart> &parts, const TStock &default
   const std::vector<size_t> planned = PromisingSizes(parts, stocks, *material, MaxSizesPlanned);
   // Each size planned takes its part of the progress; the mixing the last part.
   const size_t steps = planned.size();
+  // The sizes share the searches of one plan.
   const auto step = [&](size_t i) {
-    return control.Part(static_cast<double>(i) / (steps + 1),
-                        static_cast<double>(i + 1) / (steps + 1));
+    TPlanControl part = control.Part(static_cast<double>(i) / (steps + 1),
+                                     static_cast<double>(i + 1) / (steps + 1));
+    part.Search = control.Search / static_cast<double>(std::max<size_t>(steps, 1));
+    return part;
   };
   std::vector<TCutPlan> plans;
   for (size_t i = 0; i < steps; ++i) {

@@ -9,6 +9,11 @@
 struct TPlanControl {
   std::stop_token Stop;
   std::function<void(double)> Progress;
+  // The part of the searches a plan runs only while it is above its bound (the sheet
+  // planners' beam search and column generation) that this plan may take: 1 all, 0 none. A plan made again and
+  // again on parts of a job (mixing sheet sizes) searches less, so the job stays within
+  // the time of one plan.
+  double Search = 1;
 
   bool Stopped() const { return Stop.stop_requested(); }
   void Report(double done) const {
@@ -17,7 +22,7 @@ struct TPlanControl {
   }
   // The same stop, with the progress of a part of the work mapped onto [from, to].
   TPlanControl Part(double from, double to) const {
-    TPlanControl part{Stop, {}};
+    TPlanControl part{Stop, {}, Search};
     if (Progress)
       part.Progress = [progress = Progress, from, to](double done) {
         progress(from + (to - from) * done);

@@ -928,10 +928,12 @@ std::vector<TSheetPlan> PlanSheets(const TSheetProblem &problem, const TPlanCont
                        std::any_of(problem.Items.begin(), problem.Items.end(),
                                    [](const TPanelItem &item) { return item.MayTurn; })});
   // A beam search over staged placements, for as long as the plan is above the bound.
-  if (static_cast<long long>(best.size()) > bound && panels <= BeamPanels) {
+  if (static_cast<long long>(best.size()) > bound && panels <= BeamPanels &&
+      control.Search > 0) {
+    const auto work = static_cast<int64_t>(static_cast<double>(BeamWork(panels)) *
+                                           std::min(control.Search, 1.0));
     std::vector<TSheetPlan> beam =
-        PlanSheetsByBeam(problem, {false, BeamWork(panels), best.size(), bound},
-                         control.Part(0.7, 0.75));
+        PlanSheetsByBeam(problem, {false, work, best.size(), bound}, control.Part(0.7, 0.75));
     if (!beam.empty() && beam.size() < best.size())
       best = std::move(beam);
   }
@@ -948,9 +950,12 @@ std::vector<TSheetPlan> PlanSheets(const TSheetProblem &problem, const TPlanCont
       best = std::move(strips);
   }
   // Staged patterns chosen by a linear program, for as long as the plan is above the bound.
-  if (static_cast<long long>(best.size()) > bound && panels <= ColumnPanels) {
+  if (static_cast<long long>(best.size()) > bound && panels <= ColumnPanels &&
+      control.Search > 0) {
+    const auto work = static_cast<int64_t>(static_cast<double>(ColumnWork(panels)) *
+                                           std::min(control.Search, 1.0));
     std::vector<TSheetPlan> columns = PlanSheetsByColumns(
-        problem, {false, ColumnWork(panels), best.size(), bound}, control.Part(0.8, 0.9));
+        problem, {false, work, best.size(), bound}, control.Part(0.8, 0.9));
     if (!columns.empty() && columns.size() < best.size())
       best = std::move(columns);
   }

@@ -728,18 +728,22 @@ std::vector<TSheetPlan> PlanSheetStrips(const TSheetProblem &problem, const TPla
                std::any_of(problem.Items.begin(), problem.Items.end(),
                            [](const TPanelItem &item) { return item.MayTurn; })});
   // A beam search over strip placements, for as long as the plan is above the bound.
-  if (beam && static_cast<long long>(best.size()) > bound && problem.Items.size() <= BeamPanels) {
+  if (beam && static_cast<long long>(best.size()) > bound && problem.Items.size() <= BeamPanels &&
+      control.Search > 0) {
+    const auto work = static_cast<int64_t>(
+        static_cast<double>(BeamWork(problem.Items.size())) * std::min(control.Search, 1.0));
     std::vector<TSheetPlan> searched =
-        PlanSheetsByBeam(problem, {true, BeamWork(problem.Items.size()), best.size(), bound},
-                         control.Part(0.6, 0.65));
+        PlanSheetsByBeam(problem, {true, work, best.size(), bound}, control.Part(0.6, 0.65));
     if (!searched.empty() && searched.size() < best.size())
       best = std::move(searched);
   }
   // Strips chosen by a linear program, for as long as the plan is above the bound.
-  if (static_cast<long long>(best.size()) > bound && problem.Items.size() <= ColumnPanels) {
+  if (static_cast<long long>(best.size()) > bound && problem.Items.size() <= ColumnPanels &&
+      control.Search > 0) {
+    const auto work = static_cast<int64_t>(
+        static_cast<double>(ColumnWork(problem.Items.size())) * std::min(control.Search, 1.0));
     std::vector<TSheetPlan> columns = PlanSheetsByColumns(
-        problem, {true, ColumnWork(problem.Items.size()), best.size(), bound},
-        control.Part(0.65, 0.7));
+        problem, {true, work, best.size(), bound}, control.Part(0.65, 0.7));
     if (!columns.empty() && columns.size() < best.size())
       best = std::move(columns);
   }
