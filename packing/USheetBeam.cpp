@@ -15,30 +15,6 @@ constexpr double Eps = CutPlanTolerance;
 // The partial plans kept over all levels at most (about 100 bytes each).
 constexpr size_t MaxNodesKept = 400000;
 
-// The grid the search counts in: exact when every size is a whole number of its steps;
-// else sizes rounded up and the sheet down, so what fits the grid fits the sheet.
-double GridScale(const TSheetProblem &problem, bool &exact) {
-  const double usableW = problem.SheetWidth - 2 * problem.Trim;
-  const double usableL = problem.SheetLength - 2 * problem.Trim;
-  std::vector<double> values{usableW, usableL, problem.Kerf};
-  for (const TPanelItem &item : problem.Items) {
-    values.push_back(item.Width);
-    values.push_back(item.Length);
-  }
-  const double longest = std::max(usableW, usableL) + problem.Kerf;
-  for (const double scale : {1.0, 2.0, 4.0, 8.0, 10.0, 16.0, 32.0, 64.0, 100.0, 128.0}) {
-    if (longest * scale > 20000)
-      break;
-    if (std::all_of(values.begin(), values.end(), [&](double v) {
-          return std::abs(v * scale - std::round(v * scale)) <= 1e-6;
-        })) {
-      exact = true;
-      return scale;
-    }
-  }
-  exact = false;
-  return 10000 / longest;
-}
 
 struct TKind {
   double W, L;
@@ -127,7 +103,8 @@ bool TBeam::Setup() {
   const double usableL = FProblem.SheetLength - 2 * FProblem.Trim;
   const double kerf = FProblem.Kerf;
   bool exact = false;
-  const double scale = GridScale(FProblem, exact);
+  const double scale =
+      SheetGridScale(FProblem, {1, 2, 4, 8, 10, 16, 32, 64, 100, 128}, 20000, 10000, exact);
   // A segment of the table saw's strips holds panels of one length: on a rounded grid two
   // lengths may look alike.
   if (FOptions.Strips && !exact)

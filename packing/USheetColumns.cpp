@@ -131,30 +131,6 @@ void AddChunks(std::vector<TChunk> &chunks, int what, int64_t bound, int64_t wei
   }
 }
 
-// The grid the knapsacks count in: exact when every size is a whole number of its steps;
-// else sizes rounded up and the sheet down, so a pattern that fits the grid fits the sheet.
-double GridScale(const TSheetProblem &problem, bool &exact) {
-  const double usableW = problem.SheetWidth - 2 * problem.Trim;
-  const double usableL = problem.SheetLength - 2 * problem.Trim;
-  std::vector<double> values{usableW, usableL, problem.Kerf};
-  for (const TPanelItem &item : problem.Items) {
-    values.push_back(item.Width);
-    values.push_back(item.Length);
-  }
-  const double longest = std::max(usableW, usableL) + problem.Kerf;
-  for (const double scale : {1.0, 2.0, 4.0, 8.0, 10.0, 16.0, 32.0, 64.0, 100.0}) {
-    if (longest * scale > 6000)
-      break;
-    if (std::all_of(values.begin(), values.end(), [&](double v) {
-          return std::abs(v * scale - std::round(v * scale)) <= 1e-6;
-        })) {
-      exact = true;
-      return scale;
-    }
-  }
-  exact = false;
-  return 3000 / longest;
-}
 
 class TColumnPlanner {
 public:
@@ -203,7 +179,8 @@ bool TColumnPlanner::Setup() {
   const double usableL = FProblem.SheetLength - 2 * FProblem.Trim;
   const double kerf = FProblem.Kerf;
   bool exact = false;
-  const double scale = GridScale(FProblem, exact);
+  const double scale =
+      SheetGridScale(FProblem, {1, 2, 4, 8, 10, 16, 32, 64, 100}, 6000, 3000, exact);
   // A segment of the table saw's strips holds panels of one length: on a rounded grid two
   // lengths may look alike.
   if (FOptions.Strips && !exact)

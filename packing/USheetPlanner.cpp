@@ -969,3 +969,27 @@ std::vector<TSheetPlan> PlanSheets(const TSheetProblem &problem, const TPlanCont
   }
   return best;
 }
+
+double SheetGridScale(const TSheetProblem &problem, std::initializer_list<double> scales,
+                      double mostSteps, double fallbackSteps, bool &exact) {
+  const double usableW = problem.SheetWidth - 2 * problem.Trim;
+  const double usableL = problem.SheetLength - 2 * problem.Trim;
+  std::vector<double> values{usableW, usableL, problem.Kerf};
+  for (const TPanelItem &item : problem.Items) {
+    values.push_back(item.Width);
+    values.push_back(item.Length);
+  }
+  const double longest = std::max(usableW, usableL) + problem.Kerf;
+  for (const double scale : scales) {
+    if (longest * scale > mostSteps)
+      break;
+    if (std::all_of(values.begin(), values.end(), [&](double v) {
+          return std::abs(v * scale - std::round(v * scale)) <= 1e-6;
+        })) {
+      exact = true;
+      return scale;
+    }
+  }
+  exact = false;
+  return fallbackSteps / longest;
+}

@@ -3,6 +3,7 @@
 #include "packing/UPackingPlan.h"
 #include "packing/UPlanControl.h"
 
+#include <initializer_list>
 #include <map>
 #include <vector>
 
@@ -66,3 +67,10 @@ void ReplaceSheets(std::vector<TSheetPlan> &plan, const std::vector<size_t> &gro
 // The panels of some sheets of a plan, as a problem of their own; mayTurn by part.
 TSheetProblem SheetsPanels(const TSheetProblem &problem, const std::vector<TSheetPlan> &plan,
                            const std::vector<size_t> &sheets, const std::map<int, bool> &mayTurn);
+
+// The grid a search over sheets counts in: the first of scales (steps per unit of size) in
+// which every size of the problem is a whole number of steps, while the sheet's longer
+// usable side and a kerf take at most mostSteps of them (exact); else sizes rounded up and
+// the sheet down at fallbackSteps along that side, so what fits the grid fits the sheet.
+double SheetGridScale(const TSheetProblem &problem, std::initializer_list<double> scales,
+                      double mostSteps, double fallbackSteps, bool &exact);
