@@ -12,6 +12,7 @@
 // - BM_Rack200: 100 panels planned with a rack of 200 leftover sheets of their material
 //   (random sizes from 12 x 24 to 48 x 96: the rack holds them all; /3 to /5 from 12 x 12 to
 //   30 x 40: some must be bought); the goal is under 2 s CPU.
+// CORVANTA_LEFTOVERS_SEED=n adds n to every seed: the same families on jobs not seen.
 
 #include "cutplan/ULeftoverPlan.h"
 #include "cutplan/UMaterialPlan.h"
@@ -19,10 +20,16 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <stdexcept>
 
 namespace {
+
+unsigned SeedOffset() {
+  const char *offset = std::getenv("CORVANTA_LEFTOVERS_SEED");
+  return offset ? static_cast<unsigned>(std::strtoul(offset, nullptr, 10)) : 0;
+}
 
 TShopPart Part(TShopPartKind kind, double width, double length, int count) {
   return {kind, width, length, count, {1}};
@@ -142,7 +149,7 @@ void BM_TenJobs(benchmark::State &state) {
   int worse = 0;
   size_t rackSize = 0;
   for (auto _ : state) {
-    std::mt19937 random(9100 + static_cast<unsigned>(family));
+    std::mt19937 random(9100 + static_cast<unsigned>(family) + SeedOffset());
     TLeftoverRack rack;
     alone = withRack = {};
     worse = 0;
@@ -180,7 +187,7 @@ BENCHMARK(BM_TenJobs)
     ->MeasureProcessCPUTime();
 
 void BM_Rack200(benchmark::State &state) {
-  std::mt19937 random(9200 + static_cast<unsigned>(state.range(0)));
+  std::mt19937 random(9200 + static_cast<unsigned>(state.range(0)) + SeedOffset());
   TMaterials materials;
   TMaterial ply;
   ply.Name = "3/4 Ply";

@@ -194,14 +194,9 @@ bool TColumnPlanner::Setup() {
   FCap2[1] = capX;
   FSheetArea = usableW * usableL;
   FDirections = FOptions.Strips ? std::vector<int>{0} : std::vector<int>{0, 1};
-  std::map<std::tuple<double, double, bool>, int> kindOf;
-  for (size_t i = 0; i < FProblem.Items.size(); ++i) {
-    const TPanelItem &item = FProblem.Items[i];
-    const auto [it, added] =
-        kindOf.emplace(std::tuple(item.Width, item.Length, item.MayTurn), FKinds.size());
-    if (added)
-      FKinds.push_back({item.Width, item.Length, item.MayTurn, {}});
-    FKinds[it->second].Items.push_back(static_cast<int>(i));
+  for (std::vector<int> &items : IdenticalPanels(FProblem)) {
+    const TPanelItem &first = FProblem.Items[static_cast<size_t>(items.front())];
+    FKinds.push_back({first.Width, first.Length, first.MayTurn, std::move(items)});
   }
   for (size_t k = 0; k < FKinds.size(); ++k) {
     const TKind &kind = FKinds[k];

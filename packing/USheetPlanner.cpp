@@ -993,3 +993,17 @@ double SheetGridScale(const TSheetProblem &problem, std::initializer_list<double
   exact = false;
   return fallbackSteps / longest;
 }
+
+std::vector<std::vector<int>> IdenticalPanels(const TSheetProblem &problem) {
+  std::map<std::tuple<double, double, bool>, size_t> groupOf;
+  std::vector<std::vector<int>> groups;
+  for (size_t i = 0; i < problem.Items.size(); ++i) {
+    const TPanelItem &item = problem.Items[i];
+    const auto [it, added] =
+        groupOf.emplace(std::tuple(item.Width, item.Length, item.MayTurn), groups.size());
+    if (added)
+      groups.emplace_back();
+    groups[it->second].push_back(static_cast<int>(i));
+  }
+  return groups;
+}

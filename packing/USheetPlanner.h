@@ -74,3 +74,7 @@ TSheetProblem SheetsPanels(const TSheetProblem &problem, const std::vector<TShee
 // the sheet down at fallbackSteps along that side, so what fits the grid fits the sheet.
 double SheetGridScale(const TSheetProblem &problem, std::initializer_list<double> scales,
                       double mostSteps, double fallbackSteps, bool &exact);
+
+// The problem's panels grouped by size and whether they may turn: each group's items in
+// order, the groups in the order first met, so identical panels are searched once.
+std::vector<std::vector<int>> IdenticalPanels(const TSheetProblem &problem);
