@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <numeric>
 
@@ -130,6 +131,38 @@ std::vector<TStrip> FillStrips(const std::vector<TOriented> &panels, double usab
   return strips;
 }
 
+// One row of a 0-1 knapsack: best[cap] is the better of before[cap] and, taking an item
+// of `need` cells and `area`, before[cap - need] + area; took[cap] says which. Two cells at
+// a time where the compiler has vectors: the same sums and comparisons, so the same table.
+void KnapsackRow(const double *before, double *best, uint8_t *took, size_t need, size_t cells,
+                 double area) {
+  size_t cap = need;
+#if defined(__GNUC__)
+  using TDoubles = double __attribute__((vector_size(16)));
+  using TMask = int64_t __attribute__((vector_size(16)));
+  for (; cap + 2 <= cells; cap += 2) {
+    TDoubles with, kept;
+    std::memcpy(&with, before + cap - need, sizeof with);
+    std::memcpy(&kept, before + cap, sizeof kept);
+    with = with + area;
+    const TMask take = with > kept + Eps;
+    TMask withBits, keptBits;
+    std::memcpy(&withBits, &with, sizeof with);
+    std::memcpy(&keptBits, &kept, sizeof kept);
+    const TMask chosen = (withBits & take) | (keptBits & ~take);
+    std::memcpy(best + cap, &chosen, sizeof chosen);
+    took[cap] = static_cast<uint8_t>(take[0] & 1);
+    took[cap + 1] = static_cast<uint8_t>(take[1] & 1);
+  }
+#endif
+  for (; cap < cells; ++cap) {
+    const double with = before[cap - need] + area;
+    const bool take = with > before[cap] + Eps;
+    best[cap] = take ? with : before[cap];
+    took[cap] = take;
+  }
+}
+
 // One strip of the given width filled by a knapsack: the segments (panels of one length
 // side by side, widest first) that cover the most area in the strip's length. Lengths are
 // counted in steps of 1/16, rounded up, so a chosen set always fits. A panel that may turn
@@ -194,17 +227,14 @@ TStrip KnapsackStrip(const std::vector<TOriented> &left, double width, double us
   if (work)
     *work += static_cast<int64_t>(n) * capacity;
   const size_t cells = static_cast<size_t>(capacity) + 1;
-  std::vector<double> best(cells, 0);
+  std::vector<double> rows(2 * cells, 0); // the best areas, this choice's and the one before
   std::vector<uint8_t> took(n * cells, 0); // choice c taken at capacity cap
   for (size_t c = 0; c < n; ++c) {
-    const int need = steps(choices[c].Length + kerf);
-    const double area = choices[c].Area;
-    uint8_t *row = took.data() + c * cells;
-    for (int cap = capacity; cap >= need; --cap)
-      if (best[cap - need] + area > best[cap] + Eps) {
-        best[cap] = best[cap - need] + area;
-        row[cap] = 1;
-      }
+    const double *before = rows.data() + (c % 2) * cells;
+    double *best = rows.data() + (1 - c % 2) * cells;
+    const auto need = std::min(static_cast<size_t>(steps(choices[c].Length + kerf)), cells);
+    std::copy(before, before + need, best);
+    KnapsackRow(before, best, took.data() + c * cells, need, cells, choices[c].Area);
   }
   TStrip strip{0, -kerf, {}};
   int cap = capacity;
@@ -587,6 +617,13 @@ std::vector<TSheetPlan> PlanVariants(const TSheetProblem &problem, int shakes, s
       // Correcting values takes rounds of sheet fillings: the whole job's plan only, not
       // each of the local search's many small ones.
       if (fill == TFill::SheetsCorrected && shakes > 0) {
+        ++tried;
+        continue;
+      }
+      // A strip's knapsack sorts the panels by their sizes itself: the other two orders
+      // differ only in which of two alike panels goes where, and so give the same plan.
+      if ((fill == TFill::Knapsack || fill == TFill::KnapsackBestRatio) &&
+          variant < BaseVariants && order > 0) {
         ++tried;
         continue;
       }
