@@ -961,9 +961,9 @@ std::vector<TSheetPlan> PlanSheets(const TSheetProblem &problem, const TPlanCont
   }
   EmptySheets(problem, best, bound, control.Part(0.9, 0.95));
   // A strip plan is a free plan: the free plan never takes more sheets than the strip
-  // planner finds.
+  // planner finds, with the same searches (its beam search too).
   if (static_cast<long long>(best.size()) > bound) {
-    std::vector<TSheetPlan> strips = PlanSheetStrips(problem, control.Part(0.95, 1), false);
+    std::vector<TSheetPlan> strips = PlanSheetStrips(problem, control.Part(0.95, 1));
     if (!strips.empty() && strips.size() < best.size() && !control.Stopped())
       best = std::move(strips);
   }

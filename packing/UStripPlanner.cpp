@@ -751,8 +751,7 @@ std::vector<TSheetPlan> PlanSheetsByStrips(const TSheetProblem &problem) {
   return best;
 }
 
-std::vector<TSheetPlan> PlanSheetStrips(const TSheetProblem &problem, const TPlanControl &control,
-                                        bool beam) {
+std::vector<TSheetPlan> PlanSheetStrips(const TSheetProblem &problem, const TPlanControl &control) {
   std::vector<TSheetPlan> best = PlanVariants(problem, 0, 0, 0, control.Part(0, 0.6));
   if (best.empty() || control.Stopped())
     return best;
@@ -765,7 +764,7 @@ std::vector<TSheetPlan> PlanSheetStrips(const TSheetProblem &problem, const TPla
                std::any_of(problem.Items.begin(), problem.Items.end(),
                            [](const TPanelItem &item) { return item.MayTurn; })});
   // A beam search over strip placements, for as long as the plan is above the bound.
-  if (beam && static_cast<long long>(best.size()) > bound && problem.Items.size() <= BeamPanels &&
+  if (static_cast<long long>(best.size()) > bound && problem.Items.size() <= BeamPanels &&
       control.Search > 0) {
     const auto work = static_cast<int64_t>(
         static_cast<double>(BeamWork(problem.Items.size())) * std::min(control.Search, 1.0));

@@ -21,10 +21,9 @@
 // filled sheet and a few others are planned again by strips with shaken orders and turns,
 // to empty one. Deterministic, its work bounded by a count of strip plans and by the
 // board planner's.
-// beam: also the beam search over strip placements (the free planner, having searched
-// placements of its own, asks without).
+// The free planner asks for this same plan, so a free plan never takes more sheets.
 std::vector<TSheetPlan> PlanSheetStrips(const TSheetProblem &problem,
-                                        const TPlanControl &control = {}, bool beam = true);
+                                        const TPlanControl &control = {});
 
 // The sheet-by-sheet fillings of strip plans alone (no local search), quick: for the free
 // planner, to which a strip plan is one more guillotine plan.

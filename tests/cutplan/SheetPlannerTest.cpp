@@ -128,3 +128,21 @@ TEST(SheetPlanner, StripsOfAJobCutFromTwelveSheetsTakeOneMore) {
   }
   EXPECT_EQ(PlanChecked(parts, stock).Sheets.size(), 13u);
 }
+
+// A strip plan is a free plan too: on this kitchen job, grain kept, strips met the bound
+// (8 sheets) while the free planner's own searches stopped a sheet over it.
+TEST(SheetPlanner, FreeNeverTakesMoreThanStrips) {
+  TStock stock;
+  const std::vector<TShopPart> parts = {
+      Panel(14.6875, 29.4375, 7), Panel(23.25, 42.0625, 2), Panel(23, 20.875, 2),
+      Panel(17.125, 33.5, 7),     Panel(6.0625, 19.375, 8), Panel(8.125, 20.125, 4),
+      Panel(16.9375, 31.3125, 4), Panel(18.4375, 28, 2),    Panel(22.6875, 21.5625, 2),
+      Panel(9.9375, 21.3125, 3),  Panel(18.5625, 30.75, 8), Panel(16.3125, 30.9375, 4),
+      Panel(23, 38.625, 4),       Panel(23.625, 42.75, 1),  Panel(21.5, 31.1875, 2),
+      Panel(13.6875, 14.5625, 2), Panel(17.1875, 15.875, 5), Panel(9.0625, 28.4375, 9)};
+  const TCutPlan free = PlanChecked(parts, stock);
+  stock.SheetCuts = TSheetCuts::Strips;
+  const TCutPlan strips = PlanChecked(parts, stock);
+  EXPECT_EQ(strips.Sheets.size(), 8u);
+  EXPECT_LE(free.Sheets.size(), strips.Sheets.size());
+}
