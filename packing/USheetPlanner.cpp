@@ -3,6 +3,7 @@
 #include "packing/USheetBeam.h"
 #include "packing/USheetBound.h"
 #include "packing/USheetColumns.h"
+#include "packing/USheetTiling.h"
 #include "packing/UStagedFill.h"
 #include "packing/UStripPlanner.h"
 
@@ -949,13 +950,24 @@ std::vector<TSheetPlan> PlanSheets(const TSheetProblem &problem, const TPlanCont
     if (!strips.empty() && strips.size() < best.size())
       best = std::move(strips);
   }
+  // Sheets tiled one at a time by guillotine cuts of any depth, which the staged searches
+  // cannot reach, for as long as the plan is above the bound.
+  if (static_cast<long long>(best.size()) > bound && panels <= TilingPanels &&
+      control.Search > 0) {
+    const auto work = static_cast<int64_t>(static_cast<double>(TilingWork(panels)) *
+                                           std::min(control.Search, 1.0));
+    std::vector<TSheetPlan> tiled =
+        PlanSheetsByTiling(problem, {work, best.size(), bound}, control.Part(0.8, 0.82));
+    if (!tiled.empty() && tiled.size() < best.size())
+      best = std::move(tiled);
+  }
   // Staged patterns chosen by a linear program, for as long as the plan is above the bound.
   if (static_cast<long long>(best.size()) > bound && panels <= ColumnPanels &&
       control.Search > 0) {
     const auto work = static_cast<int64_t>(static_cast<double>(ColumnWork(panels)) *
                                            std::min(control.Search, 1.0));
     std::vector<TSheetPlan> columns = PlanSheetsByColumns(
-        problem, {false, work, best.size(), bound}, control.Part(0.8, 0.9));
+        problem, {false, work, best.size(), bound}, control.Part(0.82, 0.9));
     if (!columns.empty() && columns.size() < best.size())
       best = std::move(columns);
   }
