@@ -527,35 +527,30 @@ private:
   void Add(TPiece piece);
   void Join(int a, bool ta, int b, bool tb, bool across);
   void Place(int piece, bool turned, int64_t x, int64_t y, std::vector<TPlaced> &into) const;
-  void Stack(int64_t work);
   int64_t Width(int p, bool t) const { return t ? FPieces[p].L : FPieces[p].W; }
   int64_t Length(int p, bool t) const { return t ? FPieces[p].W : FPieces[p].L; }
 
-  const TTiler &FTiler;
   int64_t FGW, FGL;
   std::vector<int> FCount;
+  std::vector<int64_t> FKindArea;
   std::vector<TPiece> FPieces;
   std::vector<std::vector<std::pair<int, bool>>> FByW, FByL;
   std::unordered_set<uint64_t> FSeen;
   std::vector<int> FWhole;
   // Pieces as wide as the sheet (0) and as long (1), each as it lies.
   std::vector<std::pair<int, bool>> FFull[2];
-  struct TStack {
-    bool Along;
-    std::vector<std::pair<int, bool>> Pieces;
-  };
-  std::vector<TStack> FStacks;
   TReach FReachW, FReachL;
   int64_t FWork = 0;
 };
 
 TJoiner::TJoiner(const TTiler &tiler)
-    : FTiler(tiler), FGW(tiler.GridWidth()), FGL(tiler.GridLength()),
+    : FGW(tiler.GridWidth()), FGL(tiler.GridLength()),
       FReachW(std::max(FGW, FGL)), FReachL(std::max(FGW, FGL)) {
   const int64_t most = std::max(FGW, FGL);
   FByW.assign(static_cast<size_t>(most) + 1, {});
   FByL.assign(static_cast<size_t>(most) + 1, {});
   FCount.resize(tiler.Kinds());
+  FKindArea.assign(tiler.Kinds(), 0);
   for (size_t k = 0; k < tiler.Kinds(); ++k)
     FCount[k] = tiler.Left(k);
   std::vector<std::vector<TEntry>> byKind(tiler.Kinds());
@@ -566,6 +561,7 @@ TJoiner::TJoiner(const TTiler &tiler)
       continue;
     const TEntry &e = byKind[k].front();
     const bool turnable = byKind[k].size() > 1;
+    FKindArea[k] = e.W * e.L;
     for (int n = 0; n < FCount[k]; ++n) {
       FReachW.Add(e.W, turnable ? e.L : e.W);
       FReachL.Add(e.L, turnable ? e.W : e.L);
@@ -626,63 +622,6 @@ void TJoiner::Add(TPiece piece) {
   }
 }
 
-// Whole sheets stacked from pieces as wide as the sheet, their lengths adding up to its
-// length (along: as long as the sheet, their widths adding up to its width), no panel
-// used twice; each set of panels once.
-void TJoiner::Stack(int64_t work) {
-  std::unordered_set<uint64_t> seen;
-  std::vector<int> left = FCount;
-  int64_t nodes = 0;
-  for (const int along : {0, 1}) {
-    std::vector<std::pair<int, bool>> full = FFull[along];
-    auto size = [&](const std::pair<int, bool> &f) {
-      return along ? Width(f.first, f.second) : Length(f.first, f.second);
-    };
-    std::stable_sort(full.begin(), full.end(), [&](const auto &a, const auto &b) {
-      return size(a) > size(b);
-    });
-    // What the pieces from i on add up to at most.
-    std::vector<int64_t> rest(full.size() + 1, 0);
-    for (size_t i = full.size(); i-- > 0;)
-      rest[i] = rest[i + 1] + size(full[i]);
-    const int64_t goal = along ? FGW : FGL;
-    std::vector<std::pair<int, bool>> chosen;
-    std::function<void(size_t, int64_t)> search = [&](size_t from, int64_t need) {
-      ++nodes;
-      if (need == 0) {
-        uint64_t hash = 1469598103934665603ULL;
-        for (size_t k = 0; k < left.size(); ++k)
-          hash = (hash ^ static_cast<uint64_t>(FCount[k] - left[k])) * 1099511628211ULL;
-        if (seen.insert(hash).second)
-          FStacks.push_back({along == 1, chosen});
-        return;
-      }
-      for (size_t i = from; i < full.size() && nodes < work && FStacks.size() < 4000; ++i) {
-        if (rest[i] < need)
-          return;
-        const int64_t s = size(full[i]);
-        if (s > need)
-          continue;
-        const TPiece &p = FPieces[static_cast<size_t>(full[i].first)];
-        bool free = true;
-        for (const auto &[kind, n] : p.Use)
-          free = free && left[static_cast<size_t>(kind)] >= n;
-        if (!free)
-          continue;
-        for (const auto &[kind, n] : p.Use)
-          left[static_cast<size_t>(kind)] -= n;
-        chosen.push_back(full[i]);
-        search(i + 1, need - s);
-        chosen.pop_back();
-        for (const auto &[kind, n] : p.Use)
-          left[static_cast<size_t>(kind)] += n;
-      }
-    };
-    search(0, goal);
-  }
-  FWork += nodes;
-}
-
 void TJoiner::Join(int a, bool ta, int b, bool tb, bool across) {
   const TPiece &pa = FPieces[static_cast<size_t>(a)];
   const TPiece &pb = FPieces[static_cast<size_t>(b)];
@@ -724,9 +663,9 @@ void TJoiner::Join(int a, bool ta, int b, bool tb, bool across) {
 }
 
 void TJoiner::Run(int64_t work) {
-  const size_t mostPieces = 400000;
-  // The largest pieces joined on first, so that whole sheets come soon; every two pieces
-  // are still tried together, when the later of them is taken.
+  const size_t mostPieces = 200000;
+  // The smallest pieces joined on first, as the saw cut them last; every two pieces are
+  // still tried together, when the later of them is taken.
   std::priority_queue<std::pair<int64_t, int>> queue;
   size_t queued = 0;
   auto enqueue = [&]() {
@@ -735,7 +674,7 @@ void TJoiner::Run(int64_t work) {
       const bool whole = (piece.W == FGW && piece.L == FGL) ||
                          (piece.Turnable && piece.W == FGL && piece.L == FGW);
       if (!whole)
-        queue.push({piece.W * piece.L, -static_cast<int>(queued)});
+        queue.push({-piece.W * piece.L, -static_cast<int>(queued)});
     }
   };
   enqueue();
@@ -752,12 +691,12 @@ void TJoiner::Run(int64_t work) {
     for (const bool t : {false, true}) {
       if (t && !FPieces[static_cast<size_t>(p)].Turnable)
         break;
-      // Copies of the lists: joining adds pieces, never to the lists.
-      const auto sameW = FByW[static_cast<size_t>(Width(p, t))];
+      // Joining adds pieces, never to the lists.
+      const auto &sameW = FByW[static_cast<size_t>(Width(p, t))];
       for (const auto &[q, tq] : sameW)
         if (FWork < work)
           Join(q, tq, p, t, true);
-      const auto sameL = FByL[static_cast<size_t>(Length(p, t))];
+      const auto &sameL = FByL[static_cast<size_t>(Length(p, t))];
       for (const auto &[q, tq] : sameL)
         if (FWork < work)
           Join(q, tq, p, t, false);
@@ -783,106 +722,153 @@ void TJoiner::Place(int piece, bool turned, int64_t x, int64_t y,
 }
 
 std::vector<std::vector<TPlaced>> TJoiner::Sheets(int64_t work, size_t most) {
-  Stack(work);
-  // Every whole sheet as its pieces and the panels it takes.
-  struct TWhole {
-    std::vector<std::pair<int, bool>> Pieces;
+  // A whole sheet is a whole piece, or pieces as wide as the sheet stacked along it, their
+  // lengths adding up to its length (or as long, side by side): these stacks are found
+  // as the search goes, among the pieces whose panels are left.
+  struct TFull {
+    int Piece;
+    bool Turned;
+    int64_t Size;
+  };
+  std::vector<TFull> full[2];
+  std::vector<int64_t> rest[2]; // what the pieces from each on add up to at most
+  for (const int along : {0, 1}) {
+    for (const auto &[piece, t] : FFull[along])
+      full[along].push_back({piece, t, along ? Width(piece, t) : Length(piece, t)});
+    std::stable_sort(full[along].begin(), full[along].end(),
+                     [](const TFull &a, const TFull &b) { return a.Size > b.Size; });
+    rest[along].assign(full[along].size() + 1, 0);
+    for (size_t i = full[along].size(); i-- > 0;)
+      rest[along][i] = rest[along][i + 1] + full[along][i].Size;
+  }
+  struct TSheet {
     bool Along;
-    std::vector<std::pair<int, int>> Use;
+    std::vector<std::pair<int, bool>> Pieces;
   };
-  std::vector<TWhole> whole;
-  for (const int piece : FWhole) {
-    const TPiece &p = FPieces[static_cast<size_t>(piece)];
-    whole.push_back({{{piece, p.W != FGW}}, false, p.Use});
-  }
-  for (const TStack &stack : FStacks) {
-    std::map<int, int> use;
-    for (const auto &[piece, t] : stack.Pieces)
-      for (const auto &[kind, n] : FPieces[static_cast<size_t>(piece)].Use)
-        use[kind] += n;
-    whole.push_back({stack.Pieces, stack.Along, {use.begin(), use.end()}});
-  }
-  // The most sheets that share no panel, by a search that covers first the panel kind
-  // the fewest sheets still open can take, or leaves it to the rest.
   std::vector<int> left = FCount;
-  std::vector<size_t> chosen, best;
+  std::vector<bool> skipped(left.size(), false);
+  std::vector<TSheet> chosen, best;
+  std::vector<int> takers(left.size(), 0);
   int64_t nodes = 0;
-  auto take = [&](size_t w, int sign) {
-    for (const auto &[kind, n] : whole[w].Use)
-      left[static_cast<size_t>(kind)] -= sign * n;
-  };
-  auto fits = [&](size_t w) {
-    nodes += static_cast<int64_t>(whole[w].Use.size());
-    for (const auto &[kind, n] : whole[w].Use)
-      if (left[static_cast<size_t>(kind)] < n)
+  bool cover = true;
+  auto fits = [&](int piece) {
+    const auto &use = FPieces[static_cast<size_t>(piece)].Use;
+    ++nodes;
+    for (const auto &[kind, n] : use)
+      if (left[static_cast<size_t>(kind)] < n || skipped[static_cast<size_t>(kind)])
         return false;
     return true;
   };
-  auto has = [&](size_t w, int kind) {
-    const auto &use = whole[w].Use;
+  auto take = [&](int piece, int sign) {
+    for (const auto &[kind, n] : FPieces[static_cast<size_t>(piece)].Use)
+      left[static_cast<size_t>(kind)] -= sign * n;
+  };
+  auto has = [&](int piece, int kind) {
+    const auto &use = FPieces[static_cast<size_t>(piece)].Use;
     return std::any_of(use.begin(), use.end(), [&](const auto &u) { return u.first == kind; });
   };
-  std::vector<int> takers(left.size(), 0);
-  bool cover = true;
-  std::function<void(const std::vector<size_t> &)> search = [&](const std::vector<size_t> &open) {
+  const int64_t sheetArea = FGW * FGL;
+  std::function<void()> search;
+  // Stacks that complete sheet.Pieces, need more along the sheet, from full[along][from].
+  std::function<void(TSheet &, int, size_t, int64_t)> stack = [&](TSheet &sheet, int along,
+                                                                    size_t from, int64_t need) {
+    if (need == 0) {
+      chosen.push_back(sheet);
+      search();
+      chosen.pop_back();
+      return;
+    }
+    const std::vector<TFull> &pieces = full[along];
+    for (size_t i = from; i < pieces.size() && nodes <= work && best.size() < most; ++i) {
+      if (rest[along][i] < need)
+        return;
+      if (pieces[i].Size > need || !fits(pieces[i].Piece))
+        continue;
+      take(pieces[i].Piece, 1);
+      sheet.Pieces.push_back({pieces[i].Piece, pieces[i].Turned});
+      stack(sheet, along, i + 1, need - pieces[i].Size);
+      sheet.Pieces.pop_back();
+      take(pieces[i].Piece, -1);
+    }
+  };
+  search = [&]() {
     if (++nodes > work || best.size() >= most)
       return;
     if (chosen.size() > best.size())
       best = chosen;
-    if (best.size() >= most || open.empty() || chosen.size() + open.size() <= best.size())
+    // The sheets the panels left could fill at most.
+    int64_t area = 0;
+    for (size_t k = 0; k < left.size(); ++k)
+      if (!skipped[k])
+        area += left[k] * FKindArea[k];
+    if (best.size() >= most || chosen.size() + static_cast<size_t>(area / sheetArea) <= best.size())
       return;
     std::fill(takers.begin(), takers.end(), 0);
-    for (const size_t i : open)
-      for (const auto &[kind, n] : whole[i].Use)
-        ++takers[static_cast<size_t>(kind)];
-    nodes += static_cast<int64_t>(open.size());
+    auto count = [&](int piece) {
+      if (fits(piece))
+        for (const auto &[kind, n] : FPieces[static_cast<size_t>(piece)].Use)
+          ++takers[static_cast<size_t>(kind)];
+    };
+    for (const int piece : FWhole)
+      count(piece);
+    for (const int along : {0, 1})
+      for (const TFull &f : full[along])
+        count(f.Piece);
+    // The panel kind the fewest pieces can take; every panel covered: a panel none can
+    // take ends the branch.
     int kind = -1;
     for (size_t k = 0; k < left.size(); ++k) {
-      // Covering every panel: a panel no sheet open can take ends the branch.
       if (cover && left[k] > 0 && takers[k] == 0)
         return;
       if (takers[k] > 0 && (kind < 0 || takers[k] < takers[static_cast<size_t>(kind)]))
         kind = static_cast<int>(k);
     }
-    for (const size_t i : open) {
-      if (nodes > work)
+    if (kind < 0)
+      return;
+    for (const int piece : FWhole) {
+      if (nodes > work || best.size() >= most)
         return;
-      if (!has(i, kind))
+      if (!has(piece, kind) || !fits(piece))
         continue;
-      take(i, 1);
-      chosen.push_back(i);
-      std::vector<size_t> next;
-      for (const size_t j : open)
-        if (j != i && fits(j))
-          next.push_back(j);
-      search(next);
+      take(piece, 1);
+      chosen.push_back({false, {{piece, FPieces[static_cast<size_t>(piece)].W != FGW}}});
+      search();
       chosen.pop_back();
-      take(i, -1);
+      take(piece, -1);
+    }
+    for (const int along : {0, 1}) {
+      const int64_t goal = along ? FGW : FGL;
+      for (const TFull &f : full[along]) {
+        if (nodes > work || best.size() >= most)
+          return;
+        if (!has(f.Piece, kind) || !fits(f.Piece))
+          continue;
+        take(f.Piece, 1);
+        TSheet sheet{along == 1, {{f.Piece, f.Turned}}};
+        stack(sheet, along, 0, goal - f.Size);
+        take(f.Piece, -1);
+      }
     }
     if (cover)
       return;
-    std::vector<size_t> next;
-    for (const size_t j : open)
-      if (!has(j, kind))
-        next.push_back(j);
-    search(next);
+    skipped[static_cast<size_t>(kind)] = true;
+    search();
+    skipped[static_cast<size_t>(kind)] = false;
   };
-  std::vector<size_t> all(whole.size());
-  std::iota(all.begin(), all.end(), 0);
   // Every panel covered first; else the most sheets, the rest left to the search.
-  search(all);
-  if (best.size() < most && chosen.empty()) {
+  search();
+  if (best.size() < most) {
     cover = false;
     nodes = 0;
-    search(all);
+    search();
   }
   FWork += nodes;
   std::vector<std::vector<TPlaced>> sheets;
-  for (const size_t w : best) {
+  for (const TSheet &sheet : best) {
     sheets.emplace_back();
     int64_t at = 0;
-    for (const auto &[piece, t] : whole[w].Pieces) {
-      if (whole[w].Along) {
+    for (const auto &[piece, t] : sheet.Pieces) {
+      if (sheet.Along) {
         Place(piece, t, at, 0, sheets.back());
         at += Width(piece, t);
       } else {

@@ -3,6 +3,7 @@
 #include "packing/UPlanControl.h"
 #include "packing/USheetPlanner.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -30,7 +31,12 @@ struct TTilingOptions {
 
 // The planners' work for the search, by the panels of the job, and the most panels it
 // searches.
-inline int64_t TilingWork(size_t panels) { return 4000000 + 100000 * static_cast<int64_t>(panels); }
+inline int64_t TilingWork(size_t panels) {
+  // The joining grows faster than the panels: more work for the larger jobs, whose time
+  // allowed is longer.
+  const auto n = static_cast<int64_t>(panels);
+  return std::min<int64_t>(4000000 + 100000 * n + 1000 * n * n, 200000000);
+}
 constexpr size_t TilingPanels = 1000;
 
 // The plan of fewest sheets found below options.Than, or nothing (also on a stop request).
