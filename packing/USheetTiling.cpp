@@ -512,6 +512,8 @@ public:
   // placed on the grid.
   std::vector<std::vector<TPlaced>> Sheets(int64_t work, size_t most);
   int64_t Work() const { return FWork; }
+  // Whether every two pieces were tried together.
+  bool Complete() const { return FComplete; }
 
 private:
   struct TPiece {
@@ -541,6 +543,8 @@ private:
   std::vector<std::pair<int, bool>> FFull[2];
   TReach FReachW, FReachL;
   int64_t FWork = 0;
+  size_t FUses = 0;
+  bool FComplete = false;
 };
 
 TJoiner::TJoiner(const TTiler &tiler)
@@ -653,6 +657,7 @@ void TJoiner::Join(int a, bool ta, int b, bool tb, bool across) {
       return;
   }
   FWork += static_cast<int64_t>(use.size());
+  FUses += use.size();
   TPiece piece{w, l, turnable, std::move(use)};
   piece.A = a;
   piece.B = b;
@@ -663,7 +668,8 @@ void TJoiner::Join(int a, bool ta, int b, bool tb, bool across) {
 }
 
 void TJoiner::Run(int64_t work) {
-  const size_t mostPieces = 200000;
+  // Memory: the pieces and the panels they name.
+  const size_t mostPieces = 200000, mostUses = 4000000;
   // The smallest pieces joined on first, as the saw cut them last; every two pieces are
   // still tried together, when the later of them is taken.
   std::priority_queue<std::pair<int64_t, int>> queue;
@@ -678,7 +684,7 @@ void TJoiner::Run(int64_t work) {
     }
   };
   enqueue();
-  while (!queue.empty() && FWork < work && FPieces.size() < mostPieces) {
+  while (!queue.empty() && FWork < work && FPieces.size() < mostPieces && FUses < mostUses) {
     const int p = -queue.top().second;
     queue.pop();
     // Indexed first, so that a piece may join a copy of itself.
@@ -703,6 +709,7 @@ void TJoiner::Run(int64_t work) {
     }
     enqueue();
   }
+  FComplete = queue.empty();
 }
 
 void TJoiner::Place(int piece, bool turned, int64_t x, int64_t y,
@@ -921,7 +928,7 @@ std::vector<TSheetPlan> PlanSheetsByTiling(const TSheetProblem &problem,
         TJoiner joiner(tiler);
         const int64_t share = (options.Work - work) / 2;
         joiner.Run(share);
-        join = joiner.Work() >= share;
+        join = !joiner.Complete();
         size_t joined = 0;
         for (const std::vector<TPlaced> &sheet : joiner.Sheets(share / 10, sheets - plan.size())) {
           std::vector<int> items;
