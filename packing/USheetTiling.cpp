@@ -930,7 +930,7 @@ std::vector<TSheetPlan> PlanSheetsByTiling(const TSheetProblem &problem,
         joiner.Run(share);
         join = !joiner.Complete();
         size_t joined = 0;
-        for (const std::vector<TPlaced> &sheet : joiner.Sheets(share / 10, sheets - plan.size())) {
+        for (const std::vector<TPlaced> &sheet : joiner.Sheets(std::max(share / 10, share - joiner.Work()), sheets - plan.size())) {
           std::vector<int> items;
           plan.push_back(tiler.Layout(sheet, items));
           ++joined;
