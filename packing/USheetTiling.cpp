@@ -66,6 +66,8 @@ struct TSegment {
   int64_t X, W, Y;
 };
 
+// The panels left of a problem on a grid in which every size is whole (grown by a kerf),
+// the search that fills one sheet from them, and the layout of a filling as a sheet plan.
 class TTiler {
 public:
   explicit TTiler(const TSheetProblem &problem);

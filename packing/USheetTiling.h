@@ -7,17 +7,23 @@
 #include <cstdint>
 #include <vector>
 
-// Sheet plans by tiling sheets one at a time with guillotine cuts of any depth: the
-// staged searches cannot reach a sheet cut into pieces that are cut again and again.
+// Sheet plans by tiling sheets with guillotine cuts of any depth, where the sheets must
+// be nearly whole: the staged searches cannot reach a sheet cut into pieces that are cut
+// again and again. The plan may waste no more than the sheets wanted less the panels'
+// area (a kerf counted on every panel), so where the panels were cut from whole sheets
+// every sheet must be tiled exactly.
 //
-// A sheet is filled by a depth-first search that always fills the lowest, then leftmost,
-// empty corner (the skyline of what is placed): a panel put there, or the gap left empty
-// up to its lower neighbour as waste. The waste of every sheet together may not pass
-// what the plan can spare (the sheets wanted times a sheet, less the panels' area, a
-// kerf counted on every panel), so where the panels were cut from whole sheets every
-// sheet must be tiled exactly, and the search prunes every gap no sum of the panels'
-// sides closes. A filling is kept only when its panels part by guillotine cuts. Panels
-// alike are tried once. Deterministic: the work is the count of panels weighed.
+// Where the sizes are exact on the grid and nothing may be wasted, the panels are first
+// joined back into whole sheets: two pieces of one width one behind the other, or of one
+// length side by side, every piece kept once for its size and its panels (pieces as wide
+// or as long as the sheet are stacked into sheets by their lengths apart); then the
+// sheets that share no panel are chosen, covering every panel where they can. The panels
+// left are tiled sheet by sheet by a depth-first search (limited discrepancy) that fills
+// a corner of the skyline of what is placed: the gap fewest panels fit when nothing may
+// be wasted, pruning every gap and column no sum of the panels' sides closes, else the
+// lowest gap, a panel put there or the gap left empty up to its lower neighbour. A
+// filling is kept only when its panels part by guillotine cuts. Panels alike are tried
+// once. Deterministic: the work is counted in pieces joined and panels weighed.
 struct TTilingOptions {
   int64_t Work = 20000000;
   // Only plans of fewer sheets than this are wanted.
