@@ -78,6 +78,8 @@ public:
   // The filling of one sheet from the panels left that wastes least, at most allow, within
   // limit work; false when none is found. best: the panels placed.
   bool FillOne(int64_t allow, int64_t limit, std::vector<TPlaced> &best, int64_t &bestWaste);
+  // A stop request ends the searches soon.
+  void Watch(const TPlanControl *control) { FControl = control; }
   // The filling as a sheet plan; its panels are taken from those left, their items added
   // to items.
   TSheetPlan Layout(const std::vector<TPlaced> &placed, std::vector<int> &items);
@@ -114,6 +116,8 @@ private:
   bool FFound = false, FDone = false;
   int64_t FWork = 0, FLimit = 0;
   bool FUsedSpare = false;
+  const TPlanControl *FControl = nullptr;
+  int64_t FNodes = 0;
 };
 
 TTiler::TTiler(const TSheetProblem &problem) : FProblem(problem) {
@@ -245,6 +249,8 @@ void Merge(std::vector<TSegment> &sky) {
 
 void TTiler::Search(std::vector<TSegment> &sky, int64_t waste, int64_t freeArea, int spare) {
   ++FWork;
+  if (++FNodes % 1024 == 0 && FControl && FControl->Stopped())
+    FLimit = 0;
   if (FDone || FWork >= FLimit)
     return;
   if (FLeftCount == 0 || freeArea == 0) {
@@ -507,7 +513,7 @@ TSheetPlan TTiler::Layout(const std::vector<TPlaced> &placed, std::vector<int> &
 // where a saw cut ran.
 class TJoiner {
 public:
-  explicit TJoiner(const TTiler &tiler);
+  TJoiner(const TTiler &tiler, const TPlanControl &control);
   // Joins pieces within work; the whole sheets found are kept.
   void Run(int64_t work);
   // The most whole sheets found that share no panel, within work; each as its panels
@@ -534,6 +540,7 @@ private:
   int64_t Width(int p, bool t) const { return t ? FPieces[p].L : FPieces[p].W; }
   int64_t Length(int p, bool t) const { return t ? FPieces[p].W : FPieces[p].L; }
 
+  const TPlanControl &FControl;
   int64_t FGW, FGL;
   std::vector<int> FCount;
   std::vector<int64_t> FKindArea;
@@ -549,8 +556,8 @@ private:
   bool FComplete = false;
 };
 
-TJoiner::TJoiner(const TTiler &tiler)
-    : FGW(tiler.GridWidth()), FGL(tiler.GridLength()),
+TJoiner::TJoiner(const TTiler &tiler, const TPlanControl &control)
+    : FControl(control), FGW(tiler.GridWidth()), FGL(tiler.GridLength()),
       FReachW(std::max(FGW, FGL)), FReachL(std::max(FGW, FGL)) {
   const int64_t most = std::max(FGW, FGL);
   FByW.assign(static_cast<size_t>(most) + 1, {});
@@ -686,7 +693,8 @@ void TJoiner::Run(int64_t work) {
     }
   };
   enqueue();
-  while (!queue.empty() && FWork < work && FPieces.size() < mostPieces && FUses < mostUses) {
+  while (!queue.empty() && FWork < work && FPieces.size() < mostPieces && FUses < mostUses &&
+         !FControl.Stopped()) {
     const int p = -queue.top().second;
     queue.pop();
     // Indexed first, so that a piece may join a copy of itself.
@@ -801,7 +809,7 @@ std::vector<std::vector<TPlaced>> TJoiner::Sheets(int64_t work, size_t most) {
     }
   };
   search = [&]() {
-    if (++nodes > work || best.size() >= most)
+    if (++nodes > work || best.size() >= most || FControl.Stopped())
       return;
     if (chosen.size() > best.size())
       best = chosen;
@@ -907,6 +915,7 @@ std::vector<TSheetPlan> PlanSheetsByTiling(const TSheetProblem &problem,
   // Fewest sheets first: the less the plan may waste, the more the search prunes.
   for (size_t sheets = least; sheets < options.Than && work < options.Work; ++sheets) {
     TTiler tiler(problem);
+    tiler.Watch(&control);
     int64_t spare = static_cast<int64_t>(sheets) * sheetArea - area;
     // Only where the sheets must be nearly whole: with waste to spare the fillings are
     // many and the greedy plans find them.
@@ -927,7 +936,7 @@ std::vector<TSheetPlan> PlanSheetsByTiling(const TSheetProblem &problem,
         break;
       }
       if (join) {
-        TJoiner joiner(tiler);
+        TJoiner joiner(tiler, control);
         const int64_t share = (options.Work - work) / 2;
         joiner.Run(share);
         join = !joiner.Complete();
