@@ -3,6 +3,7 @@
 #include "packing/USheetBeam.h"
 #include "packing/USheetBound.h"
 #include "packing/USheetColumns.h"
+#include "packing/USheetTiling.h"
 #include "packing/UStagedFill.h"
 #include "packing/UStripPlanner.h"
 
@@ -736,6 +737,32 @@ void EmptySheets(const TSheetProblem &problem, std::vector<TSheetPlan> &plan, lo
   }
 }
 
+// The fewest sheets any plan can do with.
+long long FreeBound(const TSheetProblem &problem) {
+  std::vector<TBoundPanel> panelsForBound;
+  for (const TPanelItem &item : problem.Items)
+    panelsForBound.push_back({item.Width, item.Length, 1});
+  return SheetLowerBound(
+      panelsForBound, {problem.SheetWidth - 2 * problem.Trim, problem.SheetLength - 2 * problem.Trim,
+                       problem.Kerf,
+                       std::any_of(problem.Items.begin(), problem.Items.end(),
+                                   [](const TPanelItem &item) { return item.MayTurn; })});
+}
+
+// Sheets tiled one at a time by guillotine cuts of any depth, which the staged searches
+// cannot reach, for as long as the plan is above the bound.
+void TileAboveBound(const TSheetProblem &problem, std::vector<TSheetPlan> &best, long long bound,
+                    const TPlanControl &control) {
+  const size_t panels = problem.Items.size();
+  if (static_cast<long long>(best.size()) <= bound || panels > TilingPanels || control.Search <= 0)
+    return;
+  const auto work = static_cast<int64_t>(static_cast<double>(TilingWork(panels)) *
+                                         std::min(control.Search, 1.0));
+  std::vector<TSheetPlan> tiled = PlanSheetsByTiling(problem, {work, best.size(), bound}, control);
+  if (!tiled.empty() && tiled.size() < best.size() && !control.Stopped())
+    best = std::move(tiled);
+}
+
 } // namespace
 
 double SheetUsedArea(const TSheetPlan &sheet) {
@@ -889,9 +916,11 @@ std::vector<TSheetPlan> PlanSheets(const TSheetProblem &problem, const TPlanCont
   if (panels > AllHeuristicsPanels) {
     if (panels > ManyHeuristicsPanels)
       return best;
-    std::vector<TSheetPlan> strips = PlanSheetStrips(problem, control.Part(0.5, 1));
+    std::vector<TSheetPlan> strips = PlanSheetStrips(problem, control.Part(0.5, 0.95));
     if (!strips.empty() && strips.size() < best.size() && !control.Stopped())
       best = std::move(strips);
+    if (!control.Stopped())
+      TileAboveBound(problem, best, FreeBound(problem), control.Part(0.95, 1));
     return best;
   }
   double bestOffcut = LargestOffcut(best);
@@ -919,14 +948,7 @@ std::vector<TSheetPlan> PlanSheets(const TSheetProblem &problem, const TPlanCont
             have = true;
           }
         }
-  std::vector<TBoundPanel> panelsForBound;
-  for (const TPanelItem &item : problem.Items)
-    panelsForBound.push_back({item.Width, item.Length, 1});
-  const long long bound = SheetLowerBound(
-      panelsForBound, {problem.SheetWidth - 2 * problem.Trim, problem.SheetLength - 2 * problem.Trim,
-                       problem.Kerf,
-                       std::any_of(problem.Items.begin(), problem.Items.end(),
-                                   [](const TPanelItem &item) { return item.MayTurn; })});
+  const long long bound = FreeBound(problem);
   // A beam search over staged placements, for as long as the plan is above the bound.
   if (static_cast<long long>(best.size()) > bound && panels <= BeamPanels &&
       control.Search > 0) {
@@ -949,13 +971,14 @@ std::vector<TSheetPlan> PlanSheets(const TSheetProblem &problem, const TPlanCont
     if (!strips.empty() && strips.size() < best.size())
       best = std::move(strips);
   }
+  TileAboveBound(problem, best, bound, control.Part(0.8, 0.82));
   // Staged patterns chosen by a linear program, for as long as the plan is above the bound.
   if (static_cast<long long>(best.size()) > bound && panels <= ColumnPanels &&
       control.Search > 0) {
     const auto work = static_cast<int64_t>(static_cast<double>(ColumnWork(panels)) *
                                            std::min(control.Search, 1.0));
     std::vector<TSheetPlan> columns = PlanSheetsByColumns(
-        problem, {false, work, best.size(), bound}, control.Part(0.8, 0.9));
+        problem, {false, work, best.size(), bound}, control.Part(0.82, 0.9));
     if (!columns.empty() && columns.size() < best.size())
       best = std::move(columns);
   }

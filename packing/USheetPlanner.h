@@ -45,8 +45,9 @@ std::vector<TSheetPlan> PlanSheetsWith(const TSheetProblem &problem, const TShee
 // The best of many heuristics: fewest sheets, then the largest single offcut. While the
 // plan is above the lower bound (SheetLowerBound) and the job is not large, panels that
 // share a side exactly are joined back into whole sheets, strip plans filled sheet by
-// sheet are tried (a strip plan being a guillotine plan too), and the least filled
-// sheets are cut again from one sheet fewer. Deterministic: every search counts its work.
+// sheet are tried (a strip plan being a guillotine plan too), sheets that must be nearly
+// whole are tiled by cuts of any depth (PlanSheetsByTiling), and the least filled sheets
+// are cut again from one sheet fewer. Deterministic: every search counts its work.
 // A stop request ends it at its next heuristic or sheet with a plan not to be used.
 std::vector<TSheetPlan> PlanSheets(const TSheetProblem &problem, const TPlanControl &control = {});
 
