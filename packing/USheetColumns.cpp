@@ -26,11 +26,13 @@ constexpr int DiveRules = 3;
 // The branch and bound over the patterns found stops after this many nodes.
 constexpr int PoolNodes = 100;
 // The strips tried first across a sheet filled on its own.
-constexpr size_t SequentialPilots = 4;
+constexpr size_t SequentialPilots = 8;
 // Strips: the fillings of one segment length chosen for a strip at most.
 constexpr int ChainSteps = 6;
-// Rounds of filling sheet after sheet with corrected values.
-constexpr int SequentialRounds = 6;
+// Rounds of filling sheet after sheet with corrected values, and the least part of a sheet
+// a pattern of theirs fills to join the pool.
+constexpr int SequentialRounds = 12;
+constexpr double PoolFill = 0.9;
 // The work counted for solving a linear program, besides the knapsacks' cells: so much,
 // and so much more for each of its rows (in a dive) or columns (in the branch and bound).
 constexpr int64_t SolveWork = 1000000;
@@ -304,6 +306,7 @@ std::vector<TStripBest> TColumnPlanner::BestStrips(int direction, const std::vec
     return std::max<int64_t>(most, 1);
   };
   std::vector<TStripBest> strips;
+  std::vector<int64_t> chainLeft(FKinds.size(), 0), chainCount(FKinds.size(), 0);
   for (const int64_t width : widths) {
     // Each height's best filling, and a second one of the panels the first leaves.
     std::vector<std::vector<int>> segmentOrients;
@@ -318,31 +321,36 @@ std::vector<TStripBest> TColumnPlanner::BestStrips(int direction, const std::vec
       if (FOptions.Strips) {
         // A segment holds panels of its length only, so the segments of one length are
         // chosen here: the best filling as often as its panels last, then the best of the
-        // panels it leaves, and so on.
-        std::vector<int64_t> left = demand;
+        // panels it leaves, and so on. Only this length's kinds are counted.
+        for (const int o : byWorth[h])
+          chainLeft[orients[o].Kind] = demand[orients[o].Kind];
         int64_t slots = cap2 / heights[h];
         std::vector<int> filling = std::move(first);
         for (int step = 0; step < ChainSteps && slots > 0 && !filling.empty(); ++step) {
-          std::vector<int64_t> counts(FKinds.size(), 0);
-          countsOf(filling, counts);
+          for (const int o : filling)
+            ++chainCount[orients[o].Kind];
           int64_t repeat = slots;
           double worth = 0;
-          for (size_t k = 0; k < counts.size(); ++k)
-            if (counts[k] > 0) {
-              repeat = std::min(repeat, left[k] / counts[k]);
-              worth += values[k] * static_cast<double>(counts[k]);
-            }
+          for (const int o : filling) {
+            const int k = orients[o].Kind;
+            repeat = std::min(repeat, chainLeft[k] / chainCount[k]);
+            worth += values[k];
+          }
           repeat = std::max<int64_t>(repeat, 1);
           AddChunks(chunks, static_cast<int>(segmentOrients.size()), repeat, heights[h], worth);
+          for (const int o : filling) {
+            const int k = orients[o].Kind;
+            chainLeft[k] = std::max<int64_t>(0, chainLeft[k] - chainCount[k] * repeat);
+            chainCount[k] = 0;
+          }
+          FWork += static_cast<int64_t>(filling.size() + byWorth[h].size());
           segmentOrients.push_back(std::move(filling));
-          for (size_t k = 0; k < counts.size(); ++k)
-            left[k] = std::max<int64_t>(0, left[k] - counts[k] * repeat);
           slots -= repeat;
           std::vector<TChunk> own;
           for (const int o : byWorth[h])
-            if (left[orients[o].Kind] > 0)
-              AddChunks(own, o, std::min(left[orients[o].Kind], width / orients[o].P), orients[o].P,
-                        values[orients[o].Kind]);
+            if (chainLeft[orients[o].Kind] > 0)
+              AddChunks(own, o, std::min(chainLeft[orients[o].Kind], width / orients[o].P),
+                        orients[o].P, values[orients[o].Kind]);
           filling.clear();
           if (own.empty())
             break;
@@ -564,8 +572,14 @@ std::vector<TSheetPlan> TColumnPlanner::Plan(const TPlanControl &control) {
     }
     return static_cast<long long>(best.size()) <= FOptions.Bound && !best.empty();
   };
-  if (FOptions.Strips && keep(Sequential(demand)))
-    return best;
+  if (FOptions.Strips) {
+    // Its work is its own: the dives that follow are other plans and keep theirs.
+    const int64_t start = FWork;
+    const bool done = keep(Sequential(demand));
+    FWork = start;
+    if (done)
+      return best;
+  }
   for (int rule = 0; rule < DiveRules; ++rule) {
     if (control.Stopped() || (rule > 0 && FWork >= FOptions.Work))
       break;
@@ -611,7 +625,9 @@ std::vector<TSheetPlan> TColumnPlanner::Sequential(const std::vector<int64_t> &d
       for (size_t k = 0; k < FKinds.size(); ++k)
         left[k] -= pattern.Counts[k];
       plan.push_back(std::move(*sheet));
-      Add(pattern);
+      // Only well filled patterns join the pool: every column slows the dives' programs.
+      if (fill >= PoolFill)
+        Add(pattern);
       sheets.push_back({std::move(pattern), fill});
     }
     // Only the last sheet may be ill filled without cost: the weights follow the others.

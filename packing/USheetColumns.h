@@ -24,7 +24,8 @@
 struct TColumnOptions {
   bool Strips = false;
   // The work allowed, in knapsack cells (a linear program counted as many); once it runs
-  // out no more patterns are priced, and the dive ends with the patterns found.
+  // out no more patterns are priced, and the dive ends with the patterns found. Strips'
+  // sheet-after-sheet fillings have as much again of their own.
   int64_t Work = 200000000;
   // The plan is given up as soon as it cannot have fewer sheets than this.
   size_t Than = static_cast<size_t>(-1);

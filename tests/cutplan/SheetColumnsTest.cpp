@@ -176,10 +176,11 @@ TEST(SheetColumns, StripsAgainstTheExactSearchOnSmallJobs) {
 
 // Strips where the plan used to take a sheet more: 80 panels of one of the published bin
 // classes (a 10 x 10 bin, no kerf), where a strip needs several segments of one length
-// with different panels; and a kitchen of 66 panels, grain kept, with a plan of 10 sheets
-// in hand, which sheet after sheet filled with corrected values fits in 9 (the bound). Both
-// are the open-source solver's best with the same rules. Each plan passes the validator
-// and is the same every time.
+// with different panels; a kitchen of 66 panels, grain kept, with a plan of 10 sheets in
+// hand, which sheet after sheet filled with corrected values fits in 9 (the bound); and
+// 60 panels of a 30 x 30 bin class that fill 96% of two sheets. Each is the open-source
+// solver's best with the same rules; each plan passes the validator and is the same every
+// time.
 TEST(SheetColumns, StripsSaveASheet) {
   struct TSize {
     double W, L;
@@ -201,6 +202,15 @@ TEST(SheetColumns, StripsSaveASheet) {
        {{}, 10, 10, 0, 0},
        static_cast<size_t>(-1),
        32},
+      {{{1, 1, 3},  {1, 3, 1}, {1, 5, 1},  {1, 6, 2},  {1, 7, 3},  {2, 2, 1},  {2, 5, 1},
+        {2, 7, 2},  {2, 8, 1}, {3, 1, 1},  {3, 2, 2},  {3, 5, 2},  {3, 7, 1},  {3, 9, 2},
+        {3, 10, 1}, {4, 7, 2}, {4, 8, 1},  {4, 9, 2},  {5, 1, 2},  {5, 3, 1},  {5, 6, 2},
+        {6, 3, 1},  {6, 4, 1}, {6, 7, 1},  {6, 8, 1},  {7, 4, 1},  {7, 9, 1},  {7, 10, 2},
+        {8, 3, 2},  {8, 7, 1}, {8, 8, 1},  {8, 9, 1},  {8, 10, 2}, {9, 1, 2},  {9, 3, 1},
+        {9, 7, 1},  {9, 9, 1}, {9, 10, 1}, {10, 2, 1}, {10, 3, 1}, {10, 4, 2}, {10, 6, 1}},
+       {{}, 30, 30, 0, 0},
+       static_cast<size_t>(-1),
+       2},
       {{{13.75, 31.3125, 5},
         {22.25, 25.75, 6},
         {23.75, 28.375, 6},
