@@ -25,6 +25,14 @@ constexpr size_t MaxStripWidths = 40;
 constexpr int DiveRules = 3;
 // The branch and bound over the patterns found stops after this many nodes.
 constexpr int PoolNodes = 100;
+// The strips tried first across a sheet filled on its own.
+constexpr size_t SequentialPilots = 8;
+// Strips: the fillings of one segment length chosen for a strip at most.
+constexpr int ChainSteps = 6;
+// Rounds of filling sheet after sheet with corrected values, and the least part of a sheet
+// a pattern of theirs fills to join the pool.
+constexpr int SequentialRounds = 12;
+constexpr double PoolFill = 0.9;
 // The work counted for solving a linear program, besides the knapsacks' cells: so much,
 // and so much more for each of its rows (in a dive) or columns (in the branch and bound).
 constexpr int64_t SolveWork = 1000000;
@@ -131,7 +139,6 @@ void AddChunks(std::vector<TChunk> &chunks, int what, int64_t bound, int64_t wei
   }
 }
 
-
 class TColumnPlanner {
 public:
   TColumnPlanner(const TSheetProblem &problem, const TColumnOptions &options)
@@ -142,12 +149,13 @@ public:
 private:
   bool Setup();
   bool Price(int direction, const std::vector<double> &values, const std::vector<int64_t> &demand,
-             TPattern &pattern, double &value);
+             TPattern &pattern, double &value, size_t pilots = 0);
   std::vector<TStripBest> BestStrips(int direction, const std::vector<double> &values,
                                      const std::vector<int64_t> &demand, int64_t room);
   TPattern Capped(const TPattern &pattern, const std::vector<int64_t> &demand) const;
   std::optional<TSheetPlan> Realize(const TPattern &pattern, std::vector<size_t> &nextItem) const;
   std::vector<TSheetPlan> PoolPlan(std::vector<int64_t> demand);
+  std::vector<TSheetPlan> Sequential(const std::vector<int64_t> &demand);
   std::vector<TSheetPlan> Dive(int rule, std::vector<int64_t> demand, const TPlanControl &control);
   // The part of a sheet's area a pattern cuts into panels still wanted.
   double Fill(const TPattern &pattern, const std::vector<int64_t> &demand) const {
@@ -298,6 +306,7 @@ std::vector<TStripBest> TColumnPlanner::BestStrips(int direction, const std::vec
     return std::max<int64_t>(most, 1);
   };
   std::vector<TStripBest> strips;
+  std::vector<int64_t> chainLeft(FKinds.size(), 0), chainCount(FKinds.size(), 0);
   for (const int64_t width : widths) {
     // Each height's best filling, and a second one of the panels the first leaves.
     std::vector<std::vector<int>> segmentOrients;
@@ -309,6 +318,50 @@ std::vector<TStripBest> TColumnPlanner::BestStrips(int direction, const std::vec
       for (const auto &[o, copies] : segments[h].Taken(width))
         for (int64_t n = 0; n < copies; ++n)
           first.push_back(o);
+      if (FOptions.Strips) {
+        // A segment holds panels of its length only, so the segments of one length are
+        // chosen here: the best filling as often as its panels last, then the best of the
+        // panels it leaves, and so on. Only this length's kinds are counted.
+        for (const int o : byWorth[h])
+          chainLeft[orients[o].Kind] = demand[orients[o].Kind];
+        int64_t slots = cap2 / heights[h];
+        std::vector<int> filling = std::move(first);
+        for (int step = 0; step < ChainSteps && slots > 0 && !filling.empty(); ++step) {
+          for (const int o : filling)
+            ++chainCount[orients[o].Kind];
+          int64_t repeat = slots;
+          double worth = 0;
+          for (const int o : filling) {
+            const int k = orients[o].Kind;
+            repeat = std::min(repeat, chainLeft[k] / chainCount[k]);
+            worth += values[k];
+          }
+          repeat = std::max<int64_t>(repeat, 1);
+          AddChunks(chunks, static_cast<int>(segmentOrients.size()), repeat, heights[h], worth);
+          for (const int o : filling) {
+            const int k = orients[o].Kind;
+            chainLeft[k] = std::max<int64_t>(0, chainLeft[k] - chainCount[k] * repeat);
+            chainCount[k] = 0;
+          }
+          FWork += static_cast<int64_t>(filling.size() + byWorth[h].size());
+          segmentOrients.push_back(std::move(filling));
+          slots -= repeat;
+          std::vector<TChunk> own;
+          for (const int o : byWorth[h])
+            if (chainLeft[orients[o].Kind] > 0)
+              AddChunks(own, o, std::min(chainLeft[orients[o].Kind], width / orients[o].P),
+                        orients[o].P, values[orients[o].Kind]);
+          filling.clear();
+          if (own.empty())
+            break;
+          TKnapsackTable next;
+          next.Solve(std::move(own), width, FWork);
+          for (const auto &[o, copies] : next.Taken(width))
+            for (int64_t n = 0; n < copies; ++n)
+              filling.push_back(o);
+        }
+        continue;
+      }
       std::vector<int64_t> counts(FKinds.size(), 0);
       countsOf(first, counts);
       const int64_t repeat = repeatOf(counts, cap2 / heights[h]);
@@ -359,47 +412,74 @@ std::vector<TStripBest> TColumnPlanner::BestStrips(int direction, const std::vec
 // Strips are chosen by a knapsack across the sheet; those whose panels are still wanted
 // are kept, the demand taken down by them, and the rest of the sheet chosen again.
 bool TColumnPlanner::Price(int direction, const std::vector<double> &values,
-                           const std::vector<int64_t> &demand, TPattern &pattern, double &value) {
-  std::vector<int64_t> left = demand;
-  int64_t room = FCap1[direction];
-  TPattern found;
-  found.Direction = direction;
-  while (room > 0) {
-    const std::vector<TStripBest> strips = BestStrips(direction, values, left, room);
-    std::vector<TChunk> chunks;
-    for (size_t s = 0; s < strips.size(); ++s)
-      AddChunks(chunks, static_cast<int>(s), strips[s].Repeat, strips[s].Width, strips[s].Value);
-    TKnapsackTable sheet;
-    sheet.Solve(std::move(chunks), room, FWork);
-    std::vector<int> taken;
-    for (const auto &[s, copies] : sheet.Taken(room))
-      for (int64_t n = 0; n < copies; ++n)
-        taken.push_back(s);
-    if (taken.empty())
-      break;
-    std::stable_sort(taken.begin(), taken.end(), [&](int a, int b) {
-      return strips[a].Value / static_cast<double>(strips[a].Width) >
-             strips[b].Value / static_cast<double>(strips[b].Width) + 1e-12;
-    });
-    bool first = true;
-    for (const int s : taken) {
-      double worth = 0;
+                           const std::vector<int64_t> &demand, TPattern &pattern, double &value,
+                           size_t pilots) {
+  const auto complete = [&](const TStripBest *lead) {
+    std::vector<int64_t> left = demand;
+    int64_t room = FCap1[direction];
+    TPattern found;
+    found.Direction = direction;
+    if (lead) {
+      found.Strips.push_back(lead->Pattern);
       for (size_t k = 0; k < left.size(); ++k)
-        worth += values[k] * static_cast<double>(std::min(strips[s].Counts[k], left[k]));
-      // A strip that lost much of its worth to the ones before is chosen again.
-      if (!first && worth < 0.95 * strips[s].Value)
+        left[k] = std::max<int64_t>(0, left[k] - lead->Counts[k]);
+      room -= lead->Width;
+    }
+    while (room > 0) {
+      const std::vector<TStripBest> strips = BestStrips(direction, values, left, room);
+      std::vector<TChunk> chunks;
+      for (size_t s = 0; s < strips.size(); ++s)
+        AddChunks(chunks, static_cast<int>(s), strips[s].Repeat, strips[s].Width, strips[s].Value);
+      TKnapsackTable sheet;
+      sheet.Solve(std::move(chunks), room, FWork);
+      std::vector<int> taken;
+      for (const auto &[s, copies] : sheet.Taken(room))
+        for (int64_t n = 0; n < copies; ++n)
+          taken.push_back(s);
+      if (taken.empty())
         break;
-      first = false;
-      found.Strips.push_back(strips[s].Pattern);
-      for (size_t k = 0; k < left.size(); ++k)
-        left[k] = std::max<int64_t>(0, left[k] - strips[s].Counts[k]);
-      room -= strips[s].Width;
+      std::stable_sort(taken.begin(), taken.end(), [&](int a, int b) {
+        return strips[a].Value / static_cast<double>(strips[a].Width) >
+               strips[b].Value / static_cast<double>(strips[b].Width) + 1e-12;
+      });
+      bool first = true;
+      for (const int s : taken) {
+        double worth = 0;
+        for (size_t k = 0; k < left.size(); ++k)
+          worth += values[k] * static_cast<double>(std::min(strips[s].Counts[k], left[k]));
+        // A strip that lost much of its worth to the ones before is chosen again.
+        if (!first && worth < 0.95 * strips[s].Value)
+          break;
+        first = false;
+        found.Strips.push_back(strips[s].Pattern);
+        for (size_t k = 0; k < left.size(); ++k)
+          left[k] = std::max<int64_t>(0, left[k] - strips[s].Counts[k]);
+        room -= strips[s].Width;
+      }
+    }
+    TPattern capped = Capped(found, demand);
+    double worth = 0;
+    for (size_t k = 0; k < FKinds.size(); ++k)
+      worth += values[k] * static_cast<double>(capped.Counts[k]);
+    return std::make_pair(std::move(capped), worth);
+  };
+  std::tie(pattern, value) = complete(nullptr);
+  // The knapsack across the sheet counts strips of other widths as if they took none of
+  // each other's panels, and so may start with a strip that spoils the rest: a few of
+  // the most valuable strips are tried first as well.
+  if (pilots > 0) {
+    std::vector<TStripBest> strips = BestStrips(direction, values, demand, FCap1[direction]);
+    std::stable_sort(strips.begin(), strips.end(), [](const TStripBest &a, const TStripBest &b) {
+      return a.Value > b.Value + 1e-12;
+    });
+    for (size_t s = 0; s < std::min(pilots, strips.size()); ++s) {
+      auto [other, worth] = complete(&strips[s]);
+      if (worth > value + 1e-9) {
+        pattern = std::move(other);
+        value = worth;
+      }
     }
   }
-  pattern = Capped(found, demand);
-  value = 0;
-  for (size_t k = 0; k < FKinds.size(); ++k)
-    value += values[k] * static_cast<double>(pattern.Counts[k]);
   return !pattern.Empty();
 }
 
@@ -492,6 +572,14 @@ std::vector<TSheetPlan> TColumnPlanner::Plan(const TPlanControl &control) {
     }
     return static_cast<long long>(best.size()) <= FOptions.Bound && !best.empty();
   };
+  if (FOptions.Strips) {
+    // Its work is its own: the dives that follow are other plans and keep theirs.
+    const int64_t start = FWork;
+    const bool done = keep(Sequential(demand));
+    FWork = start;
+    if (done)
+      return best;
+  }
   for (int rule = 0; rule < DiveRules; ++rule) {
     if (control.Stopped() || (rule > 0 && FWork >= FOptions.Work))
       break;
@@ -504,6 +592,64 @@ std::vector<TSheetPlan> TColumnPlanner::Plan(const TPlanControl &control) {
   }
   if (control.Stopped())
     return {};
+  return best;
+}
+
+// Sheet after sheet, each the pattern of most value for the panels left, the value of a
+// panel its area weighed by how ill its sheets were filled the rounds before: panels that
+// end up on the last, ill-filled sheets go in earlier the next time. Every pattern joins
+// the pool. The plan of fewest sheets, or nothing when none has fewer than FOptions.Than.
+std::vector<TSheetPlan> TColumnPlanner::Sequential(const std::vector<int64_t> &demand) {
+  std::vector<double> weight(FKinds.size(), 1);
+  std::vector<TSheetPlan> best;
+  for (int round = 0; round < SequentialRounds && FWork < FOptions.Work; ++round) {
+    std::vector<double> values(FKinds.size());
+    for (size_t k = 0; k < FKinds.size(); ++k)
+      values[k] = FKinds[k].W * FKinds[k].L / FSheetArea * weight[k];
+    std::vector<int64_t> left = demand;
+    std::vector<size_t> nextItem(FKinds.size(), 0);
+    std::vector<TSheetPlan> plan;
+    std::vector<std::pair<TPattern, double>> sheets; // each pattern and its fill
+    bool whole = true;
+    while (std::any_of(left.begin(), left.end(), [](int64_t n) { return n > 0; })) {
+      TPattern pattern;
+      double value = 0;
+      std::optional<TSheetPlan> sheet;
+      if (plan.size() + 1 >= std::min(FOptions.Than, best.empty() ? FOptions.Than : best.size()) ||
+          !Price(0, values, left, pattern, value, SequentialPilots) ||
+          !(sheet = Realize(pattern, nextItem))) {
+        whole = false;
+        break;
+      }
+      const double fill = Fill(pattern, left);
+      for (size_t k = 0; k < FKinds.size(); ++k)
+        left[k] -= pattern.Counts[k];
+      plan.push_back(std::move(*sheet));
+      // Only well filled patterns join the pool: every column slows the dives' programs.
+      if (fill >= PoolFill)
+        Add(pattern);
+      sheets.push_back({std::move(pattern), fill});
+    }
+    // Only the last sheet may be ill filled without cost: the weights follow the others.
+    for (const auto &[pattern, fill] : sheets)
+      for (size_t k = 0; k < FKinds.size(); ++k)
+        if (pattern.Counts[k] > 0)
+          weight[k] = 0.7 * weight[k] + 0.3 * std::min(1 / std::max(fill, 0.05), 4.0);
+    // Panels no sheet took before the plan was given up: as if on a last sheet of their own.
+    if (!whole) {
+      double area = 0;
+      for (size_t k = 0; k < FKinds.size(); ++k)
+        area += FKinds[k].W * FKinds[k].L * static_cast<double>(left[k]);
+      const double fill = area / FSheetArea;
+      for (size_t k = 0; k < FKinds.size(); ++k)
+        if (left[k] > 0)
+          weight[k] = 0.7 * weight[k] + 0.3 * std::min(1 / std::max(fill, 0.05), 4.0);
+    }
+    if (whole && (best.empty() || plan.size() < best.size()))
+      best = std::move(plan);
+    if (!best.empty() && static_cast<long long>(best.size()) <= FOptions.Bound)
+      break;
+  }
   return best;
 }
 

@@ -27,32 +27,6 @@ void ExpectValid(const TSheetProblem &problem, const std::vector<TSheetPlan> &sh
   EXPECT_THAT(ValidateCutPlan(plan, stock), ::testing::IsEmpty());
 }
 
-// The fewest sheets of staged patterns, exactly: every way of parting the panels into
-// sheets, each sheet checked by the complete one-sheet search.
-size_t ExactStagedSheets(const TSheetProblem &problem, bool strips) {
-  const size_t n = problem.Items.size();
-  const uint32_t all = (1U << n) - 1;
-  std::vector<bool> fits(all + 1, false);
-  for (uint32_t mask = 1; mask <= all; ++mask) {
-    TSheetProblem sub = problem;
-    sub.Items.clear();
-    for (size_t i = 0; i < n; ++i)
-      if (mask & (1U << i))
-        sub.Items.push_back(problem.Items[i]);
-    int64_t work = 0;
-    fits[mask] = FitOneSheetStaged(sub, 50000000, work, {strips, strips}).has_value();
-  }
-  std::vector<size_t> fewest(all + 1, n + 1);
-  fewest[0] = 0;
-  for (uint32_t mask = 1; mask <= all; ++mask) {
-    const uint32_t low = mask & (~mask + 1);
-    for (uint32_t part = mask; part > 0; part = (part - 1) & mask)
-      if ((part & low) && fits[part])
-        fewest[mask] = std::min(fewest[mask], 1 + fewest[mask ^ part]);
-  }
-  return fewest[all];
-}
-
 TBeamOptions Wide(bool strips) {
   TBeamOptions options;
   options.Strips = strips;

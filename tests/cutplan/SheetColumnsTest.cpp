@@ -145,3 +145,112 @@ TEST(SheetColumns, GivesUpWhenNoFewerAndRepeatsItself) {
     }
   }
 }
+
+// Strips against the exact search on small jobs whose lengths repeat (segments of several
+// panels): never below the fewest sheets of three-stage patterns with no trimming, mostly
+// at them, grain kept and free; every plan passes the validator with strips.
+TEST(SheetColumns, StripsAgainstTheExactSearchOnSmallJobs) {
+  std::mt19937 random(3307);
+  int atExact = 0, jobs = 0;
+  for (int job = 0; job < 20; ++job) {
+    TSheetProblem problem{{}, 48, 96, 0.25, 0.125};
+    const int panels = 5 + static_cast<int>(random() % 5);
+    for (int i = 0; i < panels; ++i) {
+      const double length = 20 + 8 * static_cast<double>(random() % 8);
+      problem.Items.push_back(
+          {i, 10 + static_cast<double>(random() % (28 * 8)) / 8, length, job % 2 == 0});
+    }
+    SCOPED_TRACE("job " + std::to_string(job));
+    const size_t exact = ExactStagedSheets(problem, true);
+    TColumnOptions options;
+    options.Strips = true;
+    const std::vector<TSheetPlan> plan = PlanSheetsByColumns(problem, options);
+    ASSERT_FALSE(plan.empty());
+    EXPECT_GE(plan.size(), exact);
+    ExpectValid(problem, plan, true);
+    atExact += plan.size() == exact;
+    ++jobs;
+  }
+  EXPECT_GE(atExact, jobs * 3 / 4);
+}
+
+// Strips where the plan used to take a sheet more: 80 panels of one of the published bin
+// classes (a 10 x 10 bin, no kerf), where a strip needs several segments of one length
+// with different panels; a kitchen of 66 panels, grain kept, with a plan of 10 sheets in
+// hand, which sheet after sheet filled with corrected values fits in 9 (the bound); and
+// 60 panels of a 30 x 30 bin class that fill 96% of two sheets. Each is the open-source
+// solver's best with the same rules; each plan passes the validator and is the same every
+// time.
+TEST(SheetColumns, StripsSaveASheet) {
+  struct TSize {
+    double W, L;
+    int Count;
+  };
+  const struct {
+    std::vector<TSize> Sizes;
+    TSheetProblem Stock;
+    size_t Than, Sheets;
+  } cases[] = {
+      {{{1, 1, 1},  {1, 3, 1},  {1, 6, 2},  {1, 7, 2},  {1, 9, 1},  {1, 10, 2}, {2, 5, 2},
+        {2, 6, 2},  {2, 8, 1},  {2, 9, 1},  {3, 5, 1},  {3, 7, 1},  {3, 8, 1},  {3, 9, 1},
+        {4, 1, 2},  {4, 4, 1},  {4, 5, 3},  {4, 6, 2},  {4, 8, 1},  {4, 9, 1},  {4, 10, 1},
+        {5, 1, 1},  {5, 5, 1},  {5, 8, 2},  {5, 9, 2},  {6, 2, 1},  {6, 3, 1},  {6, 4, 2},
+        {6, 9, 2},  {6, 10, 2}, {7, 5, 2},  {7, 6, 1},  {7, 7, 1},  {7, 8, 3},  {7, 9, 1},
+        {8, 2, 1},  {8, 3, 2},  {8, 7, 1},  {8, 8, 3},  {8, 9, 2},  {8, 10, 1}, {9, 1, 1},
+        {9, 2, 1},  {9, 3, 1},  {9, 4, 1},  {9, 8, 1},  {9, 9, 2},  {9, 10, 1}, {10, 1, 1},
+        {10, 2, 1}, {10, 3, 1}, {10, 4, 2}, {10, 6, 2}, {10, 9, 2}, {10, 10, 1}},
+       {{}, 10, 10, 0, 0},
+       static_cast<size_t>(-1),
+       32},
+      {{{1, 1, 3},  {1, 3, 1}, {1, 5, 1},  {1, 6, 2},  {1, 7, 3},  {2, 2, 1},  {2, 5, 1},
+        {2, 7, 2},  {2, 8, 1}, {3, 1, 1},  {3, 2, 2},  {3, 5, 2},  {3, 7, 1},  {3, 9, 2},
+        {3, 10, 1}, {4, 7, 2}, {4, 8, 1},  {4, 9, 2},  {5, 1, 2},  {5, 3, 1},  {5, 6, 2},
+        {6, 3, 1},  {6, 4, 1}, {6, 7, 1},  {6, 8, 1},  {7, 4, 1},  {7, 9, 1},  {7, 10, 2},
+        {8, 3, 2},  {8, 7, 1}, {8, 8, 1},  {8, 9, 1},  {8, 10, 2}, {9, 1, 2},  {9, 3, 1},
+        {9, 7, 1},  {9, 9, 1}, {9, 10, 1}, {10, 2, 1}, {10, 3, 1}, {10, 4, 2}, {10, 6, 1}},
+       {{}, 30, 30, 0, 0},
+       static_cast<size_t>(-1),
+       2},
+      {{{13.75, 31.3125, 5},
+        {22.25, 25.75, 6},
+        {23.75, 28.375, 6},
+        {11.1875, 19.875, 3},
+        {22.5625, 34.5625, 4},
+        {14.625, 34.875, 5},
+        {23.75, 43.5625, 1},
+        {14.6875, 31.25, 6},
+        {12.4375, 33.75, 6},
+        {13.25, 34.5, 8},
+        {23.75, 40.0625, 3},
+        {17.5, 89.5625, 2},
+        {6.75, 28.375, 1},
+        {22.875, 31.25, 5},
+        {4.4375, 28.1875, 5}},
+       {{}, 48, 96, 0.25, 0.125},
+       10,
+       9},
+  };
+  for (const auto &c : cases) {
+    TSheetProblem problem = c.Stock;
+    for (const TSize &size : c.Sizes)
+      for (int n = 0; n < size.Count; ++n)
+        problem.Items.push_back({static_cast<int>(problem.Items.size()), size.W, size.L, false});
+    SCOPED_TRACE(std::to_string(problem.Items.size()) + " panels");
+    TColumnOptions options;
+    options.Strips = true;
+    options.Than = c.Than;
+    const std::vector<TSheetPlan> plan = PlanSheetsByColumns(problem, options);
+    EXPECT_EQ(plan.size(), c.Sheets);
+    ExpectValid(problem, plan, true);
+    const std::vector<TSheetPlan> again = PlanSheetsByColumns(problem, options);
+    ASSERT_EQ(again.size(), plan.size());
+    for (size_t s = 0; s < plan.size(); ++s) {
+      ASSERT_EQ(again[s].Cuts.size(), plan[s].Cuts.size());
+      for (size_t p = 0; p < plan[s].Cuts.size(); ++p) {
+        EXPECT_EQ(again[s].Cuts[p].Part, plan[s].Cuts[p].Part);
+        EXPECT_EQ(again[s].Cuts[p].Place.X, plan[s].Cuts[p].Place.X);
+        EXPECT_EQ(again[s].Cuts[p].Place.Y, plan[s].Cuts[p].Place.Y);
+      }
+    }
+  }
+}

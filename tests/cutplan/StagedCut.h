@@ -1,8 +1,10 @@
 #pragma once
 
 #include "packing/USheetPlanner.h"
+#include "packing/UStagedFill.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <random>
 #include <vector>
 
@@ -15,7 +17,8 @@ inline std::vector<TPanelItem> StagedSheetPanels(unsigned seed, double width, do
                                                  double kerf, bool across, bool trims = true) {
   std::mt19937 random(seed);
   auto pick = [&](double least, double most) {
-    return least + static_cast<double>(random() % static_cast<unsigned>((most - least) * 8 + 1)) / 8;
+    return least +
+           static_cast<double>(random() % static_cast<unsigned>((most - least) * 8 + 1)) / 8;
   };
   const double sheetAcross = across ? length : width, sheetAlong = across ? width : length;
   std::vector<TPanelItem> items;
@@ -37,4 +40,30 @@ inline std::vector<TPanelItem> StagedSheetPanels(unsigned seed, double width, do
   }
   std::shuffle(items.begin(), items.end(), random);
   return items;
+}
+
+// The fewest sheets of staged patterns, exactly: every way of parting the panels into
+// sheets, each sheet checked by the complete one-sheet search.
+inline size_t ExactStagedSheets(const TSheetProblem &problem, bool strips) {
+  const size_t n = problem.Items.size();
+  const uint32_t all = (1U << n) - 1;
+  std::vector<bool> fits(all + 1, false);
+  for (uint32_t mask = 1; mask <= all; ++mask) {
+    TSheetProblem sub = problem;
+    sub.Items.clear();
+    for (size_t i = 0; i < n; ++i)
+      if (mask & (1U << i))
+        sub.Items.push_back(problem.Items[i]);
+    int64_t work = 0;
+    fits[mask] = FitOneSheetStaged(sub, 50000000, work, {strips, strips}).has_value();
+  }
+  std::vector<size_t> fewest(all + 1, n + 1);
+  fewest[0] = 0;
+  for (uint32_t mask = 1; mask <= all; ++mask) {
+    const uint32_t low = mask & (~mask + 1);
+    for (uint32_t part = mask; part > 0; part = (part - 1) & mask)
+      if ((part & low) && fits[part])
+        fewest[mask] = std::min(fewest[mask], 1 + fewest[mask ^ part]);
+  }
+  return fewest[all];
 }
