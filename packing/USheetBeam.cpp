@@ -7,7 +7,6 @@
 #include <map>
 #include <queue>
 #include <tuple>
-#include <unordered_set>
 
 namespace {
 
@@ -72,6 +71,60 @@ struct TKeyHash {
       h = (h ^ static_cast<uint64_t>(v)) * 0x100000001b3ULL;
     return static_cast<size_t>(h);
   }
+};
+
+// The keys of a level's children, to drop a child alike to one offered before: open
+// addressing over flat arrays, emptied for the next level by a new stamp (a level offers
+// many children, and a node set per level spent much of the search allocating).
+class TKeySet {
+public:
+  void Clear() {
+    if (++FStamp == 0) { // wrapped: no slot may look taken
+      std::fill(FStamps.begin(), FStamps.end(), 0);
+      FStamp = 1;
+    }
+    FCount = 0;
+  }
+  // False when the key was in the set already.
+  bool Insert(const TKey &key) {
+    if (2 * (FCount + 1) > FKeys.size())
+      Grow();
+    for (size_t i = Slot(key);; i = (i + 1) & (FKeys.size() - 1)) {
+      if (FStamps[i] != FStamp) {
+        FStamps[i] = FStamp;
+        FKeys[i] = key;
+        ++FCount;
+        return true;
+      }
+      if (FKeys[i] == key)
+        return false;
+    }
+  }
+
+private:
+  size_t Slot(const TKey &key) const {
+    uint64_t h = TKeyHash{}(key);
+    h ^= h >> 31;
+    h *= 0x9e3779b97f4a7c15ULL;
+    return static_cast<size_t>(h >> 20) & (FKeys.size() - 1);
+  }
+  void Grow() {
+    std::vector<TKey> keys;
+    for (size_t i = 0; i < FKeys.size(); ++i)
+      if (FStamps[i] == FStamp)
+        keys.push_back(FKeys[i]);
+    const size_t size = std::max<size_t>(1024, 2 * FKeys.size());
+    FKeys.assign(size, TKey{});
+    FStamps.assign(size, 0);
+    FStamp = 1;
+    FCount = 0;
+    for (const TKey &key : keys)
+      Insert(key);
+  }
+  std::vector<TKey> FKeys;
+  std::vector<uint32_t> FStamps;
+  uint32_t FStamp = 1;
+  size_t FCount = 0;
 };
 
 class TBeam {
@@ -168,13 +221,16 @@ int TBeam::Search(size_t width, int guide, const TPlanControl &control) {
   const int64_t sheetArea = FCapA[0] * FCapB[0];
   // The worst of the children kept on top, so a better one can take its place.
   auto worse = [](const TNode &a, const TNode &b) { return a.Guide < b.Guide; };
+  TKeySet seen;
   for (size_t level = 0; level < panels; ++level) {
     if (control.Stopped())
       return -1;
     const std::vector<TNode> &nodes = FLevels[level];
-    std::priority_queue<TNode, std::vector<TNode>, decltype(worse)> kept(worse);
-    std::unordered_set<TKey, TKeyHash> seen;
     const size_t keep = 2 * width;
+    std::vector<TNode> room;
+    room.reserve(keep + 1);
+    std::priority_queue<TNode, std::vector<TNode>, decltype(worse)> kept(worse, std::move(room));
+    seen.Clear();
     const bool last = level + 1 == panels;
     auto offer = [&](TNode child) {
       ++FWork;
@@ -208,10 +264,8 @@ int TBeam::Search(size_t width, int guide, const TPlanControl &control) {
       }
       if (kept.size() >= keep && !(child.Guide < kept.top().Guide))
         return;
-      if (!seen.insert({child.Hash, child.X0, child.BW, child.Y0, child.SL, child.SW, child.CA,
-                        child.CB, child.Sheets,
-                        child.Dir})
-               .second)
+      if (!seen.Insert({child.Hash, child.X0, child.BW, child.Y0, child.SL, child.SW, child.CA,
+                        child.CB, child.Sheets, child.Dir}))
         return;
       kept.push(child);
       if (kept.size() > keep)
@@ -242,6 +296,17 @@ int TBeam::Search(size_t width, int guide, const TPlanControl &control) {
             if (left[k] == 0)
               continue;
             for (const TOrient &o : FByKind[d][k]) {
+              // Whether it fits, before the node is copied: most placements do not.
+              if (step == Behind
+                      ? o.A != node.CA || node.Y0 + std::max(node.SL, node.CB + o.B) > capB
+                  : step == SameSegment
+                      ? node.SW + o.A > capA - node.X0 ||
+                            (FOptions.Strips ? o.B != node.SL
+                                             : node.Y0 + std::max(node.SL, o.B) > capB)
+                  : step == NewSegment
+                      ? node.Y0 + node.SL + o.B > capB || node.X0 + std::max(node.BW, o.A) > capA
+                      : node.X0 + node.BW + o.A > capA || o.B > capB)
+                continue;
               TNode c = node;
               c.Parent = static_cast<int32_t>(n);
               c.Kind = static_cast<int32_t>(k);
@@ -251,16 +316,11 @@ int TBeam::Search(size_t width, int guide, const TPlanControl &control) {
               c.Step = step;
               if (step == Behind) {
                 // Behind the last panel, in its column, when as wide.
-                if (o.A != node.CA || node.Y0 + std::max(node.SL, node.CB + o.B) > capB)
-                  continue;
                 c.CB += o.B;
                 c.SL = std::max(node.SL, c.CB);
                 segmentFits |= c.SL == node.SL;
               } else if (step == SameSegment) {
                 // Beside the last panel of the open segment.
-                if (node.SW + o.A > capA - node.X0 ||
-                    (FOptions.Strips ? o.B != node.SL : node.Y0 + std::max(node.SL, o.B) > capB))
-                  continue;
                 c.SW += o.A;
                 c.SL = std::max(node.SL, o.B);
                 c.BW = std::max(node.BW, c.SW);
@@ -268,8 +328,6 @@ int TBeam::Search(size_t width, int guide, const TPlanControl &control) {
                 c.CB = o.B;
                 segmentFits |= c.SL == node.SL && c.BW == node.BW;
               } else if (step == NewSegment) {
-                if (node.Y0 + node.SL + o.B > capB || node.X0 + std::max(node.BW, o.A) > capA)
-                  continue;
                 c.Y0 += node.SL;
                 c.SL = o.B;
                 c.SW = o.A;
@@ -277,8 +335,6 @@ int TBeam::Search(size_t width, int guide, const TPlanControl &control) {
                 c.CA = o.A;
                 c.CB = o.B;
               } else {
-                if (node.X0 + node.BW + o.A > capA || o.B > capB)
-                  continue;
                 c.X0 += node.BW;
                 c.BW = o.A;
                 c.Y0 = 0;
