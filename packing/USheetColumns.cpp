@@ -33,6 +33,9 @@ constexpr int ChainSteps = 6;
 // a pattern of theirs fills to join the pool.
 constexpr int SequentialRounds = 12;
 constexpr double PoolFill = 0.9;
+// The most panels those rounds are run for: a round prices every sheet of the job, and on
+// jobs of many hundreds of panels the rounds took minutes.
+constexpr size_t SequentialPanels = 300;
 // The work counted for solving a linear program, besides the knapsacks' cells: so much,
 // and so much more for each of its rows (in a dive) or columns (in the branch and bound).
 constexpr int64_t SolveWork = 1000000;
@@ -572,7 +575,7 @@ std::vector<TSheetPlan> TColumnPlanner::Plan(const TPlanControl &control) {
     }
     return static_cast<long long>(best.size()) <= FOptions.Bound && !best.empty();
   };
-  if (FOptions.Strips) {
+  if (FOptions.Strips && FProblem.Items.size() <= SequentialPanels) {
     // Its work is its own: the dives that follow are other plans and keep theirs.
     const int64_t start = FWork;
     const bool done = keep(Sequential(demand));
