@@ -1,10 +1,12 @@
 #pragma once
 
 #include "cutplan/UCutPlan.h"
+#include "packing/USheetPlanner.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -18,6 +20,27 @@ inline TShopPart Panel(double width, double length, int count = 1) {
 }
 
 // Plans and checks the plan with the validator; a test that plans goes through here.
+// A planner's sheets for a problem as a whole cut plan, checked by the validator with the
+// stock's strips or free cuts.
+inline void ExpectValidSheets(const TSheetProblem &problem, const std::vector<TSheetPlan> &sheets,
+                              bool strips = false) {
+  TCutPlan plan;
+  for (const TPanelItem &item : problem.Items)
+    plan.Parts.push_back(Panel(item.Width, item.Length));
+  plan.Sheets = sheets;
+  plan.Needs.push_back(
+      {true, problem.SheetWidth, problem.SheetLength, static_cast<int>(sheets.size()), 0});
+  TStock stock;
+  stock.SheetWidth = problem.SheetWidth;
+  stock.SheetLength = problem.SheetLength;
+  stock.SheetEdgeTrim = problem.Trim;
+  stock.Kerf = problem.Kerf;
+  stock.SheetGrainAlongLength = std::none_of(problem.Items.begin(), problem.Items.end(),
+                                             [](const TPanelItem &item) { return item.MayTurn; });
+  stock.SheetCuts = strips ? TSheetCuts::Strips : TSheetCuts::Free;
+  EXPECT_THAT(ValidateCutPlan(plan, stock), ::testing::IsEmpty());
+}
+
 inline TCutPlan PlanChecked(const std::vector<TShopPart> &parts, const TStock &stock) {
   TCutPlan plan = MakeCutPlan(parts, stock);
   EXPECT_THAT(ValidateCutPlan(plan, stock), ::testing::IsEmpty());

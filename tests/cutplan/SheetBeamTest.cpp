@@ -9,23 +9,6 @@
 
 namespace {
 
-void ExpectValid(const TSheetProblem &problem, const std::vector<TSheetPlan> &sheets, bool strips) {
-  TCutPlan plan;
-  for (const TPanelItem &item : problem.Items)
-    plan.Parts.push_back(Panel(item.Width, item.Length));
-  plan.Sheets = sheets;
-  plan.Needs.push_back(
-      {true, problem.SheetWidth, problem.SheetLength, static_cast<int>(sheets.size()), 0});
-  TStock stock;
-  stock.SheetWidth = problem.SheetWidth;
-  stock.SheetLength = problem.SheetLength;
-  stock.SheetEdgeTrim = problem.Trim;
-  stock.Kerf = problem.Kerf;
-  stock.SheetGrainAlongLength = std::none_of(problem.Items.begin(), problem.Items.end(),
-                                             [](const TPanelItem &item) { return item.MayTurn; });
-  stock.SheetCuts = strips ? TSheetCuts::Strips : TSheetCuts::Free;
-  EXPECT_THAT(ValidateCutPlan(plan, stock), ::testing::IsEmpty());
-}
 
 TBeamOptions Wide(bool strips) {
   TBeamOptions options;
@@ -60,14 +43,14 @@ TEST(SheetBeam, MatchesTheExactSearchOnSmallJobs) {
     const size_t exact = ExactStagedSheets(problem, strips);
     const std::vector<TSheetPlan> wide = PlanSheetsByBeam(problem, Wide(strips));
     EXPECT_EQ(wide.size(), exact);
-    ExpectValid(problem, wide, strips);
+    ExpectValidSheets(problem, wide, strips);
     TBeamOptions usual;
     usual.Strips = strips;
     usual.FourthStage = false;
     const std::vector<TSheetPlan> plan = PlanSheetsByBeam(problem, usual);
     ASSERT_FALSE(plan.empty());
     EXPECT_GE(plan.size(), exact);
-    ExpectValid(problem, plan, strips);
+    ExpectValidSheets(problem, plan, strips);
     atExact += plan.size() == exact;
     ++jobs;
     // A fourth stage may only save sheets.
@@ -75,7 +58,7 @@ TEST(SheetBeam, MatchesTheExactSearchOnSmallJobs) {
     fourth.Strips = strips;
     const std::vector<TSheetPlan> more = PlanSheetsByBeam(problem, fourth);
     EXPECT_LE(more.size(), exact);
-    ExpectValid(problem, more, strips);
+    ExpectValidSheets(problem, more, strips);
   }
   EXPECT_GE(atExact, jobs * 3 / 4);
 }
@@ -111,7 +94,7 @@ TEST(SheetBeam, PanelsAllOfTheirOwnSizeTileTheSheetsCut) {
     ASSERT_FALSE(plan.empty());
     EXPECT_LE(plan.size(), static_cast<size_t>(c.Sheets) + 1);
     atOptimum += plan.size() == static_cast<size_t>(c.Sheets);
-    ExpectValid(problem, plan, c.Strips);
+    ExpectValidSheets(problem, plan, c.Strips);
   }
   EXPECT_GE(atOptimum, 4);
 }

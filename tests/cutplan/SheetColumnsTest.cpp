@@ -9,26 +9,6 @@
 
 namespace {
 
-// The column plan of a problem as a whole cut plan, checked by the validator with the
-// stock's strips or free cuts.
-void ExpectValid(const TSheetProblem &problem, const std::vector<TSheetPlan> &sheets, bool strips) {
-  TCutPlan plan;
-  for (const TPanelItem &item : problem.Items)
-    plan.Parts.push_back(Panel(item.Width, item.Length));
-  plan.Sheets = sheets;
-  plan.Needs.push_back(
-      {true, problem.SheetWidth, problem.SheetLength, static_cast<int>(sheets.size()), 0});
-  TStock stock;
-  stock.SheetWidth = problem.SheetWidth;
-  stock.SheetLength = problem.SheetLength;
-  stock.SheetEdgeTrim = problem.Trim;
-  stock.Kerf = problem.Kerf;
-  stock.SheetGrainAlongLength = std::none_of(problem.Items.begin(), problem.Items.end(),
-                                             [](const TPanelItem &item) { return item.MayTurn; });
-  stock.SheetCuts = strips ? TSheetCuts::Strips : TSheetCuts::Free;
-  EXPECT_THAT(ValidateCutPlan(plan, stock), ::testing::IsEmpty());
-}
-
 // Sheets cut whole in stages, with no panel trimmed after its segment: Free and Strips
 // alike, bands along or across.
 TSheetProblem CutWhole(unsigned seed, int sheets, bool across, bool mayTurn) {
@@ -73,7 +53,7 @@ TEST(SheetColumns, RepeatedSizesTileTheFewestSheets) {
     options.Strips = cases[c].Strips;
     const std::vector<TSheetPlan> plan = PlanSheetsByColumns(problem, options);
     EXPECT_EQ(plan.size(), cases[c].Sheets);
-    ExpectValid(problem, plan, cases[c].Strips);
+    ExpectValidSheets(problem, plan, cases[c].Strips);
   }
 }
 
@@ -96,7 +76,7 @@ TEST(SheetColumns, PanelsAllOfTheirOwnSizeGiveSoundPlans) {
     options.Strips = c.Strips;
     const std::vector<TSheetPlan> plan = PlanSheetsByColumns(problem, options);
     EXPECT_GE(plan.size(), static_cast<size_t>(c.Sheets));
-    ExpectValid(problem, plan, c.Strips);
+    ExpectValidSheets(problem, plan, c.Strips);
   }
 }
 
@@ -116,7 +96,7 @@ TEST(SheetColumns, OneSheetWhereTheCompleteSearchFindsOne) {
     const bool fits = FitOneSheetStaged(problem, 2000000, work).has_value();
     const std::vector<TSheetPlan> plan = PlanSheetsByColumns(problem, {});
     ASSERT_FALSE(plan.empty()) << "job " << job;
-    ExpectValid(problem, plan, false);
+    ExpectValidSheets(problem, plan, false);
     if (fits) {
       ++fitted;
       oneSheet += plan.size() == 1;
@@ -167,7 +147,7 @@ TEST(SheetColumns, StripsAgainstTheExactSearchOnSmallJobs) {
     const std::vector<TSheetPlan> plan = PlanSheetsByColumns(problem, options);
     ASSERT_FALSE(plan.empty());
     EXPECT_GE(plan.size(), exact);
-    ExpectValid(problem, plan, true);
+    ExpectValidSheets(problem, plan, true);
     atExact += plan.size() == exact;
     ++jobs;
   }
@@ -241,7 +221,7 @@ TEST(SheetColumns, StripsSaveASheet) {
     options.Than = c.Than;
     const std::vector<TSheetPlan> plan = PlanSheetsByColumns(problem, options);
     EXPECT_EQ(plan.size(), c.Sheets);
-    ExpectValid(problem, plan, true);
+    ExpectValidSheets(problem, plan, true);
     const std::vector<TSheetPlan> again = PlanSheetsByColumns(problem, options);
     ASSERT_EQ(again.size(), plan.size());
     for (size_t s = 0; s < plan.size(); ++s) {

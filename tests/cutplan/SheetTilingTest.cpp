@@ -9,22 +9,6 @@
 
 namespace {
 
-void ExpectValid(const TSheetProblem &problem, const std::vector<TSheetPlan> &sheets) {
-  TCutPlan plan;
-  for (const TPanelItem &item : problem.Items)
-    plan.Parts.push_back(Panel(item.Width, item.Length));
-  plan.Sheets = sheets;
-  plan.Needs.push_back(
-      {true, problem.SheetWidth, problem.SheetLength, static_cast<int>(sheets.size()), 0});
-  TStock stock;
-  stock.SheetWidth = problem.SheetWidth;
-  stock.SheetLength = problem.SheetLength;
-  stock.SheetEdgeTrim = problem.Trim;
-  stock.Kerf = problem.Kerf;
-  stock.SheetGrainAlongLength = std::none_of(problem.Items.begin(), problem.Items.end(),
-                                             [](const TPanelItem &item) { return item.MayTurn; });
-  EXPECT_THAT(ValidateCutPlan(plan, stock), ::testing::IsEmpty());
-}
 
 // The largest area of panels one sheet holds, exactly: for every set of panels, the
 // smallest boxes its guillotine arrangements fit in (each panel grown by a kerf), two
@@ -144,7 +128,7 @@ TEST(SheetTiling, FillsOneSheetAsTheExactSearchDoes) {
       part[problem.Items[static_cast<size_t>(placed[i])].Part] = static_cast<int>(i);
     for (TSheetCut &cut : plan.front().Cuts)
       cut.Part = part.at(cut.Part);
-    ExpectValid(on, plan);
+    ExpectValidSheets(on, plan);
   }
 }
 
@@ -167,11 +151,11 @@ TEST(SheetTiling, FindsSheetsCutWithCutsOfAnyDepth) {
     options.Bound = c.Sheets;
     const std::vector<TSheetPlan> plan = PlanSheetsByTiling(problem, options);
     EXPECT_EQ(plan.size(), static_cast<size_t>(c.Sheets));
-    ExpectValid(problem, plan);
+    ExpectValidSheets(problem, plan);
     // The free planner searches so while above its bound.
     const std::vector<TSheetPlan> planned = PlanSheets(problem);
     EXPECT_EQ(planned.size(), static_cast<size_t>(c.Sheets));
-    ExpectValid(problem, planned);
+    ExpectValidSheets(problem, planned);
   }
 }
 
