@@ -105,7 +105,7 @@ double TBoundedKnapsack::Best(int64_t c, std::vector<int> &counts, int64_t &weig
 std::optional<std::vector<int>> CoverByColumns(const std::vector<int> &demand,
                                                const std::vector<const std::vector<int> *> &counts,
                                                const std::vector<double> &costs, double cutoff,
-                                               const TCoverSearch &search) {
+                                               const TCoverSearch &search, int64_t *nodes) {
   const int rows = static_cast<int>(demand.size());
   ClpSimplex lp;
   lp.setLogLevel(0);
@@ -141,6 +141,8 @@ std::optional<std::vector<int>> CoverByColumns(const std::vector<int> &demand,
     model.setNumberBeforeTrust(search.NumberBeforeTrust);
   model.setCutoff(cutoff - search.CutoffMargin);
   model.branchAndBound();
+  if (nodes)
+    *nodes = model.getNodeCount();
   const double *x = model.bestSolution();
   if (!x)
     return std::nullopt;

@@ -66,8 +66,10 @@ struct TCoverSearch {
 // The cheapest whole number of copies of each column (its item counts, its cost) that
 // covers the demand, costing less than cutoff: branch and bound (COIN-OR CBC) within a
 // fixed number of nodes, so the answer does not depend on the machine's speed. The copies
-// per column, or none when it finds no such cover.
+// per column, or none when it finds no such cover; nodes, when given, gets the nodes
+// searched (for callers that count their work).
 std::optional<std::vector<int>> CoverByColumns(const std::vector<int> &demand,
                                                const std::vector<const std::vector<int> *> &counts,
                                                const std::vector<double> &costs, double cutoff,
-                                               const TCoverSearch &search);
+                                               const TCoverSearch &search,
+                                               int64_t *nodes = nullptr);

@@ -1,11 +1,9 @@
 #include "packing/USheetColumns.h"
 
+#include "packing/ULengthKnapsack.h"
 #include "packing/UStagedFill.h"
 
-#include <CbcModel.hpp>
 #include <ClpSimplex.hpp>
-#include <CoinMessageHandler.hpp>
-#include <OsiClpSolverInterface.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -661,45 +659,24 @@ std::vector<TSheetPlan> TColumnPlanner::Sequential(const std::vector<int64_t> &d
 std::vector<TSheetPlan> TColumnPlanner::PoolPlan(std::vector<int64_t> demand) {
   if (FPool.empty() || FOptions.Than <= 1)
     return {};
-  ClpSimplex lp;
-  lp.setLogLevel(0);
-  lp.resize(static_cast<int>(FKinds.size()), 0);
-  for (size_t k = 0; k < FKinds.size(); ++k) {
-    lp.setRowLower(static_cast<int>(k), static_cast<double>(demand[k]));
-    lp.setRowUpper(static_cast<int>(k), COIN_DBL_MAX);
-  }
-  for (const TPattern &pattern : FPool) {
-    std::vector<int> index;
-    std::vector<double> elements;
-    for (size_t k = 0; k < FKinds.size(); ++k)
-      if (pattern.Counts[k] > 0) {
-        index.push_back(static_cast<int>(k));
-        elements.push_back(static_cast<double>(pattern.Counts[k]));
-      }
-    lp.addColumn(static_cast<int>(index.size()), index.data(), elements.data(), 0.0, COIN_DBL_MAX,
-                 1.0);
-  }
-  OsiClpSolverInterface solver(&lp, false);
-  solver.messageHandler()->setLogLevel(0);
-  for (int j = 0; j < static_cast<int>(FPool.size()); ++j)
-    solver.setInteger(j);
-  CbcModel model(solver);
-  model.setLogLevel(0);
-  model.messageHandler()->setLogLevel(0);
-  model.solver()->messageHandler()->setLogLevel(0);
-  model.setNumberThreads(0);
-  model.setMaximumNodes(PoolNodes);
-  model.setCutoff(static_cast<double>(FOptions.Than) - 0.5);
-  model.branchAndBound();
-  FWork += (SolveWork + ColumnSolveWork * static_cast<int64_t>(FPool.size())) *
-           (1 + model.getNodeCount());
-  const double *x = model.bestSolution();
-  if (!x)
+  const std::vector<int> wanted(demand.begin(), demand.end());
+  std::vector<std::vector<int>> counts;
+  for (const TPattern &pattern : FPool)
+    counts.emplace_back(pattern.Counts.begin(), pattern.Counts.end());
+  std::vector<const std::vector<int> *> columns;
+  for (const std::vector<int> &column : counts)
+    columns.push_back(&column);
+  int64_t nodes = 0;
+  const std::optional<std::vector<int>> copies =
+      CoverByColumns(wanted, columns, std::vector<double>(FPool.size(), 1.0),
+                     static_cast<double>(FOptions.Than), {PoolNodes, 0.5}, &nodes);
+  FWork += (SolveWork + ColumnSolveWork * static_cast<int64_t>(FPool.size())) * (1 + nodes);
+  if (!copies)
     return {};
   std::vector<TSheetPlan> plan;
   std::vector<size_t> nextItem(FKinds.size(), 0);
   for (size_t p = 0; p < FPool.size(); ++p)
-    for (long n = std::lround(x[p]); n > 0; --n) {
+    for (int n = (*copies)[p]; n > 0; --n) {
       const TPattern pattern = Capped(FPool[p], demand);
       if (pattern.Empty())
         break;

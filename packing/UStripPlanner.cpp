@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <numeric>
 
@@ -257,59 +258,74 @@ TStrip KnapsackStrip(const std::vector<TOriented> &left, double width, double us
   return strip;
 }
 
-// Fills strips one at a time, each by a knapsack (KnapsackStrip): first fit fills a
-// strip's end with whatever comes next; this chooses the lengths that fill it best. Each
-// strip as wide as the widest panel left or, with bestRatio, of the width among the
-// widest few panels' that fills its strip best.
+// The strip KnapsackStrip fills best from the panels left that fit the room (each strip
+// takes its width and a kerf): as wide as the widest of them or, with bestRatio, of the
+// width among the widest few that gives the most area (weighed by value) per width. Marks
+// the panels it takes in used; no segments when no panel fits the room.
+TStrip BestStrip(const std::vector<TOriented> &left, double room, double usableL, double kerf,
+                 bool bestRatio, const std::vector<double> *value, int64_t *work,
+                 std::vector<bool> &used) {
+  std::vector<double> widths;
+  for (const TOriented &p : left)
+    if (p.W + kerf <= room + Eps)
+      widths.push_back(p.W);
+  std::sort(widths.begin(), widths.end(), std::greater<>());
+  widths.erase(std::unique(widths.begin(), widths.end(),
+                           [](double a, double b) { return std::abs(a - b) <= Eps; }),
+               widths.end());
+  widths.resize(bestRatio ? std::min<size_t>(widths.size(), RatioWidths)
+                          : std::min<size_t>(widths.size(), 1));
+  TStrip chosen;
+  double chosenRatio = -1;
+  for (const double width : widths) {
+    std::vector<bool> taken(left.size(), false);
+    TStrip strip = KnapsackStrip(left, width, usableL, kerf, taken, value, work);
+    double area = 0;
+    for (const TSegment &segment : strip.Segments)
+      for (const TOriented &p : segment.Panels)
+        area += p.W * p.L * (value ? (*value)[p.Item] : 1);
+    const double ratio = area / (strip.Width + kerf);
+    if (!strip.Segments.empty() && ratio > chosenRatio + Eps) {
+      chosen = std::move(strip);
+      used = std::move(taken);
+      chosenRatio = ratio;
+    }
+  }
+  return chosen;
+}
+
+std::vector<TOriented> Unused(const std::vector<TOriented> &left, const std::vector<bool> &used) {
+  std::vector<TOriented> rest;
+  for (size_t k = 0; k < left.size(); ++k)
+    if (!used[k])
+      rest.push_back(left[k]);
+  return rest;
+}
+
+// Fills strips one at a time, each by a knapsack (BestStrip): first fit fills a strip's
+// end with whatever comes next; this chooses the lengths that fill it best.
 std::vector<TStrip> FillStripsByKnapsack(std::vector<TOriented> left, double usableL, double kerf,
                                          bool bestRatio) {
   std::vector<TStrip> strips;
   while (!left.empty()) {
-    std::vector<double> widths;
-    for (const TOriented &p : left)
-      widths.push_back(p.W);
-    std::sort(widths.begin(), widths.end(), std::greater<>());
-    widths.erase(std::unique(widths.begin(), widths.end(),
-                             [](double a, double b) { return std::abs(a - b) <= Eps; }),
-                 widths.end());
-    widths.resize(bestRatio ? std::min<size_t>(widths.size(), RatioWidths) : 1);
-    TStrip chosen;
-    std::vector<bool> chosenUsed;
-    double chosenRatio = -1;
-    for (const double width : widths) {
-      std::vector<bool> used(left.size(), false);
-      TStrip strip = KnapsackStrip(left, width, usableL, kerf, used);
-      double area = 0;
-      for (const TSegment &segment : strip.Segments)
-        for (const TOriented &p : segment.Panels)
-          area += p.W * p.L;
-      const double ratio = area / (strip.Width + kerf);
-      if (!strip.Segments.empty() && ratio > chosenRatio + Eps) {
-        chosen = std::move(strip);
-        chosenUsed = std::move(used);
-        chosenRatio = ratio;
-      }
-    }
+    std::vector<bool> used;
+    TStrip chosen = BestStrip(left, std::numeric_limits<double>::infinity(), usableL, kerf,
+                              bestRatio, nullptr, nullptr, used);
     if (chosen.Segments.empty()) { // cannot be: any panel fits a strip alone
       const TOriented &p = left.front();
       chosen = {p.W, p.L, {{p.L, p.W, {p}}}};
-      chosenUsed.assign(left.size(), false);
-      chosenUsed[0] = true;
+      used.assign(left.size(), false);
+      used[0] = true;
     }
-    std::vector<TOriented> rest;
-    for (size_t k = 0; k < left.size(); ++k)
-      if (!chosenUsed[k])
-        rest.push_back(left[k]);
     strips.push_back(std::move(chosen));
-    left = std::move(rest);
+    left = Unused(left, used);
   }
   return strips;
 }
 
-// Fills sheet after sheet with strips, each strip by KnapsackStrip: as wide as the widest
-// panel left that fits the sheet's width still free or, with bestRatio, the one of the
-// widest few such that fills its strip best. A wide strip is so paired with narrow ones
-// that fit beside it, where packing strips made apart may find no partner.
+// Fills sheet after sheet with strips, each by BestStrip from the panels that fit the
+// sheet's width still free. A wide strip is so paired with narrow ones that fit beside it,
+// where packing strips made apart may find no partner.
 std::vector<std::vector<TStrip>> FillSheetsByKnapsack(std::vector<TOriented> left, double usableW,
                                                       double usableL, double kerf, bool bestRatio,
                                                       const std::vector<double> *value = nullptr,
@@ -319,43 +335,13 @@ std::vector<std::vector<TStrip>> FillSheetsByKnapsack(std::vector<TOriented> lef
     std::vector<TStrip> sheet;
     double room = usableW + kerf; // each strip takes its width and a kerf
     for (;;) {
-      std::vector<double> widths;
-      for (const TOriented &p : left)
-        if (p.W + kerf <= room + Eps)
-          widths.push_back(p.W);
-      if (widths.empty())
-        break;
-      std::sort(widths.begin(), widths.end(), std::greater<>());
-      widths.erase(std::unique(widths.begin(), widths.end(),
-                               [](double a, double b) { return std::abs(a - b) <= Eps; }),
-                   widths.end());
-      widths.resize(bestRatio ? std::min<size_t>(widths.size(), RatioWidths) : 1);
-      TStrip chosen;
-      std::vector<bool> chosenUsed;
-      double chosenRatio = -1;
-      for (const double width : widths) {
-        std::vector<bool> used(left.size(), false);
-        TStrip strip = KnapsackStrip(left, width, usableL, kerf, used, value, work);
-        double area = 0;
-        for (const TSegment &segment : strip.Segments)
-          for (const TOriented &p : segment.Panels)
-            area += p.W * p.L * (value ? (*value)[p.Item] : 1);
-        const double ratio = area / (strip.Width + kerf);
-        if (!strip.Segments.empty() && ratio > chosenRatio + Eps) {
-          chosen = std::move(strip);
-          chosenUsed = std::move(used);
-          chosenRatio = ratio;
-        }
-      }
+      std::vector<bool> used;
+      TStrip chosen = BestStrip(left, room, usableL, kerf, bestRatio, value, work, used);
       if (chosen.Segments.empty())
         break;
       room -= chosen.Width + kerf;
       sheet.push_back(std::move(chosen));
-      std::vector<TOriented> rest;
-      for (size_t k = 0; k < left.size(); ++k)
-        if (!chosenUsed[k])
-          rest.push_back(left[k]);
-      left = std::move(rest);
+      left = Unused(left, used);
     }
     if (sheet.empty()) { // cannot be: any panel fits an empty sheet
       const TOriented p = left.front();
